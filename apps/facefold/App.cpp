@@ -1,0 +1,20 @@
+#include "App.hpp"
+
+#include <cstdlib>
+
+#include "content/GameScenes.hpp"
+#include "platform/Engine.hpp"
+
+namespace ff {
+
+void ConfigureHeadless(Engine& engine) {
+    RegisterGameScenes();
+    // An installed or relocated build names its assets folder in FACEFOLD_ASSETS.
+    const char* assets = std::getenv("FACEFOLD_ASSETS");
+    engine.resources().SetRoot(assets && *assets ? assets : FACEFOLD_ASSETS_DIR);
+    engine.screenSize = {1920.0f, 1080.0f};
+}
+
+void BootGame(Engine& engine, const std::string& scene) { engine.LoadScene(scene.empty() ? "menu" : scene); }
+
+} // namespace ff

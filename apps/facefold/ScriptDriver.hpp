@@ -1,0 +1,37 @@
+#pragma once
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace ff {
+
+class Engine;
+class PreferenceStore;
+
+/// Runs the game without a window from a script: one command a line, the
+/// clock advanced only by the script, so that a run replays exactly.
+/// Exit codes: 0 every expectation held, 1 an expectation failed, 2 a line
+/// was malformed or named an unknown command.
+class ScriptDriver {
+public:
+    /// `store` is the preference store the game will use (in memory unless
+    /// the caller opened a file); `out` gets what get/echo/dump/prefs print and
+    /// `err` the failures and the game's log.
+    ScriptDriver(PreferenceStore& store, std::ostream& out, std::ostream& err);
+    ~ScriptDriver();
+
+    /// Runs every line of `in` (flushing after each command) and returns the
+    /// exit code; stops at the first failure.
+    int Run(std::istream& in);
+    /// Runs one line; returns 0, 1 or 2 as Run does.
+    int RunLine(const std::string& line, int lineNumber);
+
+    Engine& engine();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace ff

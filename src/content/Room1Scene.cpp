@@ -1,0 +1,150 @@
+#include "content/Room1Scene.hpp"
+
+#include <string>
+
+#include "content/Characters.hpp"
+#include "content/SceneKit.hpp"
+#include "core/ControlPartida.hpp"
+#include "core/fichaAtributos.hpp"
+#include "match_ui/ControlInterfaz.hpp"
+#include "menu/options.hpp"
+#include "platform/AudioSource.hpp"
+#include "platform/Camera.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Label.hpp"
+#include "presentation/transicionMensaje.hpp"
+
+namespace ff {
+
+namespace {
+using namespace scene_kit;
+
+// The table: its top is the plane y = 0. Player 1 sits on the -z side and
+// player 2 on the +z side; each board stands on its owner's half, cards
+// facing the owner.
+constexpr float kBoardZ = 2.6f;
+constexpr int kColumns = 6;
+constexpr int kRows = 4;
+
+struct Design {
+    const char* name;
+    Color base;    // the board's plate
+    Color accent;  // trim that takes no player colour
+    float cardTilt; // degrees the cards lean back
+};
+
+constexpr Design kDesigns[3] = {
+    {"Classic", {0.55f, 0.36f, 0.2f, 1.0f}, {0.85f, 0.8f, 0.7f, 1.0f}, 12.0f},
+    {"Arcade", {0.16f, 0.17f, 0.22f, 1.0f}, {0.95f, 0.85f, 0.3f, 1.0f}, 8.0f},
+    {"Garden", {0.36f, 0.55f, 0.3f, 1.0f}, {0.95f, 0.95f, 0.9f, 1.0f}, 16.0f},
+};
+
+const char* PictureFolder(int design) { return design == 0 ? "default" : design == 1 ? "1" : "2"; }
+
+Object* BuildBoard(Engine& e, int design, int side) {
+    const Design& d = kDesigns[design];
+    const float z = side == 1 ? -kBoardZ : kBoardZ;
+    const float yaw = side == 1 ? 0.0f : 180.0f;
+    Object* board = Node(e, nullptr, "P" + std::to_string(side) + "Board" + std::to_string(design), {0.0f, 0.0f, z},
+                         {0.0f, yaw, 0.0f});
+    Shape(e, board, "plate", MeshKind::Box, d.base, {0.0f, 0.08f, 0.0f}, {7.4f, 0.16f, 4.4f});
+    Object* frame = Shape(e, board, "frame", MeshKind::Box, Color{}, {0.0f, 0.1f, -2.25f}, {7.6f, 0.22f, 0.16f});
+    frame->SetTag(side == 1 ? "player1Colorify" : "player2Colorify");
+    Shape(e, board, "trim", MeshKind::Box, d.accent, {0.0f, 0.1f, 2.25f}, {7.6f, 0.22f, 0.16f});
+
+    Resources& res = e.resources();
+    Object* fichas = Node(e, board, "fichas", {0.0f, 0.16f, 0.0f});
+    for (int n = 1; n <= 24; ++n) {
+        const int col = (n - 1) % kColumns;
+        const int row = (n - 1) / kColumns;
+        // Rows further from the owner stand a little higher, so every face shows.
+        const glm::vec3 at{(col - (kColumns - 1) / 2.0f) * 1.15f, 0.62f + row * 0.12f, -1.35f + row * 0.9f};
+        Object* card = Shape(e, fichas, "ficha" + std::to_string(n), MeshKind::Quad, Color{}, at, {1.0f, 1.2f, 1.0f},
+                             {-d.cardTilt, 0.0f, 0.0f});
+        card->GetComponent<Renderer>()->material.mainTexture =
+            res.LoadTexture(std::string("chars/") + PictureFolder(design) + "/Materials/" + std::to_string(n));
+        const CharacterDef& c = kCharacters[static_cast<std::size_t>(n - 1)];
+        auto* a = card->AddComponent<fichaAtributos>();
+        a->nombre = c.nombre;
+        a->peloColor = c.peloColor;
+        a->peloLongitud = c.peloLongitud;
+        a->colorOjos = c.colorOjos;
+        a->colorPiel = c.colorPiel;
+        a->tieneGafas = c.gafas;
+        a->tienePendientes = c.pendientes;
+        a->tieneBarba = c.barba;
+        a->tieneBigote = c.bigote;
+        a->tieneSombrero = c.sombrero;
+        a->tieneAccesorioPelo = c.accesorioPelo;
+    }
+    // The holder of the owner's own secret card, at the front edge.
+    Object* own = Shape(e, board, "fichaPropia", MeshKind::Quad, Color{}, {2.9f, 0.75f, -3.0f}, {1.0f, 1.2f, 1.0f},
+                        {-30.0f, 0.0f, 0.0f});
+    own->GetComponent<Renderer>()->material.mainTexture = res.LoadTexture("chars/ask");
+    return board;
+}
+} // namespace
+
+void BuildRoom1Scene(Engine& e) {
+    // Camera: starts back from the table and travels along +z to it.
+    Object* cam = Node(e, nullptr, "MainCamera", {0.0f, 6.5f, -15.0f});
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>()->fieldOfView = 55.0f;
+
+    Shape(e, nullptr, "floor", MeshKind::Box, {0.3f, 0.25f, 0.22f, 1.0f}, {0.0f, -3.2f, 0.0f}, {40.0f, 0.2f, 40.0f});
+    Object* table = Node(e, nullptr, "table", {0.0f, 0.0f, 0.0f});
+    Shape(e, table, "top", MeshKind::Box, {0.42f, 0.27f, 0.16f, 1.0f}, {0.0f, -0.25f, 0.0f}, {9.0f, 0.5f, 12.5f});
+    for (int i = 0; i < 4; ++i) {
+        const float x = i % 2 ? 4.0f : -4.0f;
+        const float z = i / 2 ? 5.6f : -5.6f;
+        Shape(e, table, "leg" + std::to_string(i + 1), MeshKind::Box, {0.36f, 0.23f, 0.14f, 1.0f}, {x, -1.85f, z},
+              {0.5f, 2.7f, 0.5f});
+    }
+
+    Object* spot1 = Node(e, nullptr, "spot1", {0.0f, 6.0f, -8.8f});
+    spot1->SetTag("spot1");
+    Node(e, nullptr, "lookAt1", {0.0f, 0.0f, -1.6f});
+    Object* spot2 = Node(e, nullptr, "spot2", {0.0f, 6.0f, 8.8f});
+    spot2->SetTag("spot2");
+    Node(e, nullptr, "lookAt2", {0.0f, 0.0f, 1.6f});
+
+    Object* coin = Shape(e, nullptr, "coin", MeshKind::Cylinder, {0.93f, 0.76f, 0.25f, 1.0f}, {0.0f, 0.05f, 0.0f},
+                         {0.7f, 0.06f, 0.7f});
+    coin->SetTag("coin");
+
+    Object* gc = e.CreateObject("GameController");
+    gc->SetTag("GameController");
+    auto* match = gc->AddComponent<ControlPartida>();
+    match->GoToTable_Stop = -9.0f;
+    for (int design = 0; design < 3; ++design) {
+        match->allP1Boards.push_back(BuildBoard(e, design, 1));
+        match->allP2Boards.push_back(BuildBoard(e, design, 2));
+    }
+
+    Object* sfx = e.CreateObject("audioSourceSfx");
+    sfx->SetTag("audioSourceSfx");
+    sfx->AddComponent<AudioSource>();
+    sfx->AddComponent<options>();
+    Object* music = e.CreateObject("music");
+    music->SetTag("music");
+    auto* musicSource = music->AddComponent<AudioSource>();
+    static const AudioClip kMusic{"music"};
+    musicSource->clip = &kMusic;
+    musicSource->loop = true;
+    musicSource->playOnAwake = true;
+
+    Object* canvas = MakeCanvas(e, "Canvas");
+    Object* ui = Box(e, canvas, "UIController", {0.0f, 0.0f}, {1920.0f, 1080.0f});
+    ui->SetTag("UIController");
+    ui->AddComponent<ControlInterfaz>();
+    // The floating message: a label that its transition fades in and out.
+    Object* message = Box(e, canvas, "mensaje", {360.0f, 160.0f}, {1200.0f, 140.0f});
+    message->SetTag("mensaje");
+    auto* label = message->AddComponent<Label>();
+    label->fontSize = 72.0f;
+    label->bold = true;
+    label->color = {0.8f, 0.8f, 0.0f, 0.0f};
+    message->AddComponent<transicionMensaje>();
+}
+
+} // namespace ff

@@ -1,0 +1,41 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/Color.hpp"
+#include "platform/Renderer.hpp"
+
+namespace ff {
+
+class Engine;
+class Object;
+class Label;
+
+/// Small builders that keep the scene layouts readable.
+namespace scene_kit {
+
+/// A 3D node at a local position, with local Euler angles (degrees) and scale.
+Object* Node(Engine& e, Object* parent, const std::string& name, glm::vec3 position,
+             glm::vec3 eulerDegrees = glm::vec3(0.0f), glm::vec3 scale = glm::vec3(1.0f));
+/// A node drawn as `mesh` in `color`.
+Object* Shape(Engine& e, Object* parent, const std::string& name, MeshKind mesh, Color color, glm::vec3 position,
+              glm::vec3 scale, glm::vec3 eulerDegrees = glm::vec3(0.0f));
+
+/// A UI canvas root.
+Object* MakeCanvas(Engine& e, const std::string& name, int sortOrder = 0);
+/// A UI rectangle at `topLeft` with `size` (canvas units, relative to the parent's top-left).
+Object* Box(Engine& e, Object* parent, const std::string& name, glm::vec2 topLeft, glm::vec2 size);
+/// A panel: a coloured rectangle stretched over its parent, or placed when `size` is given.
+Object* Panel(Engine& e, Object* parent, const std::string& name, Color color);
+/// A text label filling its parent.
+Label* Text(Engine& e, Object* parent, const std::string& name, const std::string& text, float fontSize,
+            Color color = {0.1f, 0.1f, 0.12f, 1.0f});
+/// A button with a caption child "label"; `onClick` runs on a tap.
+Object* MakeButton(Engine& e, Object* parent, const std::string& name, const std::string& caption, glm::vec2 topLeft,
+               glm::vec2 size, std::function<void()> onClick, Color color = {0.98f, 0.75f, 0.2f, 1.0f});
+
+} // namespace scene_kit
+} // namespace ff

@@ -1,0 +1,53 @@
+#include "menu/MenuStartPrefs.hpp"
+
+#include "menu/PrefKeys.hpp"
+#include "platform/DateTimeText.hpp"
+#include "platform/PlayerPrefs.hpp"
+
+namespace ff {
+
+namespace {
+void DefaultInt(const std::string& key, int value) {
+    if (!PlayerPrefs::HasKey(key)) PlayerPrefs::SetInt(key, value);
+}
+} // namespace
+
+std::string MenuStartPrefs::LanguageCodeFor(const std::string& lang) {
+    if (lang == "Catalan" || lang == "Spanish") return "ES";
+    if (lang == "Dutch") return "NL";
+    if (lang == "French") return "FR";
+    if (lang == "German") return "DE";
+    if (lang == "Italian") return "IT";
+    if (lang == "Polish") return "PL";
+    if (lang == "Portuguese") return "PT";
+    return "EN";
+}
+
+MenuStartPrefs::Selection MenuStartPrefs::Run(const std::string& systemLanguage, long long utcNow,
+                                              const std::function<void()>& scheduleRating) {
+    using namespace pref_keys;
+    DefaultInt(kCoins, 0);
+    DefaultInt(PlayerColor(1), 0);
+    DefaultInt(PlayerColor(2), 1);
+    DefaultInt(kBoard, 0);
+    DefaultInt(BoardOwned(0), 1);
+    // An existing balance counts as earned.
+    DefaultInt(kHistoryCoins, PlayerPrefs::GetInt(kCoins));
+    for (int n = 0; n < kColorCount; ++n) DefaultInt(ColorOwned(n), n <= 1 ? 1 : 0);
+
+    if (PlayerPrefs::HasKey(kInstallDate)) {
+        if (scheduleRating) scheduleRating();
+    } else {
+        PlayerPrefs::SetString(kInstallDate, date_time_text::Format(utcNow));
+    }
+
+    Selection selection{PlayerPrefs::GetInt(PlayerColor(1)), PlayerPrefs::GetInt(PlayerColor(2)), PlayerPrefs::GetInt(kBoard)};
+
+    if (!PlayerPrefs::HasKey(kLanguage)) PlayerPrefs::SetString(kLanguage, LanguageCodeFor(systemLanguage));
+    DefaultInt(kMusic, 1);
+    DefaultInt(kSfx, 1);
+    PlayerPrefs::SetInt(kWhoStarts, 0);
+    return selection;
+}
+
+} // namespace ff

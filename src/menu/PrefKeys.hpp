@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+
+namespace ff::pref_keys {
+
+// Every key of the preference store. They are case-sensitive and stored as
+// written here; numbered keys append a plain decimal number.
+inline constexpr const char* kCoins = "COINS";
+inline constexpr const char* kHistoryCoins = "HISTORY_COINS";
+inline constexpr const char* kBoard = "BOARD";
+inline constexpr const char* kPlayers = "PLAYERS";
+inline constexpr const char* kWhoStarts = "WHOSTARTS";
+inline constexpr const char* kGamesDone = "GAMES_DONE";
+inline constexpr const char* kGamesWon = "GAMES_WON";
+inline constexpr const char* kGames2PPlayed = "GAMES_2P_PLAYED";
+inline constexpr const char* kNextChest = "NEXT_CHEST";
+inline constexpr const char* kInstallDate = "INSTALLDATE";
+inline constexpr const char* kRateScore = "RATESCORE";
+inline constexpr const char* kLanguage = "LANGUAGE";
+inline constexpr const char* kMusic = "MUSIC";
+inline constexpr const char* kSfx = "SFX";
+inline constexpr const char* kAssistant = "ASSISTANT";
+
+/// Board `n` owned: "BOARD_" + n (n = 0 to 2).
+inline std::string BoardOwned(int n) { return "BOARD_" + std::to_string(n); }
+/// Colour `n` owned: "BOARD_COLOR_" + n (n = 0 to 13).
+inline std::string ColorOwned(int n) { return "BOARD_COLOR_" + std::to_string(n); }
+/// Colour of player `n`: "P1C", "P2C".
+inline std::string PlayerColor(int n) { return "P" + std::to_string(n) + "C"; }
+/// Clue taken by player `n` this match: "HELP1", "HELP2".
+inline std::string HelpUsed(int n) { return "HELP" + std::to_string(n); }
+
+inline constexpr int kBoardCount = 3;
+inline constexpr int kColorCount = 14;
+
+} // namespace ff::pref_keys

@@ -1,0 +1,536 @@
+#include "platform/Engine.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <limits>
+#include <stdexcept>
+
+#include "platform/Button.hpp"
+#include "platform/Camera.hpp"
+#include "platform/Component.hpp"
+#include "platform/Image.hpp"
+#include "platform/Label.hpp"
+#include "platform/PreferenceStore.hpp"
+#include "platform/ScrollView.hpp"
+#include "platform/UiLayout.hpp"
+
+namespace ff {
+
+namespace {
+Engine* g_current = nullptr;
+} // namespace
+
+namespace sequence_clock {
+double GameTime() { return Engine::Current().time().time; }
+double RealTime() { return Engine::Current().time().realtimeSinceStartup; }
+std::int64_t Frame() { return Engine::Current().time().frameCount; }
+} // namespace sequence_clock
+
+Engine::Engine() : previous_(g_current) { g_current = this; }
+
+Engine::~Engine() {
+    for (auto& r : sequences_)
+        if (r.handle) r.handle.destroy();
+    sequences_.clear();
+    timers_.clear();
+    // Objects go before the engine they point at; components see OnDestroy.
+    auto finish = [](Object& o, auto& self) -> void {
+        for (auto& c : o.components_)
+            if (!c->destroyed_) {
+                c->destroyed_ = true;
+                c->OnDestroy();
+            }
+        for (auto& child : o.children_) self(*child, self);
+    };
+    for (auto& r : sceneRoots_) finish(*r, finish);
+    for (auto& r : keptRoots_) finish(*r, finish);
+    sceneRoots_.clear();
+    keptRoots_.clear();
+    if (g_current == this) g_current = previous_;
+}
+
+Engine& Engine::Current() {
+    assert(g_current && "no engine is running");
+    return *g_current;
+}
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+PreferenceStore& Engine::prefs() const {
+    if (!prefs_) throw std::logic_error("the engine has no preference store");
+    return *prefs_;
+}
+
+// --- scenes --------------------------------------------------------------------
+
+std::map<std::string, SceneBuilder>& Engine::Scenes() {
+    static std::map<std::string, SceneBuilder> scenes;
+    return scenes;
+}
+
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { Scenes()[name] = std::move(builder); }
+bool Engine::HasScene(const std::string& name) { return Scenes().count(name) != 0; }
+
+void Engine::LoadScene(const std::string& name) {
+    if (inFrame_) {
+        pendingScene_ = name;
+        hasPendingScene_ = true;
+    } else {
+        LoadSceneNow(name);
+    }
+}
+
+void Engine::LoadSceneNow(const std::string& name) {
+    auto it = Scenes().find(name);
+    if (it == Scenes().end()) throw std::runtime_error("no scene named \"" + name + "\"");
+    // Everything not kept across loads goes, with its timers and sequences.
+    std::vector<Object*> old;
+    for (auto& r : sceneRoots_) old.push_back(r.get());
+    for (Object* o : old) DestroyNow(o);
+    activeScene_ = name;
+    building_ = true;
+    try {
+        it->second(*this);
+    } catch (...) {
+        building_ = false;
+        throw;
+    }
+    if (onSceneBuilt) onSceneBuilt(*this, name);
+    building_ = false;
+    std::vector<Object*> roots;
+    for (auto& r : sceneRoots_) roots.push_back(r.get());
+    for (Object* r : roots)
+        if (r->activeSelf()) WakeTree(*r);
+}
+
+void Engine::WakeTree(Object& root) {
+    root.PropagateActivation(true);
+}
+
+// --- objects -------------------------------------------------------------------
+
+Object* Engine::CreateObject(std::string name, Object* parent) {
+    auto owned = std::make_unique<Object>(*this, std::move(name));
+    Object* raw = owned.get();
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(std::move(owned));
+    } else {
+        sceneRoots_.push_back(std::move(owned));
+    }
+    return raw;
+}
+
+void Engine::Destroy(Object* object) {
+    if (!object || object->destroyed_) return;
+    if (!inFrame_ && !building_) {
+        DestroyNow(object);
+        return;
+    }
+    destroyQueue_.push_back(object);
+}
+
+void Engine::Destroy(Component* component) {
+    if (!component || component->destroyed_) return;
+    componentDestroyQueue_.push_back(component);
+    if (!inFrame_) EndOfFrame();
+}
+
+void Engine::DontDestroyOnLoad(Object* object) {
+    while (object->parent_) object = object->parent_;
+    auto it = std::find_if(sceneRoots_.begin(), sceneRoots_.end(), [&](auto& p) { return p.get() == object; });
+    if (it == sceneRoots_.end()) return;
+    keptRoots_.push_back(std::move(*it));
+    sceneRoots_.erase(it);
+}
+
+void Engine::DestroyNow(Object* object) {
+    if (!object || object->destroyed_) return;
+    if (object->activeInHierarchy()) {
+        const bool wasActive = object->activeSelf_;
+        object->PropagateActivation(false);
+        object->activeSelf_ = wasActive;
+    }
+    auto mark = [this](Object& o, auto& self) -> void {
+        o.destroyed_ = true;
+        StopSequencesOf(&o);
+        for (auto& c : o.components_) {
+            CancelTimers(c.get(), nullptr);
+            if (!c->destroyed_) {
+                c->destroyed_ = true;
+                c->OnDestroy();
+            }
+        }
+        for (auto& child : o.children_) self(*child, self);
+    };
+    mark(*object, mark);
+    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    for (auto it = pressedButtons_.begin(); it != pressedButtons_.end();)
+        it = it->second && it->second->destroyed_ ? pressedButtons_.erase(it) : std::next(it);
+    auto& siblings = object->parent_ ? object->parent_->children_ : (std::find_if(keptRoots_.begin(), keptRoots_.end(), [&](auto& p) { return p.get() == object; }) != keptRoots_.end() ? keptRoots_ : sceneRoots_);
+    std::erase_if(siblings, [&](auto& p) { return p.get() == object; });
+}
+
+std::vector<Object*> Engine::Roots() const {
+    std::vector<Object*> out;
+    for (auto& r : sceneRoots_) out.push_back(r.get());
+    for (auto& r : keptRoots_) out.push_back(r.get());
+    return out;
+}
+
+void Engine::ForEachObject(const std::function<void(Object&)>& visit) const {
+    auto walk = [&](Object& o, auto& self) -> void {
+        if (o.destroyed_) return;
+        visit(o);
+        for (std::size_t i = 0; i < o.children_.size(); ++i) self(*o.children_[i], self);
+    };
+    for (Object* r : Roots()) walk(*r, walk);
+}
+
+Object* Engine::FindWithTag(std::string_view tag) const {
+    Object* found = nullptr;
+    auto walk = [&](Object& o, auto& self) -> bool {
+        if (o.destroyed_ || !o.activeSelf_) return false;
+        if (o.tag_ == tag) {
+            found = &o;
+            return true;
+        }
+        for (auto& child : o.children_)
+            if (self(*child, self)) return true;
+        return false;
+    };
+    for (Object* r : Roots())
+        if (walk(*r, walk)) break;
+    return found;
+}
+
+std::vector<Object*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<Object*> out;
+    auto walk = [&](Object& o, auto& self) -> void {
+        if (o.destroyed_ || !o.activeSelf_) return;
+        if (o.tag_ == tag) out.push_back(&o);
+        for (auto& child : o.children_) self(*child, self);
+    };
+    for (Object* r : Roots()) walk(*r, walk);
+    return out;
+}
+
+Object* Engine::Find(std::string_view name) const {
+    Object* found = nullptr;
+    ForEachObject([&](Object& o) {
+        if (!found && o.name_ == name && o.activeInHierarchy()) found = &o;
+    });
+    return found;
+}
+
+std::vector<std::string> Engine::SplitPath(std::string_view path, bool& anywhere) {
+    anywhere = path.size() >= 2 && path[0] == '/' && path[1] == '/';
+    if (anywhere) path.remove_prefix(2);
+    std::vector<std::string> names;
+    std::string current;
+    bool quoted = false;
+    for (char ch : path) {
+        if (ch == '"') {
+            quoted = !quoted;
+        } else if (ch == '/' && !quoted) {
+            names.push_back(current);
+            current.clear();
+        } else {
+            current += ch;
+        }
+    }
+    names.push_back(current);
+    return names;
+}
+
+Object* Engine::FindPath(std::string_view path) const {
+    bool anywhere = false;
+    const auto names = SplitPath(path, anywhere);
+    if (names.empty() || names[0].empty()) return nullptr;
+    Object* at = nullptr;
+    if (anywhere) {
+        ForEachObject([&](Object& o) {
+            if (!at && o.name_ == names[0]) at = &o;
+        });
+    } else {
+        for (Object* r : Roots())
+            if (r->name_ == names[0]) {
+                at = r;
+                break;
+            }
+    }
+    for (std::size_t i = 1; at && i < names.size(); ++i) at = at->FindChild(names[i]);
+    return at;
+}
+
+Camera* Engine::mainCamera() const {
+    for (Object* o : FindGameObjectsWithTag("MainCamera"))
+        if (auto* cam = o->GetComponent<Camera>(); cam && cam->enabled()) return cam;
+    return nullptr;
+}
+
+void Engine::RegisterComponent(Component* component) { components_.push_back(component); }
+
+bool Engine::Alive(const Component* c) const { return c && !c->destroyed_ && c->object_ && !c->object_->destroyed_; }
+
+void Engine::ReportSound(PlayedSound sound) {
+    playedSounds_.push_back(sound);
+    if (onSound) onSound(playedSounds_.back());
+}
+
+// --- the frame -----------------------------------------------------------------
+
+void Engine::Tick(double dt) {
+    if (dt < 0.0) dt = 0.0;
+    inFrame_ = true;
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.realtimeSinceStartup += dt;
+    time_.time += time_.deltaTime;
+
+    ProcessInput();
+    RunPhysics(time_.deltaTime);
+    RunUpdates(time_.deltaTime);
+    RunTimers();
+    RunSequences();
+    EndOfFrame();
+    ++time_.frameCount;
+    inFrame_ = false;
+    if (hasPendingScene_) {
+        hasPendingScene_ = false;
+        LoadSceneNow(pendingScene_);
+    }
+}
+
+void Engine::ProcessInput() {
+    for (const InputEvent& e : input_.BeginFrame()) {
+        if (e.type == InputEvent::Type::TouchDown) TapAt(e.position, e.touchId, true);
+        else if (e.type == InputEvent::Type::TouchUp) TapAt(e.position, e.touchId, false);
+        else if (e.type == InputEvent::Type::TouchMove) {
+            // A drag that began on a scroll view scrolls it.
+            auto it = pressedButtons_.find(-1 - e.touchId);
+            if (it != pressedButtons_.end() && it->second) {
+                const auto& touches = input_.touches();
+                auto t = std::find_if(touches.begin(), touches.end(), [&](const Touch& x) { return x.id == e.touchId; });
+                if (t != touches.end())
+                    if (auto* scroll = it->second->GetComponent<ScrollView>())
+                        scroll->Drag(t->deltaPosition.y / ui_layout::Scale(screenSize));
+            }
+        }
+    }
+}
+
+namespace {
+Object* ButtonOf(Object* hit) {
+    for (Object* o = hit; o; o = o->parent())
+        if (o->GetComponent<Button>()) return o;
+    return nullptr;
+}
+Object* ScrollOf(Object* hit) {
+    for (Object* o = hit; o; o = o->parent())
+        if (o->GetComponent<ScrollView>()) return o;
+    return nullptr;
+}
+} // namespace
+
+void Engine::TapAt(glm::vec2 point, int touchId, bool down) {
+    Object* hit = HitTest(point);
+    if (down) {
+        pressedButtons_[touchId] = ButtonOf(hit);
+        pressedButtons_[-1 - touchId] = ScrollOf(hit);
+        return;
+    }
+    Object* pressed = pressedButtons_[touchId];
+    pressedButtons_.erase(touchId);
+    pressedButtons_.erase(-1 - touchId);
+    // A click needs the release over the same button as the press.
+    if (!pressed || pressed != ButtonOf(hit) || !pressed->activeInHierarchy()) return;
+    auto* button = pressed->GetComponent<Button>();
+    if (button && button->interactable && button->isActiveAndEnabled() && ui_layout::GroupAllowsTaps(*pressed))
+        button->Click();
+}
+
+Object* Engine::HitTest(glm::vec2 point) const {
+    Object* top = nullptr;
+    ui_layout::ForEachDrawn(*this, [&](const Object& o) {
+        const auto* image = o.GetComponent<Image>();
+        const auto* label = o.GetComponent<Label>();
+        const bool target = (image && image->enabled() && image->raycastTarget) ||
+                            (label && label->enabled() && label->raycastTarget);
+        if (!target || !ui_layout::GroupAllowsTaps(o)) return;
+        if (ui_layout::ScreenRect(o, screenSize).Contains(point)) top = const_cast<Object*>(&o);
+    });
+    return top;
+}
+
+void Engine::RunPhysics(double dt) {
+    physicsLag_ += dt;
+    int steps = 0;
+    const double step = time_.fixedDeltaTime;
+    while (physicsLag_ + 1e-9 >= step) {
+        if (steps == maxPhysicsStepsPerFrame) {
+            physicsLag_ = 0.0; // too far behind: drop the rest rather than spiral
+            break;
+        }
+        physicsLag_ -= step;
+        ++steps;
+        const std::size_t count = components_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* c = components_[i];
+            if (c->started_ && c->enabledCalled_ && !c->destroyed_ && c->object_->activeInHierarchy()) c->FixedUpdate();
+        }
+        if (physicsStep) physicsStep(step);
+    }
+}
+
+void Engine::RunUpdates(double dt) {
+    // Components added during this pass wait for the next frame.
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c->destroyed_ || !c->enabledCalled_ || !c->object_->activeInHierarchy() || c->started_) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c->destroyed_ || !c->started_ || !c->enabledCalled_ || !c->object_->activeInHierarchy()) continue;
+        c->Update(dt);
+    }
+}
+
+void Engine::AddTimer(Component* owner, const std::string& method, std::function<void()> call, double delay, double period) {
+    if (!call) {
+        log_.Write("Invoke: " + std::string(owner->TypeName()) + " has no method \"" + method + "\"");
+        return;
+    }
+    // A period too short to mean anything would spin the catch-up loop.
+    if (period >= 0.0 && period < 1e-4) period = 1e-4;
+    timers_.push_back({owner, method, std::move(call), time_.time + std::max(0.0, delay), period,
+                       time_.frameCount + (inFrame_ ? 1 : 0), nextTimerOrder_++});
+}
+
+void Engine::CancelTimers(const Component* owner, const std::string* method) {
+    for (auto& t : timers_)
+        if (t.owner == owner && (!method || t.method == *method)) t.cancelled = true;
+}
+
+bool Engine::HasTimer(const Component* owner, const std::string& method) const {
+    return std::any_of(timers_.begin(), timers_.end(),
+                       [&](const Timer& t) { return !t.cancelled && t.owner == owner && t.method == method; });
+}
+
+void Engine::RunTimers() {
+    // Fire due calls earliest first; a repeating call keeps its overshoot and
+    // may fire several times in one frame.
+    for (int guard = 0; guard < 100000; ++guard) {
+        std::size_t best = timers_.size();
+        for (std::size_t i = 0; i < timers_.size(); ++i) {
+            const Timer& t = timers_[i];
+            if (t.cancelled || t.due > time_.time + 1e-9 || t.notBeforeFrame > time_.frameCount) continue;
+            if (best == timers_.size() || t.due < timers_[best].due ||
+                (t.due == timers_[best].due && t.order < timers_[best].order))
+                best = i;
+        }
+        if (best == timers_.size()) break;
+        Timer& t = timers_[best];
+        std::function<void()> call = t.call;
+        if (t.period < 0.0) t.cancelled = true;
+        else t.due += t.period;
+        if (Alive(t.owner)) call();
+        else t.cancelled = true;
+    }
+    std::erase_if(timers_, [](const Timer& t) { return t.cancelled; });
+}
+
+SequenceId Engine::AddSequence(Component* owner, Sequence sequence) {
+    Sequence::Handle h = sequence.Release();
+    if (!h) return 0;
+    const SequenceId id = nextSequenceId_++;
+    // A sequence runs to its first wait at once, like a function call.
+    h.resume();
+    if (h.promise().error) {
+        auto error = h.promise().error;
+        h.destroy();
+        std::rethrow_exception(error);
+    }
+    if (h.done()) {
+        h.destroy();
+        return id;
+    }
+    sequences_.push_back({owner, id, h});
+    return id;
+}
+
+void Engine::StopSequences(const Component* owner, SequenceId id) {
+    for (auto& r : sequences_)
+        if (r.owner == owner && (id == 0 || r.id == id) && r.handle) {
+            r.handle.destroy();
+            r.handle = {};
+        }
+}
+
+void Engine::StopSequencesOf(const Object* object) {
+    for (auto& r : sequences_)
+        if (r.handle && r.owner->object_ == object) {
+            r.handle.destroy();
+            r.handle = {};
+        }
+}
+
+void Engine::RunSequences() {
+    const std::size_t count = sequences_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Sequence::Handle h = sequences_[i].handle;
+        if (!h) continue;
+        Component* owner = sequences_[i].owner;
+        if (!Alive(owner) || !owner->object_->activeInHierarchy()) {
+            h.destroy();
+            sequences_[i].handle = {};
+            continue;
+        }
+        const auto& p = h.promise();
+        const bool ready = p.kind == Sequence::WaitKind::Frame      ? time_.frameCount >= p.frame
+                           : p.kind == Sequence::WaitKind::GameTime ? time_.time + 1e-9 >= p.until
+                                                                    : time_.realtimeSinceStartup + 1e-9 >= p.until;
+        if (!ready) continue;
+        h.resume();
+        // The vector may have grown during resume; refresh the slot by index.
+        if (h.promise().error) {
+            auto error = h.promise().error;
+            h.destroy();
+            sequences_[i].handle = {};
+            std::rethrow_exception(error);
+        }
+        if (h.done()) {
+            h.destroy();
+            sequences_[i].handle = {};
+        }
+    }
+    std::erase_if(sequences_, [](const Running& r) { return !r.handle; });
+}
+
+void Engine::EndOfFrame() {
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        auto objects = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (Object* o : objects) DestroyNow(o);
+        auto comps = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (Component* c : comps) {
+            if (c->destroyed_) continue;
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                c->OnDisable();
+            }
+            CancelTimers(c, nullptr);
+            StopSequences(c, 0);
+            c->destroyed_ = true;
+            c->OnDestroy();
+            Object* o = c->object_;
+            std::erase_if(components_, [&](Component* x) { return x == c; });
+            std::erase_if(o->components_, [&](auto& p) { return p.get() == c; });
+        }
+    }
+}
+
+} // namespace ff

@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ff {
+
+/// The persistent map from a text key to a 32-bit integer or a text that holds
+/// everything the game keeps between runs. Exactly six operations: there is no
+/// removal, no floating-point value and no explicit flush, because the game
+/// never needs them. Keys are case-sensitive UTF-8; a missing key reads as 0 or
+/// as the empty text. An integer and a text never share a key: writing one kind
+/// replaces a value of the other kind.
+/// One stored value, as listed by PreferenceStore::Entries.
+struct PreferenceEntry {
+    std::string key;
+    bool isText = false;
+    std::int32_t intValue = 0;
+    std::string textValue;
+};
+
+class PreferenceStore {
+public:
+    virtual ~PreferenceStore() = default;
+
+    /// The stored integer, or 0 when the key is missing (or holds a text).
+    virtual std::int32_t GetInt(const std::string& key) const { return GetInt(key, 0); }
+    /// The stored integer, or `fallback` when the key is missing (or holds a text).
+    virtual std::int32_t GetInt(const std::string& key, std::int32_t fallback) const = 0;
+    /// Stores `value` under `key`, replacing any earlier value. Durable on return.
+    virtual void SetInt(const std::string& key, std::int32_t value) = 0;
+    /// The stored text, or "" when the key is missing (or holds an integer).
+    virtual std::string GetString(const std::string& key) const = 0;
+    /// Stores `value` (UTF-8, any length) under `key`. Durable on return.
+    virtual void SetString(const std::string& key, const std::string& value) = 0;
+    /// True when any value, integer or text, is stored under `key`.
+    virtual bool HasKey(const std::string& key) const = 0;
+
+    /// Every stored value, sorted by key (bytewise). For tools such as the
+    /// headless driver's `prefs` command; the game itself never enumerates.
+    virtual std::vector<PreferenceEntry> Entries() const = 0;
+};
+
+} // namespace ff

@@ -1,0 +1,46 @@
+#include "presentation/transicionMensaje.hpp"
+
+#include "platform/Engine.hpp"
+#include "platform/Label.hpp"
+
+namespace ff {
+
+void transicionMensaje::Start() { label_ = gameObject()->GetComponent<Label>(); }
+
+void transicionMensaje::MostrarMensaje(const std::string& TextoMensaje, float duracion) {
+    enTransicion = true;
+    if (!label_) label_ = gameObject()->GetComponent<Label>();
+    if (label_) label_->text = TextoMensaje;
+    Duracion = duracion;
+}
+
+void transicionMensaje::FixedUpdate() {
+    if (!enTransicion) return;
+    const float d = static_cast<float>(engine().time().fixedDeltaTime) / Duracion;
+    Object* self = gameObject();
+    if (msgUp) {
+        alpha += d;
+        if (alpha >= 1.0f) msgUp = false;
+    } else {
+        alpha -= d;
+        if (alpha <= 0.05f) {
+            alpha = 0.0f;
+            msgUp = true;
+            enTransicion = false;
+            self->localScale = glm::vec3(1.0f);
+        }
+    }
+    self->localScale *= Crecimiento;
+    if (label_) label_->color = {MensajeColor.r, MensajeColor.g, MensajeColor.b, alpha};
+}
+
+void transicionMensaje::Describe(FieldList& f) {
+    f.Add("Duracion", Duracion);
+    f.Add("Crecimiento", Crecimiento);
+    f.Add("MensajeColor", MensajeColor);
+    f.Add("msgUp", msgUp);
+    f.Add("alpha", alpha);
+    f.Add("enTransicion", enTransicion);
+}
+
+} // namespace ff
