@@ -1,0 +1,63 @@
+#include "core/QuestionTypes.hpp"
+
+#include <gtest/gtest.h>
+
+#include "core/ControlPartida.hpp"
+#include "core/fichaAtributos.hpp"
+#include "platform/Engine.hpp"
+
+namespace ff {
+namespace {
+
+fichaAtributos Card(const char* hairColor, const char* length, const char* eyes, const char* skin) {
+    fichaAtributos c;
+    c.peloColor = hairColor;
+    c.peloLongitud = length;
+    c.colorOjos = eyes;
+    c.colorPiel = skin;
+    return c;
+}
+
+TEST(QuestionTypes, EachKeyTestsItsOwnField) {
+    // "negro" stands for hair and for skin, and "marron" for hair and eyes:
+    // every test names its field, so the two never mix.
+    fichaAtributos c = Card("negro", "largo", "marron", "blanco");
+    c.tieneGafas = true;
+    c.tieneBigote = true;
+    const struct {
+        const char* key;
+        bool yes;
+    } cases[] = {
+        {"hairLong", true},        {"hairShort", false},      {"hairBald", false},      {"hairBrown", false},
+        {"hairBlack", true},       {"hairYellow", false},     {"hairOrange", false},    {"eyesBrown", true},
+        {"eyesGreen", false},      {"eyesBlue", false},       {"accGlasses", true},     {"accEarrings", false},
+        {"accHair", false},        {"accHat", false},         {"otherBeard", false},    {"otherMoustache", true},
+        {"otherSkinWhite", true},  {"otherSkinBlack", false},
+    };
+    ASSERT_EQ(std::size(cases), question_types::kKeys.size());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(question_types::kKeys[i], cases[i].key) << "the order of the question types is fixed";
+        EXPECT_EQ(question_types::AnswersYes(c, cases[i].key), cases[i].yes) << cases[i].key;
+    }
+}
+
+TEST(QuestionTypes, BaldWithoutHairColourAnswersNoToEveryColour) {
+    const fichaAtributos c = Card("", "calvo", "azul", "negro");
+    EXPECT_TRUE(question_types::AnswersYes(c, "hairBald"));
+    for (const char* key : {"hairBrown", "hairBlack", "hairYellow", "hairOrange", "hairLong", "hairShort"})
+        EXPECT_FALSE(question_types::AnswersYes(c, key)) << key;
+}
+
+TEST(QuestionTypes, UnknownKeysAndWordsOutsideTheVocabularyAnswerNo) {
+    fichaAtributos c = Card("negro", "largo", "azul", "blanco");
+    c.tieneGafas = true;
+    for (const char* key : {"HairLong", "hairlong", "hairLong ", "", "accglasses", "glasses"})
+        EXPECT_FALSE(question_types::AnswersYes(c, key)) << '"' << key << '"';
+    // Feature words are compared exactly: an accent or a capital is another word.
+    const fichaAtributos odd = Card("Negro", "LARGO", "marrón", "");
+    for (const auto key : question_types::kKeys)
+        EXPECT_FALSE(question_types::AnswersYes(odd, key)) << key;
+}
+
+} // namespace
+} // namespace ff
