@@ -12,6 +12,9 @@ void ConfigureHeadless(Engine& engine) {
     // An installed or relocated build names its assets folder in FACEFOLD_ASSETS.
     const char* assets = std::getenv("FACEFOLD_ASSETS");
     engine.resources().SetRoot(assets && *assets ? assets : FACEFOLD_ASSETS_DIR);
+    // Pictures made by the build (the character portraits) sit beside the binary's build tree.
+    const char* generated = std::getenv("FACEFOLD_GENERATED_ASSETS");
+    engine.resources().AddRoot(generated && *generated ? generated : FACEFOLD_GENERATED_ASSETS_DIR);
     engine.screenSize = {1920.0f, 1080.0f};
 }
 

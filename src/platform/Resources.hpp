@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ff {
 
@@ -16,12 +17,19 @@ public:
 };
 
 /// Resources shipped with the game, looked up by path without extension under
-/// the assets folder: pictures (.png) and texts (.xml, .txt).
+/// the asset folders: pictures (.png) and texts (.xml, .txt). The folders are
+/// searched in order: the shipped assets first, then those made by the build
+/// (the portraits).
 class Resources {
 public:
-    explicit Resources(std::filesystem::path root = {}) : root_(std::move(root)) {}
+    explicit Resources(std::filesystem::path root = {}) {
+        if (!root.empty()) roots_.push_back(std::move(root));
+    }
+    /// Replaces the search folders by `root` alone.
     void SetRoot(std::filesystem::path root);
-    const std::filesystem::path& root() const { return root_; }
+    /// Adds a folder searched after the others.
+    void AddRoot(std::filesystem::path root);
+    const std::vector<std::filesystem::path>& roots() const { return roots_; }
 
     /// The picture at `path`, or nullptr when no such file ships. Handles are
     /// shared and live as long as the Resources.
@@ -32,7 +40,9 @@ public:
     void SetText(const std::string& path, std::string content) { texts_[path] = std::move(content); }
 
 private:
-    std::filesystem::path root_;
+    std::optional<std::filesystem::path> FindFile(const std::string& path, const char* ext) const;
+
+    std::vector<std::filesystem::path> roots_;
     std::map<std::string, std::unique_ptr<Texture>> textures_;
     std::map<std::string, std::string> texts_;
 };
