@@ -24,7 +24,6 @@ using namespace scene_kit;
 // facing the owner.
 constexpr float kBoardZ = 2.6f;
 constexpr int kColumns = 6;
-constexpr int kRows = 4;
 
 struct Design {
     const char* name;
