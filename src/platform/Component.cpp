@@ -8,6 +8,7 @@ void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (!object_ || destroyed_ || engine().building() || !object_->activeInHierarchy()) return;
+    Engine::DestroyHold hold(engine());
     if (enabled && !enabledCalled_) {
         if (!awoken_) {
             awoken_ = true;

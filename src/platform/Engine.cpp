@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cassert>
+#include <exception>
 #include <limits>
 #include <stdexcept>
 
 #include "platform/Button.hpp"
 #include "platform/Camera.hpp"
+#include "platform/CanvasGroup.hpp"
 #include "platform/Component.hpp"
 #include "platform/Image.hpp"
 #include "platform/Label.hpp"
@@ -23,12 +25,26 @@ Engine* g_current = nullptr;
 namespace sequence_clock {
 double GameTime() { return Engine::Current().time().time; }
 double RealTime() { return Engine::Current().time().realtimeSinceStartup; }
-std::int64_t Frame() { return Engine::Current().time().frameCount; }
+// The frame running or, between frames, the last one run: a wait for the next
+// frame then ends in the coming Tick.
+std::int64_t Frame() {
+    const Engine& engine = Engine::Current();
+    return engine.time().frameCount - (engine.inFrame() ? 0 : 1);
+}
 } // namespace sequence_clock
 
 Engine::Engine() : previous_(g_current) { g_current = this; }
 
+Engine::DestroyHold::DestroyHold(Engine& engine) : engine_(engine) { ++engine_.destroyHolds_; }
+
+Engine::DestroyHold::~DestroyHold() noexcept(false) {
+    Engine& e = engine_;
+    if (--e.destroyHolds_ != 0 || e.inFrame_ || e.building_ || std::uncaught_exceptions() != 0) return;
+    if (!e.destroyQueue_.empty() || !e.componentDestroyQueue_.empty()) e.EndOfFrame();
+}
+
 Engine::~Engine() {
+    ++destroyHolds_; // a farewell's Destroy must not free objects the loops below still visit
     for (auto& r : sequences_)
         if (r.handle) r.handle.destroy();
     sequences_.clear();
@@ -71,10 +87,17 @@ void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { Scen
 bool Engine::HasScene(const std::string& name) { return Scenes().count(name) != 0; }
 
 void Engine::LoadScene(const std::string& name) {
-    if (inFrame_) {
-        pendingScene_ = name;
-        hasPendingScene_ = true;
-    } else {
+    pendingScene_ = name;
+    hasPendingScene_ = true;
+    // A load asked for by the scene being loaded (a start-up scene moving on
+    // from its Awake) follows once that load is done.
+    if (!inFrame_ && !loadingScene_) RunPendingLoads();
+}
+
+void Engine::RunPendingLoads() {
+    while (hasPendingScene_) {
+        hasPendingScene_ = false;
+        const std::string name = pendingScene_;
         LoadSceneNow(name);
     }
 }
@@ -82,6 +105,14 @@ void Engine::LoadScene(const std::string& name) {
 void Engine::LoadSceneNow(const std::string& name) {
     auto it = Scenes().find(name);
     if (it == Scenes().end()) throw std::runtime_error("no scene named \"" + name + "\"");
+    // Destroy calls made by the old scene's farewells or the new one's Awake
+    // (a duplicate of a kept object removing itself) act once the load is done.
+    DestroyHold hold(*this);
+    struct Loading {
+        bool& flag;
+        explicit Loading(bool& f) : flag(f) { flag = true; }
+        ~Loading() { flag = false; }
+    } loading(loadingScene_);
     // Everything not kept across loads goes, with its timers and sequences.
     std::vector<Object*> old;
     for (auto& r : sceneRoots_) old.push_back(r.get());
@@ -122,17 +153,14 @@ Object* Engine::CreateObject(std::string name, Object* parent) {
 
 void Engine::Destroy(Object* object) {
     if (!object || object->destroyed_) return;
-    if (!inFrame_ && !building_) {
-        DestroyNow(object);
-        return;
-    }
     destroyQueue_.push_back(object);
+    if (!inFrame_ && !building_ && destroyHolds_ == 0) EndOfFrame();
 }
 
 void Engine::Destroy(Component* component) {
     if (!component || component->destroyed_) return;
     componentDestroyQueue_.push_back(component);
-    if (!inFrame_) EndOfFrame();
+    if (!inFrame_ && !building_ && destroyHolds_ == 0) EndOfFrame();
 }
 
 void Engine::DontDestroyOnLoad(Object* object) {
@@ -164,6 +192,9 @@ void Engine::DestroyNow(Object* object) {
     };
     mark(*object, mark);
     std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    // Requests still queued for this subtree would point at freed objects.
+    std::erase_if(destroyQueue_, [](Object* o) { return o->destroyed_; });
+    std::erase_if(componentDestroyQueue_, [](Component* c) { return c->destroyed_ || c->object_->destroyed_; });
     for (auto it = pressedButtons_.begin(); it != pressedButtons_.end();)
         it = it->second && it->second->destroyed_ ? pressedButtons_.erase(it) : std::next(it);
     auto& siblings = object->parent_ ? object->parent_->children_ : (std::find_if(keptRoots_.begin(), keptRoots_.end(), [&](auto& p) { return p.get() == object; }) != keptRoots_.end() ? keptRoots_ : sceneRoots_);
@@ -295,27 +326,27 @@ void Engine::Tick(double dt) {
     EndOfFrame();
     ++time_.frameCount;
     inFrame_ = false;
-    if (hasPendingScene_) {
-        hasPendingScene_ = false;
-        LoadSceneNow(pendingScene_);
-    }
+    RunPendingLoads();
 }
 
 void Engine::ProcessInput() {
+    // Where each finger was before each event, so that every move drags by its own step.
+    std::map<int, glm::vec2> last;
+    for (const Touch& t : input_.touches()) last[t.id] = t.position;
     for (const InputEvent& e : input_.BeginFrame()) {
         if (e.type == InputEvent::Type::TouchDown) TapAt(e.position, e.touchId, true);
         else if (e.type == InputEvent::Type::TouchUp) TapAt(e.position, e.touchId, false);
         else if (e.type == InputEvent::Type::TouchMove) {
             // A drag that began on a scroll view scrolls it.
             auto it = pressedButtons_.find(-1 - e.touchId);
-            if (it != pressedButtons_.end() && it->second) {
-                const auto& touches = input_.touches();
-                auto t = std::find_if(touches.begin(), touches.end(), [&](const Touch& x) { return x.id == e.touchId; });
-                if (t != touches.end())
-                    if (auto* scroll = it->second->GetComponent<ScrollView>())
-                        scroll->Drag(t->deltaPosition.y / ui_layout::Scale(screenSize));
-            }
+            auto from = last.find(e.touchId);
+            if (it != pressedButtons_.end() && it->second && from != last.end())
+                if (auto* scroll = it->second->GetComponent<ScrollView>())
+                    scroll->Drag((e.position.y - from->second.y) / ui_layout::Scale(screenSize));
         }
+        if (e.type == InputEvent::Type::TouchDown || e.type == InputEvent::Type::TouchMove ||
+            e.type == InputEvent::Type::TouchUp)
+            last[e.touchId] = e.position;
     }
 }
 
@@ -329,6 +360,14 @@ Object* ScrollOf(Object* hit) {
     for (Object* o = hit; o; o = o->parent())
         if (o->GetComponent<ScrollView>()) return o;
     return nullptr;
+}
+// Whether taps can stop at the object: a group that does not block raycasts
+// lets them through, while a non-interactable one still catches them (its
+// buttons just do not click).
+bool GroupsBlockRaycasts(const Object& object) {
+    for (const Object* o = &object; o; o = o->parent())
+        if (const auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled() && !g->blocksRaycasts) return false;
+    return true;
 }
 } // namespace
 
@@ -356,7 +395,7 @@ Object* Engine::HitTest(glm::vec2 point) const {
         const auto* label = o.GetComponent<Label>();
         const bool target = (image && image->enabled() && image->raycastTarget) ||
                             (label && label->enabled() && label->raycastTarget);
-        if (!target || !ui_layout::GroupAllowsTaps(o)) return;
+        if (!target || !GroupsBlockRaycasts(o)) return;
         if (ui_layout::ScreenRect(o, screenSize).Contains(point)) top = const_cast<Object*>(&o);
     });
     return top;
@@ -399,6 +438,7 @@ void Engine::RunUpdates(double dt) {
 }
 
 void Engine::AddTimer(Component* owner, const std::string& method, std::function<void()> call, double delay, double period) {
+    if (owner->destroyed_) return; // asked for from OnDestroy: it would outlive its owner
     if (!call) {
         log_.Write("Invoke: " + std::string(owner->TypeName()) + " has no method \"" + method + "\"");
         return;
@@ -443,38 +483,59 @@ void Engine::RunTimers() {
 }
 
 SequenceId Engine::AddSequence(Component* owner, Sequence sequence) {
+    if (owner->destroyed_) return 0; // asked for from OnDestroy: it would outlive its owner
     Sequence::Handle h = sequence.Release();
     if (!h) return 0;
     const SequenceId id = nextSequenceId_++;
+    // Listed before its first steps, so that they can already stop it.
+    sequences_.push_back({owner, id, h});
+    const std::size_t slot = sequences_.size() - 1;
+    DestroyHold hold(*this);
     // A sequence runs to its first wait at once, like a function call.
-    h.resume();
+    if (!ResumeSequence(h)) return id;
     if (h.promise().error) {
         auto error = h.promise().error;
         h.destroy();
+        sequences_[slot].handle = {};
         std::rethrow_exception(error);
     }
     if (h.done()) {
         h.destroy();
-        return id;
+        sequences_[slot].handle = {};
     }
-    sequences_.push_back({owner, id, h});
     return id;
+}
+
+bool Engine::ResumeSequence(Sequence::Handle handle) {
+    resuming_.push_back({handle.address(), false});
+    handle.resume();
+    const bool stopped = resuming_.back().stopped;
+    resuming_.pop_back();
+    if (!stopped) return true;
+    auto error = handle.promise().error;
+    handle.destroy();
+    if (error) std::rethrow_exception(error);
+    return false;
+}
+
+void Engine::StopHandle(Sequence::Handle& handle) {
+    // A sequence that stops itself (or hides its own object) is still running:
+    // it ends when it reaches its next wait.
+    auto running = std::find_if(resuming_.begin(), resuming_.end(),
+                                [&](const Resuming& r) { return r.address == handle.address(); });
+    if (running != resuming_.end()) running->stopped = true;
+    else handle.destroy();
+    handle = {};
 }
 
 void Engine::StopSequences(const Component* owner, SequenceId id) {
     for (auto& r : sequences_)
-        if (r.owner == owner && (id == 0 || r.id == id) && r.handle) {
-            r.handle.destroy();
-            r.handle = {};
-        }
+        if (r.owner == owner && (id == 0 || r.id == id) && r.handle) StopHandle(r.handle);
 }
 
 void Engine::StopSequencesOf(const Object* object) {
     for (auto& r : sequences_)
-        if (r.handle && r.owner->object_ == object) {
-            r.handle.destroy();
-            r.handle = {};
-        }
+        if (r.handle && r.owner->object_ == object) StopHandle(r.handle);
 }
 
 void Engine::RunSequences() {
@@ -493,7 +554,7 @@ void Engine::RunSequences() {
                            : p.kind == Sequence::WaitKind::GameTime ? time_.time + 1e-9 >= p.until
                                                                     : time_.realtimeSinceStartup + 1e-9 >= p.until;
         if (!ready) continue;
-        h.resume();
+        if (!ResumeSequence(h)) continue;
         // The vector may have grown during resume; refresh the slot by index.
         if (h.promise().error) {
             auto error = h.promise().error;
@@ -510,26 +571,32 @@ void Engine::RunSequences() {
 }
 
 void Engine::EndOfFrame() {
+    // One request at a time: each destruction drops the requests it makes moot
+    // (a child of a destroyed object, the same object twice), and requests
+    // made by OnDisable or OnDestroy join the queue.
+    DestroyHold hold(*this);
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-        auto objects = std::move(destroyQueue_);
-        destroyQueue_.clear();
-        for (Object* o : objects) DestroyNow(o);
-        auto comps = std::move(componentDestroyQueue_);
-        componentDestroyQueue_.clear();
-        for (Component* c : comps) {
-            if (c->destroyed_) continue;
-            if (c->enabledCalled_) {
-                c->enabledCalled_ = false;
-                c->OnDisable();
-            }
-            CancelTimers(c, nullptr);
-            StopSequences(c, 0);
-            c->destroyed_ = true;
-            c->OnDestroy();
-            Object* o = c->object_;
-            std::erase_if(components_, [&](Component* x) { return x == c; });
-            std::erase_if(o->components_, [&](auto& p) { return p.get() == c; });
+        if (!destroyQueue_.empty()) {
+            Object* o = destroyQueue_.front();
+            destroyQueue_.erase(destroyQueue_.begin());
+            DestroyNow(o);
+            continue;
         }
+        Component* c = componentDestroyQueue_.front();
+        componentDestroyQueue_.erase(componentDestroyQueue_.begin());
+        if (c->destroyed_) continue;
+        if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            c->OnDisable();
+        }
+        CancelTimers(c, nullptr);
+        StopSequences(c, 0);
+        c->destroyed_ = true;
+        c->OnDestroy();
+        Object* o = c->object_;
+        std::erase(componentDestroyQueue_, c);
+        std::erase_if(components_, [&](Component* x) { return x == c; });
+        std::erase_if(o->components_, [&](auto& p) { return p.get() == c; });
     }
 }
 

@@ -140,6 +140,20 @@ public:
     bool building() const { return building_; }
     bool inFrame() const { return inFrame_; }
 
+    /// While one lives, Destroy calls made outside a frame wait until the
+    /// outermost hold ends, so that no object goes while lifecycle calls on it
+    /// (Awake, OnEnable, a sequence's first steps, ...) are still running.
+    class DestroyHold {
+    public:
+        explicit DestroyHold(Engine& engine);
+        ~DestroyHold() noexcept(false);
+        DestroyHold(const DestroyHold&) = delete;
+        DestroyHold& operator=(const DestroyHold&) = delete;
+
+    private:
+        Engine& engine_;
+    };
+
 private:
     struct Timer {
         Component* owner;
@@ -164,9 +178,14 @@ private:
     void RunSequences();
     void EndOfFrame();
     void LoadSceneNow(const std::string& name);
+    void RunPendingLoads();
     void DestroyNow(Object* object);
     void WakeTree(Object& root);
     bool Alive(const Component* c) const;
+    /// Resumes a sequence; false when it was stopped while it ran (it is gone then).
+    bool ResumeSequence(Sequence::Handle handle);
+    /// Ends a sequence at once, or as soon as it reaches its wait when it is running.
+    void StopHandle(Sequence::Handle& handle);
     void TapAt(glm::vec2 point, int touchId, bool down);
 
     static std::map<std::string, SceneBuilder>& Scenes();
@@ -191,11 +210,18 @@ private:
     std::string activeScene_;
     std::string pendingScene_;
     bool hasPendingScene_ = false;
+    bool loadingScene_ = false;
     double physicsLag_ = 0.0;
     std::uint64_t nextTimerOrder_ = 0;
     SequenceId nextSequenceId_ = 1;
     bool building_ = false;
     bool inFrame_ = false;
+    int destroyHolds_ = 0;
+    struct Resuming {
+        void* address;
+        bool stopped;
+    };
+    std::vector<Resuming> resuming_; // sequences inside resume(), innermost last
     Engine* previous_ = nullptr;
 };
 

@@ -14,11 +14,15 @@ namespace field_text {
 std::string Format(int v) { return std::to_string(v); }
 
 std::string Format(double v) {
-    // Shortest text that reads back as the same float the game stores.
-    char buf[64];
-    for (int precision = 1; precision <= 17; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*g", precision, v);
-        if (static_cast<float>(std::strtod(buf, nullptr)) == static_cast<float>(v)) break;
+    // Shortest text that reads back as the same float the game stores: plain
+    // digits for the everyday range ("100", "0.3"), an exponent beyond it.
+    const float f = static_cast<float>(v);
+    const float magnitude = std::abs(f);
+    const bool plain = magnitude >= 1e-5f && magnitude < 1e7f;
+    char buf[80];
+    for (int precision = plain ? 0 : 1; precision <= (plain ? 45 : 17); ++precision) {
+        std::snprintf(buf, sizeof buf, plain ? "%.*f" : "%.*g", precision, static_cast<double>(f));
+        if (static_cast<float>(std::strtod(buf, nullptr)) == f) break;
     }
     return buf;
 }
@@ -71,6 +75,7 @@ bool Parse(const std::string& text, std::string& out) {
 namespace {
 template <std::size_t N>
 bool ParseFloats(const std::string& text, float (&out)[N]) {
+    if (!text.empty() && text.back() == ',') return false; // getline would drop the empty last item
     std::stringstream in(text);
     std::string item;
     std::size_t n = 0;

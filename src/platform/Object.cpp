@@ -29,12 +29,18 @@ void Object::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool parentActive = !parent_ || parent_->activeInHierarchy();
     activeSelf_ = active;
-    if (parentActive && !engine_.building()) PropagateActivation(active);
+    if (parentActive && !engine_.building()) {
+        Engine::DestroyHold hold(engine_);
+        PropagateActivation(active);
+    }
 }
 
 void Object::PropagateActivation(bool nowActive) {
     if (nowActive) {
         for (std::size_t i = 0; i < components_.size(); ++i) {
+            // An Awake or OnEnable that switched the object off again leaves
+            // the rest asleep until the next activation.
+            if (!activeInHierarchy()) return;
             Component* c = components_[i].get();
             if (c->destroyed_) continue;
             if (!c->awoken_) {
@@ -56,8 +62,10 @@ void Object::PropagateActivation(bool nowActive) {
         }
     }
     // A child switched off by itself keeps its own (inactive) state.
-    for (std::size_t i = 0; i < children_.size(); ++i)
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        if (nowActive && !activeInHierarchy()) return;
         if (children_[i]->activeSelf_ && !children_[i]->destroyed_) children_[i]->PropagateActivation(nowActive);
+    }
 }
 
 Object* Object::FindChild(std::string_view name) const {
@@ -91,6 +99,7 @@ void Object::Attach(std::unique_ptr<Component> component) {
     components_.push_back(std::move(component));
     engine_.RegisterComponent(c);
     if (!engine_.building() && activeInHierarchy()) {
+        Engine::DestroyHold hold(engine_);
         c->awoken_ = true;
         c->Awake();
         if (c->enabled_ && !c->destroyed_ && activeInHierarchy()) {
