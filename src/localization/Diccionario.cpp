@@ -1,6 +1,8 @@
 #include "localization/Diccionario.hpp"
 
-#include <map>
+#include <array>
+#include <string_view>
+#include <utility>
 
 #include "localization/Localizator.hpp"
 #include "menu/PrefKeys.hpp"
@@ -9,20 +11,96 @@
 namespace ff {
 
 namespace {
-bool OnePlayer() { return PlayerPrefs::GetInt(pref_keys::kPlayers) == 1; }
+
+int Players() { return PlayerPrefs::GetInt(pref_keys::kPlayers); }
+bool OnePlayer() { return Players() == 1; }
+
+std::string Loc(const char* source) { return Localizator::GetLoc(source); }
+
+// Every "{0}" of `text` becomes `value`; a value that itself holds "{0}" is
+// not filled again.
+std::string Fill(std::string text, const std::string& value) {
+    constexpr std::string_view kPlaceholder = "{0}";
+    for (std::size_t at = text.find(kPlaceholder); at != std::string::npos; at = text.find(kPlaceholder, at)) {
+        text.replace(at, kPlaceholder.size(), value);
+        at += value.size();
+    }
+    return text;
+}
+
+std::string Fill(std::string text, int value) { return Fill(std::move(text), std::to_string(value)); }
+
 } // namespace
 
-std::string Diccionario::ObtenerTrueFalseTraducido(const std::string& TrueOrFalse) {
-    return Localizator::GetLoc(TrueOrFalse == "true" ? "Yes" : "No");
+// --- opening, turns and messages of the match ---------------------------------
+
+std::string Diccionario::CoinSelection() { return Loc("Who plays first? Choose"); }
+
+std::string Diccionario::CoinWin() {
+    return Loc(OnePlayer() ? "You won! You play first" : "Player 1 wins! Player 1 plays first");
 }
 
-std::string Diccionario::ObtenerTextoLogPorTurno(int player) {
-    if (OnePlayer()) return Localizator::GetLoc(player == 1 ? "You: " : "Opponent: ");
-    return Localizator::GetLoc("Player ") + std::to_string(player) + ": ";
+std::string Diccionario::CoinLose() {
+    return Loc(OnePlayer() ? "You lose. Opponent plays first" : "Player 2 wins! Player 2 plays first");
 }
+
+std::string Diccionario::GameStart() { return Loc("Game start!"); }
+
+std::string Diccionario::NextPlayerTurn() { return Loc("Turn for player {0}. Player {0} tap to continue."); }
+
+std::string Diccionario::YourTurn(int turnoDe) {
+    if (turnoDe == 1 && OnePlayer()) return Loc("Your turn!");
+    return Fill(Loc("Your turn player  {0} !"), turnoDe);
+}
+
+std::string Diccionario::GetPlayerTitle(int player) {
+    if (OnePlayer()) return Loc(player == 1 ? "You" : "Opponent");
+    return Fill(Loc("Player {0}"), player);
+}
+
+// --- captions of the match screen -----------------------------------------------
+
+std::string Diccionario::ButtonResolve() { return Loc("Solve"); }
+std::string Diccionario::TitleResolve() { return ButtonResolve(); }
+std::string Diccionario::ButtonAsk() { return Loc("Ask"); }
+std::string Diccionario::TitleResponseHistory() { return Loc("Questions log"); }
+std::string Diccionario::TitleNewQuestion() { return Loc("Ask a new question"); }
+std::string Diccionario::ResolveAdvice() { return Loc("loseWarning"); }
+std::string Diccionario::OptionsExitGame() { return Loc("EXIT CURRENT GAME?"); }
+std::string Diccionario::ConfirmQuestionHeader() { return Loc("Do you want to ask..."); }
+std::string Diccionario::VictoryButtonExit() { return Loc("Exit"); }
+std::string Diccionario::VictoryButtonRepeat() { return Loc("Play again"); }
+std::string Diccionario::CPUResolvesTitle() { return Loc("Opponent resolves:"); }
+std::string Diccionario::Help() { return Loc("Clue"); }
+std::string Diccionario::HelpTitle() { return Loc("Do you need a clue?"); }
+
+// --- question categories and feature words ----------------------------------------
+
+std::string Diccionario::Hair() { return Loc("Hair"); }
+std::string Diccionario::Eyes() { return Loc("Eyes"); }
+std::string Diccionario::Accessories() { return Loc("Accessories"); }
+std::string Diccionario::Other() { return Loc("Other"); }
+std::string Diccionario::Brown() { return Loc("Brown"); }
+std::string Diccionario::Black() { return Loc("Black"); }
+std::string Diccionario::Blonde() { return Loc("Blonde"); }
+std::string Diccionario::Ginger() { return Loc("Ginger"); }
+std::string Diccionario::Long() { return Loc("Long"); }
+std::string Diccionario::Short() { return Loc("Short"); }
+std::string Diccionario::Bald() { return Loc("Bald"); }
+std::string Diccionario::Green() { return Loc("Green"); }
+std::string Diccionario::Blue() { return Loc("Blue"); }
+std::string Diccionario::Glasses() { return Loc("Glasses"); }
+std::string Diccionario::Earrings() { return Loc("Earrings"); }
+std::string Diccionario::AccHair() { return Loc("Hair accessories"); }
+std::string Diccionario::Hat() { return Loc("Hat / Cap"); }
+std::string Diccionario::Skin() { return Loc("Skin"); }
+std::string Diccionario::Beard() { return Loc("Beard"); }
+std::string Diccionario::Moustache() { return Loc("Moustache"); }
+
+// --- questions, answers and the log ---------------------------------------------------
 
 std::string Diccionario::ObtenerTextoPregunta(const std::string& QuestionType) {
-    static const std::map<std::string, std::string> kTexts{
+    static constexpr std::array<std::pair<std::string_view, const char*>, 18> kQuestions{{
         {"hairLong", "Has long hair?"},
         {"hairShort", "Has short hair?"},
         {"hairBald", "Is it bald?"},
@@ -41,9 +119,83 @@ std::string Diccionario::ObtenerTextoPregunta(const std::string& QuestionType) {
         {"otherMoustache", "Has moustache?"},
         {"otherSkinWhite", "Her skin is white?"},
         {"otherSkinBlack", "Her skin is black?"},
-    };
-    auto it = kTexts.find(QuestionType);
-    return it == kTexts.end() ? std::string() : Localizator::GetLoc(it->second);
+    }};
+    for (const auto& [type, text] : kQuestions)
+        if (type == QuestionType) return Loc(text);
+    return {};
 }
+
+std::string Diccionario::ObtenerTrueFalseTraducido(const std::string& TrueOrFalse) {
+    return Loc(TrueOrFalse == "true" ? "Yes" : "No");
+}
+
+std::string Diccionario::ObtenerTextoLogPorTurno(int player) {
+    if (OnePlayer()) return Loc(player == 1 ? "You: " : "Opponent: ");
+    return Loc("Player ") + std::to_string(player) + ": ";
+}
+
+std::string Diccionario::ResponseTitle(int turnoDe) {
+    // Unlike the other entries this one tests for two players, so an absent
+    // "PLAYERS" reads as the computer asking.
+    return Loc(turnoDe == 1 || Players() == 2 ? "You asked: " : "Opponent asked: ");
+}
+
+std::string Diccionario::ResponseResponse() { return Loc("Answer: {0}"); }
+std::string Diccionario::ResponseHeader() { return Loc("You asked:"); }
+std::string Diccionario::LogRespuesta() { return Loc("Response"); }
+
+// --- clue titles -------------------------------------------------------------------------
+
+std::string Diccionario::PistaResolver(const std::string& question) {
+    if (question == "marron") return Brown();
+    if (question == "negro") return Black();
+    if (question == "amarillo") return Blonde();
+    if (question == "naranja") return Ginger();
+    if (question == "verde") return Green();
+    if (question == "azul") return Blue();
+    if (question == "corto") return Short();
+    if (question == "largo") return Long();
+    if (question == "calvo") return Bald();
+    return {};
+}
+
+// --- choosing and solving ------------------------------------------------------------------
+
+std::string Diccionario::ChooseCharacterDesc() { return Loc("Player {0}, choose your character"); }
+std::string Diccionario::Replay1P_Player() { return Loc("You play first, you won previous game"); }
+std::string Diccionario::Replay1P_CPU() { return Loc("Opponent plays first, won previous game"); }
+std::string Diccionario::Replay2P() { return Loc("Player {0} plays first, won previous game"); }
+std::string Diccionario::ResolveText() { return Loc("His character is {0}!"); }
+std::string Diccionario::CPUResolvesText() { return Loc("Your character is {0}!"); }
+
+// --- end of match ------------------------------------------------------------------------------
+
+std::string Diccionario::VictoryTitle(bool playerAcerto, int turnoDe) {
+    if (OnePlayer()) return Loc("VICTORY!");
+    const int winner = playerAcerto ? turnoDe : (turnoDe == 1 ? 2 : 1);
+    return Loc("VICTORY PLAYER ") + std::to_string(winner) + "!";
+}
+
+std::string Diccionario::LoseTitle() { return Loc("YOU LOSE"); }
+
+// --- main menu ---------------------------------------------------------------------------------------
+
+std::string Diccionario::StartGameMenu() { return Loc("Start!"); }
+std::string Diccionario::ChangeLanguage() { return Loc("Change language"); }
+std::string Diccionario::Button1Player() { return Loc("1 player"); }
+std::string Diccionario::Button2Player() { return Loc("2 players"); }
+
+std::string Diccionario::ColorPlayer(int player) { return Loc("Player ") + std::to_string(player) + Loc(" color"); }
+
+std::string Diccionario::BoardTitle() { return Loc("Characters"); }
+std::string Diccionario::RatingText() { return Loc("Do you like this game? Please rate it: "); }
+
+// --- gifts ---------------------------------------------------------------------------------------------
+
+std::string Diccionario::nextChest(const std::string& left) { return Fill(Loc("Next chest: {0}"), left); }
+std::string Diccionario::RouletteReady() { return Loc("Roulette ready!"); }
+std::string Diccionario::RouletteReadyIn(int gamesNeeded) { return Fill(Loc("{0} games for roulette"), gamesNeeded); }
+std::string Diccionario::ChestReseted() { return Loc("Chest available!"); }
+std::string Diccionario::NewColorAvailable() { return Loc("New color available!"); }
 
 } // namespace ff

@@ -1,7 +1,211 @@
 #include "localization/Localizator.hpp"
 
+#include <array>
+
+#include "platform/Engine.hpp"
+#include "platform/XmlReader.hpp"
+
 namespace ff {
 
-std::string Localizator::GetLoc(const std::string& source) { return source; }
+namespace {
+
+constexpr std::array<const char*, 43> kSystemLanguageNames{
+    "Afrikaans", "Arabic",     "Basque",    "Belarusian", "Bulgarian",    "Catalan",      "Chinese",
+    "Czech",     "Danish",     "Dutch",     "English",    "Estonian",     "Faroese",      "Finnish",
+    "French",    "German",     "Greek",     "Hebrew",     "Hungarian",    "Icelandic",    "Indonesian",
+    "Italian",   "Japanese",   "Korean",    "Latvian",    "Lithuanian",   "Norwegian",    "Polish",
+    "Portuguese", "Romanian",  "Russian",   "SerboCroatian", "Slovak",    "Slovenian",    "Spanish",
+    "Swedish",   "Thai",       "Turkish",   "Ukrainian",  "Vietnamese",   "ChineseSimplified",
+    "ChineseTraditional", "Unknown",
+};
+static_assert(kSystemLanguageNames.size() == static_cast<std::size_t>(SystemLanguage::Unknown) + 1);
+
+struct CatalogueState {
+    Localizator::Catalogue strings;
+    Localizator::LanguageTags languageTags;
+    bool isInited = false;
+};
+
+// Reached through a function so that a lookup made while other statics are
+// still being set up finds a constructed table.
+CatalogueState& State() {
+    static CatalogueState state;
+    return state;
+}
+
+// What may stand between "[" and "]" in a key for Localize. Only ASCII
+// counts: the keys are English source texts, and a byte of a multi-byte
+// character ends a key rather than being half-read as a letter.
+bool IsKeyChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ' ' ||
+           c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+} // namespace
+
+const char* SystemLanguageName(SystemLanguage language) {
+    const auto index = static_cast<std::size_t>(language);
+    return index < kSystemLanguageNames.size() ? kSystemLanguageNames[index] : "Unknown";
+}
+
+std::optional<SystemLanguage> SystemLanguageFromName(std::string_view name) {
+    for (std::size_t i = 0; i < kSystemLanguageNames.size(); ++i)
+        if (name == kSystemLanguageNames[i]) return static_cast<SystemLanguage>(i);
+    return std::nullopt;
+}
+
+const std::map<LanguageSelector::Language, SystemLanguage> Localizator::LanguageKeyCompare{
+    {LanguageSelector::Language::English, SystemLanguage::English},
+    {LanguageSelector::Language::Chinese, SystemLanguage::Chinese},
+    {LanguageSelector::Language::Spanish, SystemLanguage::Spanish},
+    {LanguageSelector::Language::French, SystemLanguage::French},
+    {LanguageSelector::Language::German, SystemLanguage::German},
+    {LanguageSelector::Language::Italian, SystemLanguage::Italian},
+    {LanguageSelector::Language::Portuguese, SystemLanguage::Portuguese},
+    {LanguageSelector::Language::Dutch, SystemLanguage::Dutch},
+    {LanguageSelector::Language::Polish, SystemLanguage::Polish},
+};
+
+std::string Localizator::GetLoc(const std::string& source) {
+    // With no engine there is no selector and no stored code: English, as
+    // for a missing code.
+    const auto current = Engine::HasCurrent() ? LanguageSelector::Instance().language
+                                              : LanguageSelector::Language::English;
+    const auto it = LanguageKeyCompare.find(current);
+    return GetString(source, it == LanguageKeyCompare.end() ? SystemLanguage::Unknown : it->second);
+}
+
+std::string Localizator::GetString(const std::string& source, SystemLanguage language) {
+    if (!State().isInited) Init();
+    const Catalogue& strings = State().strings;
+    if (auto entry = strings.find(source); entry != strings.end())
+        if (auto text = entry->second.find(language); text != entry->second.end()) return text->second;
+    return "String '" + source + "' not found (dl: " + SystemLanguageName(language) + ")";
+}
+
+bool Localizator::HasString(const std::string& source) {
+    if (!State().isInited) Init();
+    const auto entry = State().strings.find(source);
+    return entry != State().strings.end() && !entry->second.empty();
+}
+
+bool Localizator::HasString(const std::string& source, SystemLanguage language) {
+    if (!State().isInited) Init();
+    const auto entry = State().strings.find(source);
+    return entry != State().strings.end() && entry->second.count(language) != 0;
+}
+
+void Localizator::AddString(const std::string& source, const std::string& translation, SystemLanguage language) {
+    Translations& entry = State().strings[source];
+    entry.try_emplace(language, translation.empty() ? source : translation);
+}
+
+std::string Localizator::Localize(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t copied = 0; // text[0, copied) is already in `out`
+    std::size_t open = text.find('[');
+    while (open != std::string::npos) {
+        std::size_t end = open + 1;
+        while (end < text.size() && IsKeyChar(text[end])) ++end;
+        if (end < text.size() && text[end] == ']') {
+            out.append(text, copied, open - copied);
+            out += GetLoc(text.substr(open + 1, end - open - 1));
+            copied = end + 1;
+            open = text.find('[', copied);
+        } else {
+            // No key here; a "[" that stopped the run may open the next one.
+            open = text.find('[', open + 1);
+        }
+    }
+    out.append(text, copied, std::string::npos);
+    return out;
+}
+
+void Localizator::InitStringsHard() { State().strings.clear(); }
+
+void Localizator::Init() {
+    ImportStrings();
+    State().isInited = true;
+}
+
+void Localizator::Reset() {
+    State().strings.clear();
+    State().languageTags.clear();
+    State().isInited = false;
+}
+
+bool Localizator::isInited() { return State().isInited; }
+const Localizator::Catalogue& Localizator::strings() { return State().strings; }
+const Localizator::LanguageTags& Localizator::languageTags() { return State().languageTags; }
+
+void Localizator::ImportStrings() {
+    State().strings.clear();
+    bool ok = false;
+    if (Engine::HasCurrent()) {
+        const Resources& resources = Engine::Current().resources();
+        if (const auto main = resources.LoadText(basic_filename)) {
+            ok = ParseXml(*main);
+            for (const std::string& name : ext_filenames) {
+                if (!ok) break;
+                if (const auto ext = resources.LoadText(name)) ok = ParseExtXml(*ext);
+            }
+        }
+    }
+    // Half a catalogue would show some texts translated and others as
+    // not-found messages; an empty one at least fails the same way everywhere.
+    if (!ok) State().strings.clear();
+}
+
+bool Localizator::ParseXml(const std::string& content) {
+    const XmlParseResult parsed = XmlReader::Parse(content);
+    if (!parsed) return false;
+    const XmlElement* body = parsed.document.LastRoot("body");
+    if (!body) return false;
+    const XmlElement* languages = body->LastChild("Languages");
+    const XmlElement* text = body->LastChild("Text");
+    if (!languages || !text) return false;
+    return ParseLanguages(*languages) && ParseText(*text);
+}
+
+bool Localizator::ParseExtXml(const std::string& content) {
+    const XmlParseResult parsed = XmlReader::Parse(content);
+    if (!parsed) return false;
+    const XmlElement* body = parsed.document.LastRoot("body");
+    if (!body) return false;
+    const XmlElement* text = body->LastChild("Text");
+    return text && ParseText(*text);
+}
+
+bool Localizator::ParseLanguages(const XmlElement& languages) {
+    LanguageTags& tags = State().languageTags;
+    tags.clear();
+    if (!languages.attributes.empty()) return false;
+    for (const XmlElement& child : languages.children) {
+        const std::string* tag = child.FindAttribute("tag");
+        const auto language = SystemLanguageFromName(child.name);
+        // An empty tag could never name a translation element.
+        if (!tag || tag->empty() || !language) return false;
+        tags.try_emplace(*tag, *language);
+    }
+    return true;
+}
+
+bool Localizator::ParseText(const XmlElement& text) {
+    const LanguageTags& tags = State().languageTags;
+    // Last line first and last child first: AddString keeps the first
+    // translation it is given, so the one written later in the file wins.
+    for (auto line = text.children.rbegin(); line != text.children.rend(); ++line) {
+        if (line->name != "Line") continue;
+        const std::string* source = line->FindAttribute("text");
+        for (auto child = line->children.rbegin(); child != line->children.rend(); ++child) {
+            const auto tag = tags.find(child->name);
+            if (tag == tags.end()) continue;
+            if (!source) return false;
+            AddString(*source, child->TextContent(), tag->second);
+        }
+    }
+    return true;
+}
 
 } // namespace ff

@@ -1,5 +1,6 @@
 #include "menu/menuControl.hpp"
 
+#include "localization/LanguageSelector.hpp"
 #include "menu/MenuStartPrefs.hpp"
 #include "menu/PrefKeys.hpp"
 #include "menu/options.hpp"
@@ -19,6 +20,9 @@ void menuControl::Start() {
     P1ColorIdx = selection.player1Color;
     P2ColorIdx = selection.player2Color;
     boardIdx = selection.board;
+    // The catalogue follows the stored language code, which may have changed
+    // since the selector was made (the language panel reloads this scene).
+    LanguageSelector::ApplyStoredLanguage();
     options::LoadMusicStatus();
 }
 
