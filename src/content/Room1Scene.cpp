@@ -12,6 +12,7 @@
 #include "platform/Camera.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Label.hpp"
+#include "platform/Rigidbody.hpp"
 #include "presentation/transicionMensaje.hpp"
 
 namespace ff {
@@ -107,9 +108,24 @@ void BuildRoom1Scene(Engine& e) {
     spot2->SetTag("spot2");
     Node(e, nullptr, "lookAt2", {0.0f, 0.0f, 1.6f});
 
-    Object* coin = Shape(e, nullptr, "coin", MeshKind::Cylinder, {0.93f, 0.76f, 0.25f, 1.0f}, {0.0f, 0.05f, 0.0f},
+    // The coin waits hidden a hand's height over the middle of the table, so
+    // that its spin is free of the table when it is tossed; it comes to rest
+    // at its half thickness.
+    Object* coin = Shape(e, nullptr, "coin", MeshKind::Cylinder, {0.93f, 0.76f, 0.25f, 1.0f}, {0.0f, 0.5f, 0.0f},
                          {0.7f, 0.06f, 0.7f});
     coin->SetTag("coin");
+    auto* body = coin->AddComponent<Rigidbody>();
+    body->useGravity = false; // until the toss
+    body->mass = 1.0f;
+    body->radius = 0.35f;
+    body->halfThickness = 0.03f;
+    body->groundHeight = 0.0f;
+    // Air and a soft felt top take the spin out quickly, so the coin lies
+    // still well before the toss is read 1.5 s later.
+    body->angularDrag = 1.0f;
+    body->restitution = 0.2f;
+    body->friction = 0.5f;
+    body->contactAngularDamping = 10.0f;
 
     Object* gc = e.CreateObject("GameController");
     gc->SetTag("GameController");
@@ -135,7 +151,16 @@ void BuildRoom1Scene(Engine& e) {
     Object* canvas = MakeCanvas(e, "Canvas");
     Object* ui = Box(e, canvas, "UIController", {0.0f, 0.0f}, {1920.0f, 1080.0f});
     ui->SetTag("UIController");
-    ui->AddComponent<ControlInterfaz>();
+    auto* screen = ui->AddComponent<ControlInterfaz>();
+    static const AudioClip kClick{"click"}, kCoin{"coin"}, kCorrect{"correct"}, kIncorrect{"incorrect"}, kLose{"lose"},
+        kWin{"win"}, kTouchCard{"touchCard"};
+    screen->SoundClick = &kClick;
+    screen->SoundCoin = &kCoin;
+    screen->SoundCorrect = &kCorrect;
+    screen->SoundIncorrect = &kIncorrect;
+    screen->SoundLose = &kLose;
+    screen->SoundWin = &kWin;
+    screen->SoundTouchCard = &kTouchCard;
     // The floating message: a label that its transition fades in and out.
     Object* message = Box(e, canvas, "mensaje", {360.0f, 160.0f}, {1200.0f, 140.0f});
     message->SetTag("mensaje");

@@ -1,8 +1,10 @@
 #include "core/ControlPartida.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 
 #include "core/QuestionTypes.hpp"
 #include "localization/Diccionario.hpp"
@@ -12,8 +14,10 @@
 #include "platform/Camera.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Image.hpp"
+#include "platform/Label.hpp"
 #include "platform/PlayerPrefs.hpp"
 #include "platform/Renderer.hpp"
+#include "platform/Rigidbody.hpp"
 #include "presentation/transicionMensaje.hpp"
 
 namespace ff {
@@ -23,11 +27,53 @@ std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
+
+bool OnePlayer() { return PlayerPrefs::GetInt(pref_keys::kPlayers) == 1; }
+bool TwoPlayers() { return PlayerPrefs::GetInt(pref_keys::kPlayers) == 2; }
+
+// How many question draws the computer makes before it gives up on asking.
+constexpr int kIntentosPregunta = 1500;
+
+// The features a clue can reveal, in the order they are considered: a text
+// feature shows the child named prefix + value, titled with the value's
+// word; a flag shows its child with the "si" or "no" mark, titled with the
+// feature's name.
+struct Rasgo {
+    const char* clave;
+    const char* hijo;
+    std::string fichaAtributos::*texto;
+    bool fichaAtributos::*marca;
+    std::string (*titulo)();
+};
+const Rasgo kRasgos[] = {
+    {"pelo", "pelo", &fichaAtributos::peloColor, nullptr, nullptr},
+    {"peloLongitud", "pelostyle", &fichaAtributos::peloLongitud, nullptr, nullptr},
+    {"ojos", "ojos", &fichaAtributos::colorOjos, nullptr, nullptr},
+    {"skin", "skin", &fichaAtributos::colorPiel, nullptr, &Diccionario::Skin},
+    {"gafas", "gafas", nullptr, &fichaAtributos::tieneGafas, &Diccionario::Glasses},
+    {"pendientes", "pendientes", nullptr, &fichaAtributos::tienePendientes, &Diccionario::Earrings},
+    {"barba", "barba", nullptr, &fichaAtributos::tieneBarba, &Diccionario::Beard},
+    {"bigote", "bigote", nullptr, &fichaAtributos::tieneBigote, &Diccionario::Moustache},
+    {"hat", "sombrero", nullptr, &fichaAtributos::tieneSombrero, &Diccionario::Hat},
+    {"accesorios", "accesoriopelo", nullptr, &fichaAtributos::tieneAccesorioPelo, &Diccionario::AccHair},
+};
+
+void Activar(Object* ventana, const std::string& hijo, bool activo) {
+    if (Object* o = ventana->FindChild(hijo)) o->SetActive(activo);
+}
 } // namespace
 
 ControlPartida::ControlPartida() {
     tiposPreguntas.assign(question_types::kKeys.begin(), question_types::kKeys.end());
     RegisterMethod("GoToTable", &ControlPartida::GoToTable);
+    RegisterMethod("FinalizarMoneda", &ControlPartida::FinalizarMoneda);
+    RegisterMethod("UbicarJugador", &ControlPartida::UbicarJugador);
+    RegisterMethod("ShowPlayerTurn", &ControlPartida::ShowPlayerTurn);
+    RegisterMethod("MensajeInicio", &ControlPartida::MensajeInicio);
+    RegisterMethod("LanzarMoneda", &ControlPartida::LanzarMoneda);
+    RegisterMethod("UbicarCamara", &ControlPartida::UbicarCamara);
+    RegisterMethod("RespuestaCPU", &ControlPartida::RespuestaCPU);
+    RegisterMethod("ObtenerPista", &ControlPartida::ObtenerPista);
 }
 
 void ControlPartida::Awake() {
@@ -116,6 +162,81 @@ void ControlPartida::GoToTable() {
     if (coin) cam->LookAt(coin->position());
 }
 
+void ControlPartida::LanzarMoneda() {
+    options::PlayClip(CtrlUI ? CtrlUI->SoundCoin : nullptr);
+    Random& random = engine().random();
+    if (coin) coin->SetActive(true);
+    Rigidbody* body = coin ? coin->GetComponent<Rigidbody>() : nullptr;
+    if (body) {
+        body->useGravity = true;
+        body->AddForce({0.0f, 2.0f, 0.0f}, ForceMode::Impulse);
+    }
+    // Drawn in this order whether or not there is a body, so that a seed
+    // always gives the same match.
+    const int a = random.RangeInt(-20000, 19999);
+    const int b = random.RangeInt(-20000, 19999);
+    const int maxSpin = random.RangeInt(25, 49);
+    if (body) {
+        body->maxAngularVelocity = static_cast<float>(maxSpin);
+        body->AddTorque(glm::vec3(0.0f, 0.0f, -1.0f) * (static_cast<float>(a) * 0.1f), ForceMode::VelocityChange);
+        body->AddTorque(glm::vec3(-1.0f, 0.0f, 0.0f) * (static_cast<float>(b) * 0.1f), ForceMode::VelocityChange);
+    }
+    Invoke("FinalizarMoneda", 1.5);
+}
+
+std::string ControlPartida::LadoMoneda(float anguloZ) { return anguloZ > 170.0f && anguloZ < 190.0f ? "cruz" : "cara"; }
+
+void ControlPartida::FinalizarMoneda() {
+    // Read where the coin is now, at rest or not.
+    const std::string lado = LadoMoneda(coin ? coin->eulerAngles().z : 0.0f);
+    const int starter = lado == caraElegida ? 1 : 2;
+    PlayerPrefs::SetInt(pref_keys::kWhoStarts, starter);
+    MostrarMensaje(starter == 1 ? Diccionario::CoinWin() : Diccionario::CoinLose());
+    // turnoDe is still 0: this switch gives the screen its first turn, for side 1.
+    CambiarTurnoJugador();
+    turnoDe = starter;
+    InvokeRepeating("UbicarJugador", 1.0, static_cast<double>(GoToTable_Time) / GoToTable_Steps);
+    if (TwoPlayers()) Invoke("ShowPlayerTurn", 1.5);
+}
+
+void ControlPartida::UbicarCamara() {
+    InvokeRepeating("UbicarJugador", 1.0, static_cast<double>(GoToTable_Time) / GoToTable_Steps);
+    if (TwoPlayers()) Invoke("ShowPlayerTurn", 1.2);
+}
+
+void ControlPartida::UbicarJugador() {
+    Camera* camera = engine().mainCamera();
+    if (!camera) return;
+    Object* cam = camera->gameObject();
+    const float step = GoToSpot_Speed * static_cast<float>(engine().time().deltaTime);
+    // In a one-player match the camera always goes to the person's side.
+    const bool side1 = PlayerPrefs::GetInt(pref_keys::kWhoStarts) == 1 || OnePlayer();
+    Object* spot = side1 ? posicionJugador : posicionJugador2;
+    if (!spot) return;
+    const glm::vec3 target = spot->position();
+    const glm::vec3 toTarget = target - cam->position();
+    const float distance = glm::length(toTarget);
+    cam->SetPosition(distance <= step ? target : cam->position() + toTarget * (step / distance));
+    if (Object* lookAt = engine().Find(side1 ? "lookAt1" : "lookAt2")) cam->LookAt(lookAt->position());
+    if (glm::length(target - cam->position()) >= 0.005f) return;
+    CancelInvoke("UbicarJugador");
+    partidaIniciada = true;
+    if (OnePlayer() && CtrlUI) CtrlUI->ChangeVisibilityPanelJuego();
+    Invoke("MensajeInicio", 1.5);
+}
+
+void ControlPartida::ShowPlayerTurn() {
+    // The hand-over panel names the side without the turn; the tap on it
+    // passes the turn back to the starter, with the screen's switch.
+    turnoDe = turnoDe == 1 ? 2 : 1;
+    if (CtrlUI) CtrlUI->ChangeVisibilityPanelChangePlayer();
+}
+
+void ControlPartida::MensajeInicio() {
+    MostrarMensaje(Diccionario::GameStart());
+    if (turnoDe == 2 && OnePlayer()) StartCoroutine(IniciarTurnoCPU());
+}
+
 void ControlPartida::CambiarTurnoJugador() {
     turnoDe = turnoDe == 1 ? 2 : 1;
     if (CtrlUI) CtrlUI->SwitchElementosTurnoJugador();
@@ -152,6 +273,138 @@ int ControlPartida::ResolverPartida(bool acierto) {
     const int winner = acierto ? turnoDe : (turnoDe == 1 ? 2 : 1);
     PlayerPrefs::SetInt(pref_keys::kWhoStarts, winner);
     return winner;
+}
+
+Sequence ControlPartida::IniciarTurnoCPU() {
+    // 30 to 69 tenths, the tenths dropped: 3, 4, 5 or 6 s, equally likely.
+    const int espera = engine().random().RangeInt(30, 69) / 10;
+    co_await WaitForSeconds{static_cast<double>(espera)};
+
+    if (fichasRestantesCPU == 1 || PreguntasRestantesCPU() == 0) {
+        CPU_Resuelve();
+        co_return;
+    }
+    engine().log().Write("Preguntas restantes " + std::to_string(PreguntasRestantesCPU()));
+
+    int elegida = -1;
+    for (int intento = 0; intento < kIntentosPregunta && elegida < 0; ++intento) {
+        const auto i = static_cast<std::size_t>(engine().random().RangeInt(0, 17));
+        if (i >= tiposPreguntas.size()) continue;
+        std::string& entrada = tiposPreguntas[i];
+        // A question that no longer splits the candidates never will: drop it.
+        if (PreguntaSinFichas(entrada)) entrada.clear();
+        if (!entrada.empty()) elegida = static_cast<int>(i);
+    }
+    if (elegida < 0) {
+        // No question tells the candidates apart (or chance found none): name
+        // one now rather than leave the match with nobody to move.
+        CPU_Resuelve();
+        co_return;
+    }
+
+    std::string& entrada = tiposPreguntas[static_cast<std::size_t>(elegida)];
+    const std::string pregunta = entrada;
+    ++preguntasRealizadas;
+    entrada.clear();
+    const bool respuesta = CheckPreguntaCorrecta(pregunta);
+    const std::string palabra = respuesta ? "true" : "false";
+    DescartarFichasCPU(pregunta, respuesta);
+    GuardarLog(Diccionario::ObtenerTextoPregunta(pregunta), palabra);
+    if (CtrlUI) {
+        options::PlayClip(respuesta ? CtrlUI->SoundCorrect : CtrlUI->SoundIncorrect);
+        CtrlUI->MostrarRespuesta(Diccionario::ObtenerTextoPregunta(pregunta), Diccionario::ObtenerTrueFalseTraducido(palabra));
+    }
+}
+
+void ControlPartida::RespuestaCPU() { StartCoroutine(IniciarTurnoCPU()); }
+
+int ControlPartida::PreguntasRestantesCPU() const {
+    return static_cast<int>(std::count_if(tiposPreguntas.begin(), tiposPreguntas.end(), [](const std::string& t) {
+        return std::any_of(t.begin(), t.end(), [](unsigned char c) { return !std::isspace(c); });
+    }));
+}
+
+bool ControlPartida::PreguntaSinFichas(const std::string& pregunta) const {
+    const auto candidata = [](const fichaAtributos* c) { return c && !c->descartadaPorCPU; };
+    for (const fichaAtributos* si : allCharsCPU) {
+        if (!candidata(si) || !question_types::AnswersYes(*si, pregunta)) continue;
+        const auto noes = std::count_if(allCharsCPU.begin(), allCharsCPU.end(), [&](const fichaAtributos* c) {
+            return candidata(c) && !question_types::AnswersYes(*c, pregunta);
+        });
+        if (noes > 0) return false;
+    }
+    return true;
+}
+
+void ControlPartida::DescartarFichasCPU(const std::string& pregunta, bool acertada) {
+    int descartadas = 0;
+    for (fichaAtributos* card : allCharsCPU) {
+        if (!card) continue;
+        if (question_types::AnswersYes(*card, pregunta) != acertada) card->descartadaPorCPU = true;
+        if (card->descartadaPorCPU) ++descartadas;
+    }
+    fichasRestantesCPU = 24 - descartadas;
+}
+
+void ControlPartida::CPU_Resuelve() {
+    std::vector<const fichaAtributos*> candidatas;
+    for (const fichaAtributos* card : allCharsCPU)
+        if (card && !card->descartadaPorCPU) candidatas.push_back(card);
+    if (!candidatas.empty()) {
+        Random& random = engine().random();
+        const int ultima = static_cast<int>(candidatas.size()) - 1;
+        // Fixed English on purpose: a name is the same in every language.
+        MostrarMensaje("Your character is " + candidatas[static_cast<std::size_t>(random.RangeInt(0, ultima))]->nombre + "!");
+        engine().log().Write("El personaje es " + candidatas[static_cast<std::size_t>(random.RangeInt(0, ultima))]->nombre);
+    }
+    if (CtrlUI) CtrlUI->ShowCPUResult();
+}
+
+void ControlPartida::ObtenerPista() {
+    const bool turno2 = turnoDe == 2;
+    const fichaAtributos* rival = turno2 ? personajePlayer : personajePlayer2;
+    Object* tablero = turno2 ? tableroJugador2 : tableroJugador;
+    Object* fichas = tablero ? tablero->FindChild("fichas") : nullptr;
+    if (!rival || !fichas) return;
+
+    // The distinct values of every feature over the asker's standing cards.
+    constexpr std::size_t kCount = std::size(kRasgos);
+    std::array<std::vector<std::string>, kCount> valores;
+    for (std::size_t i = 1; i <= fichas->childCount(); ++i) {
+        Object* card = fichas->FindChild("ficha" + std::to_string(i));
+        const fichaAtributos* attrs = card ? card->GetComponent<fichaAtributos>() : nullptr;
+        if (!attrs || attrs->descartadaPorPlayer) continue;
+        for (std::size_t k = 0; k < kCount; ++k) {
+            const Rasgo& r = kRasgos[k];
+            std::string v = r.texto ? attrs->*r.texto : (attrs->*r.marca ? "si" : "no");
+            if (std::find(valores[k].begin(), valores[k].end(), v) == valores[k].end()) valores[k].push_back(std::move(v));
+        }
+    }
+    std::vector<const Rasgo*> utiles;
+    for (std::size_t k = 0; k < kCount; ++k)
+        if (valores[k].size() >= 2) utiles.push_back(&kRasgos[k]);
+    if (utiles.empty()) return;
+    const Rasgo& r = *utiles[static_cast<std::size_t>(engine().random().RangeInt(0, static_cast<int>(utiles.size()) - 1))];
+
+    Object* ventana = CtrlUI && CtrlUI->panelRewarded ? CtrlUI->panelRewarded->FindChild("ventana") : nullptr;
+    if (!ventana) return;
+    std::string titulo;
+    if (r.texto) {
+        const std::string& valor = rival->*r.texto;
+        Activar(ventana, r.hijo + valor, true);
+        titulo = r.titulo ? r.titulo() : Diccionario::PistaResolver(valor);
+    } else {
+        const bool tiene = rival->*r.marca;
+        Activar(ventana, "si", tiene);
+        Activar(ventana, "no", !tiene);
+        Activar(ventana, r.hijo, true);
+        titulo = r.titulo();
+    }
+    if (Object* title = ventana->FindChild("pistaTitle"))
+        if (auto* label = title->GetComponent<Label>()) label->text = titulo;
+    for (const char* oferta : {"confirm", "cancel", "video"}) Activar(ventana, oferta, false);
+    Activar(ventana, "closeRewarded", true);
+    Activar(ventana, "pistaTitle", true);
 }
 
 void ControlPartida::Describe(FieldList& f) {

@@ -5,6 +5,7 @@
 
 #include "core/fichaAtributos.hpp"
 #include "platform/Component.hpp"
+#include "platform/Sequence.hpp"
 
 namespace ff {
 
@@ -13,7 +14,9 @@ class ControlInterfaz;
 /// The match controller: one per match scene, on the object tagged
 /// "GameController". It sets the match up from the stored settings, owns the
 /// two boards, the secret characters, whose turn it is and the question log,
-/// and answers questions and guesses. Side 1 is player 1 (the person in a
+/// and answers questions and guesses. It runs the opening (the camera's
+/// travel, the coin toss, the travel to the starting player's spot), plays
+/// the computer opponent and gives clues. Side 1 is player 1 (the person in a
 /// one-player match), side 2 player 2 or the computer.
 class ControlPartida final : public Component {
     FF_COMPONENT(ControlPartida)
@@ -78,8 +81,32 @@ public:
     void ColorBoards();
 
     // --- opening -----------------------------------------------------------------
-    /// One step of the camera's travel to the table (a repeating timed call).
+    /// One step of the camera's travel to the table (a repeating timed call
+    /// every GoToTable_Time / GoToTable_Steps seconds); at the stop it starts
+    /// the character choice.
     void GoToTable();
+    /// Tosses the coin: shows it, throws it up with a spin drawn at random and
+    /// reads the result 1.5 s later (FinalizarMoneda).
+    void LanzarMoneda();
+    /// Reads the side the coin shows; player 1 starts when it is caraElegida,
+    /// else player 2. Stores the starter as "WHOSTARTS", tells who won the
+    /// toss and starts the travel to the spot.
+    void FinalizarMoneda();
+    /// Starts the travel to the starting player's spot without a toss (the
+    /// previous winner, already in turnoDe, starts).
+    void UbicarCamara();
+    /// One step of the camera's travel to the spot, at most GoToSpot_Speed
+    /// units per second of the last frame (a repeating timed call); on arrival
+    /// play begins and "Game start!" follows 1.5 s later.
+    void UbicarJugador();
+    /// Two-player match: hands the turn to the other side and asks the screen
+    /// for the hand-over panel, which names the starting side.
+    void ShowPlayerTurn();
+    /// Shows "Game start!"; starts the computer's turn when it has the first one.
+    void MensajeInicio();
+    /// The coin side that a z rotation of `anguloZ` degrees (0 to 360) shows:
+    /// "cruz" strictly between 170 and 190, "cara" otherwise.
+    static std::string LadoMoneda(float anguloZ);
 
     // --- turns and log -----------------------------------------------------------
     /// Gives the turn to the other side (0 becomes 1) and lets the interface follow.
@@ -103,6 +130,33 @@ public:
     /// winner (the side in turn when right, the other side when wrong) and
     /// returns the winning side.
     int ResolverPartida(bool acierto);
+
+    // --- computer opponent -------------------------------------------------------
+    /// One computer turn, for the caller to start: waits 3 to 6 whole seconds,
+    /// then solves (one candidate or no question left) or asks one question
+    /// that splits its candidates, rules out what the answer contradicts,
+    /// logs it and shows it on the answer panel.
+    Sequence IniciarTurnoCPU();
+    /// Starts IniciarTurnoCPU on this component.
+    void RespuestaCPU();
+    /// Entries of tiposPreguntas that are not blank.
+    int PreguntasRestantesCPU() const;
+    /// True when question type `pregunta` cannot split the computer's
+    /// candidates: all answer it alike, or it is no question type ("" included).
+    bool PreguntaSinFichas(const std::string& pregunta) const;
+    /// Rules out every card of allCharsCPU that contradicts the answer
+    /// `acertada` to `pregunta`, and recounts fichasRestantesCPU.
+    void DescartarFichasCPU(const std::string& pregunta, bool acertada);
+    /// The computer names a candidate at random on the floating message and
+    /// the screen opens the computer-solved panel: the computer has won.
+    void CPU_Resuelve();
+
+    // --- clues -------------------------------------------------------------------
+    /// Shows, in the clue window ("ventana" of the screen's panelRewarded),
+    /// the opponent's true value of one feature drawn at random among those
+    /// on which the asking side's standing cards still differ. Nothing
+    /// changes when they agree on every feature.
+    void ObtenerPista();
 
     void Describe(FieldList& f) override;
 };

@@ -1,6 +1,9 @@
 #include "match_ui/ControlInterfaz.hpp"
 
+#include <algorithm>
+
 #include "core/ControlPartida.hpp"
+#include "core/fichaAtributos.hpp"
 #include "menu/PrefKeys.hpp"
 #include "platform/Engine.hpp"
 #include "platform/PlayerPrefs.hpp"
@@ -10,6 +13,9 @@ namespace ff {
 ControlInterfaz::ControlInterfaz() {
     RegisterMethod("ChangeVisibilityPanelChangePlayer", &ControlInterfaz::ChangeVisibilityPanelChangePlayer);
     RegisterMethod("ChangeVisibilityPanelJuego", &ControlInterfaz::ChangeVisibilityPanelJuego);
+    RegisterMethod("ChangeVisibilityPanelCoin", &ControlInterfaz::ChangeVisibilityPanelCoin);
+    RegisterMethod("ShowCPUResult", &ControlInterfaz::ShowCPUResult);
+    RegisterMethod("BajarFichasDescartadasCPU", &ControlInterfaz::BajarFichasDescartadasCPU);
 }
 
 void ControlInterfaz::Start() {
@@ -24,11 +30,72 @@ void ControlInterfaz::SwitchElementosTurnoJugador() { ++turnosPasados; }
 void ControlInterfaz::ChangeVisibilityPanelChangePlayer() { ++cambiosDeJugador; }
 void ControlInterfaz::ChangeVisibilityPanelJuego() { ++panelJuegoAbierto; }
 
+void ControlInterfaz::MostrarRespuesta(const std::string& pregunta, const std::string& respuesta) {
+    respuestaPregunta = pregunta;
+    respuestaTexto = respuesta;
+    ++respuestasMostradas;
+}
+
+void ControlInterfaz::ShowCPUResult() {
+    ++resultadoCPUMostrado;
+    PlayerPrefs::SetInt(pref_keys::kWhoStarts, 2);
+}
+
+void ControlInterfaz::ElegidoLadoCoin(const std::string& lado) {
+    if (!CtrlPartida || !CtrlPartida->caraElegida.empty()) return;
+    CtrlPartida->caraElegida = lado;
+    CtrlPartida->LanzarMoneda();
+    ChangeVisibilityPanelCoin();
+}
+
+void ControlInterfaz::ChangeVisibilityPanelCoin() {
+    if (panelCoin) panelCoin->SetActive(!panelCoin->activeSelf());
+}
+
+void ControlInterfaz::BajarFichasDescartadasCPU() {
+    if (!CtrlPartida) return;
+    const auto& records = CtrlPartida->allCharsCPU;
+    const auto ruledOut = [&records](const std::string& nombre) {
+        return std::any_of(records.begin(), records.end(),
+                           [&](const fichaAtributos* r) { return r && r->descartadaPorCPU && r->nombre == nombre; });
+    };
+    // The computer's rulings sit on player 1's records; its own board shows
+    // them on the cards of the same characters.
+    Object* fichas = CtrlPartida->tableroJugador2 ? CtrlPartida->tableroJugador2->FindChild("fichas") : nullptr;
+    for (int y = 1; fichas && y <= 24; ++y) {
+        Object* card = fichas->FindChild("ficha" + std::to_string(y));
+        const fichaAtributos* attrs = card ? card->GetComponent<fichaAtributos>() : nullptr;
+        const bool down = std::find(fichasBajadasCPU.begin(), fichasBajadasCPU.end(), y) != fichasBajadasCPU.end();
+        if (attrs && !down && ruledOut(attrs->nombre)) fichasBajadasCPU.push_back(y);
+    }
+    const auto discarded =
+        std::count_if(records.begin(), records.end(), [](const fichaAtributos* r) { return r && r->descartadaPorCPU; });
+    restantesCPUTexto = std::to_string(24 - discarded) + " / 24";
+}
+
 void ControlInterfaz::Describe(FieldList& f) {
+    f.Add("panelCoin", panelCoin);
+    f.Add("panelRewarded", panelRewarded);
+    const auto clip = [&f](const char* name, const AudioClip*& c) {
+        f.AddReadOnly(name, [&c] { return c ? c->name : std::string("none"); });
+    };
+    clip("SoundClick", SoundClick);
+    clip("SoundCoin", SoundCoin);
+    clip("SoundCorrect", SoundCorrect);
+    clip("SoundIncorrect", SoundIncorrect);
+    clip("SoundLose", SoundLose);
+    clip("SoundWin", SoundWin);
+    clip("SoundTouchCard", SoundTouchCard);
     f.Add("turnosPasados", turnosPasados);
     f.Add("seleccionDe", seleccionDe);
     f.Add("cambiosDeJugador", cambiosDeJugador);
     f.Add("panelJuegoAbierto", panelJuegoAbierto);
+    f.Add("respuestaPregunta", respuestaPregunta);
+    f.Add("respuestaTexto", respuestaTexto);
+    f.Add("respuestasMostradas", respuestasMostradas);
+    f.Add("resultadoCPUMostrado", resultadoCPUMostrado);
+    f.Add("fichasBajadasCPU", fichasBajadasCPU);
+    f.Add("restantesCPUTexto", restantesCPUTexto);
     f.Add("CtrlPartida", CtrlPartida);
 }
 

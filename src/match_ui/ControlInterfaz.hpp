@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
+#include <vector>
 
+#include "platform/AudioSource.hpp"
 #include "platform/Component.hpp"
 
 namespace ff {
@@ -10,13 +12,29 @@ class ControlPartida;
 /// The match screen, on the object tagged "UIController". It turns the
 /// players' taps into calls on the match controller and follows the match
 /// through the calls the controller makes on it. This first version does the
-/// screen's start (the per-match resets) and records the controller's calls;
-/// the panels come with the screen layouts.
+/// screen's start (the per-match resets), the coin-side choice and the
+/// computer's rulings, and records what the controller asked of it in plain
+/// fields; the panels come with the screen layouts.
 class ControlInterfaz final : public Component {
     FF_COMPONENT(ControlInterfaz)
 public:
     ControlInterfaz();
 
+    // --- settings of the scene -------------------------------------------------
+    /// The coin-side choice panel; hidden once a side is chosen.
+    Object* panelCoin = nullptr;
+    /// The clue panel; its child "ventana" shows the clue (ControlPartida::ObtenerPista).
+    Object* panelRewarded = nullptr;
+    /// Sounds, played through options::PlayClip.
+    const AudioClip* SoundClick = nullptr;
+    const AudioClip* SoundCoin = nullptr;
+    const AudioClip* SoundCorrect = nullptr;
+    const AudioClip* SoundIncorrect = nullptr;
+    const AudioClip* SoundLose = nullptr;
+    const AudioClip* SoundWin = nullptr;
+    const AudioClip* SoundTouchCard = nullptr;
+
+    // --- what the match asked of the screen ------------------------------------
     /// Number of turn switches this screen has seen.
     int turnosPasados = 0;
     /// The side whose character choice runs (0 before it starts).
@@ -24,6 +42,16 @@ public:
     /// Times the hand-over panel was asked for, and the game panel opened.
     int cambiosDeJugador = 0;
     int panelJuegoAbierto = 0;
+    /// The last answer shown on the answer panel, and how many were shown.
+    std::string respuestaPregunta;
+    std::string respuestaTexto;
+    int respuestasMostradas = 0;
+    /// Times the computer-solved panel was opened.
+    int resultadoCPUMostrado = 0;
+    /// Cards of the computer's board laid down so far, by card number, in the order they fell.
+    std::vector<int> fichasBajadasCPU;
+    /// The computer's header count, as "N / 24".
+    std::string restantesCPUTexto;
 
     /// Writes the per-match resets: "ASSISTANT" = 1, "HELP1" = "HELP2" = 0.
     void Start() override;
@@ -37,6 +65,25 @@ public:
     void ChangeVisibilityPanelChangePlayer();
     /// Opens (or closes) the game panel.
     void ChangeVisibilityPanelJuego();
+    /// Opens the answer panel with a question text and its translated answer
+    /// ("Yes" or "No"), both already in the current language.
+    void MostrarRespuesta(const std::string& pregunta, const std::string& respuesta);
+    /// Opens the computer-solved panel and stores "WHOSTARTS" = 2: the
+    /// computer, which has just won, starts the next match.
+    void ShowCPUResult();
+
+    // --- taps ------------------------------------------------------------------
+    /// A coin side ("cara" or "cruz") for player 1. The first tap wins: it
+    /// stores the side, tosses the coin and hides the coin panel; later taps
+    /// are ignored.
+    void ElegidoLadoCoin(const std::string& lado);
+    /// Shows the coin panel when hidden, hides it when shown.
+    void ChangeVisibilityPanelCoin();
+
+    /// After the person dismissed the computer's question: every card of the
+    /// computer's board (player 2's) whose character the computer has ruled
+    /// out lies down, matched by name; none stands up again.
+    void BajarFichasDescartadasCPU();
 
     void Describe(FieldList& f) override;
 
