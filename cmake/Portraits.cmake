@@ -1,0 +1,33 @@
+# The character portraits and their companion pictures are drawn by code
+# (src/content/PortraitArt) and rasterized at build time into
+# ${CMAKE_BINARY_DIR}/assets, which the game searches after assets/.
+
+find_program(FACEFOLD_RSVG_CONVERT rsvg-convert)
+if(NOT FACEFOLD_RSVG_CONVERT)
+  message(FATAL_ERROR "rsvg-convert was not found: the portraits are rasterized with it. "
+                      "Install the Debian package librsvg2-bin (apt-get install librsvg2-bin, or run scripts/deps).")
+endif()
+
+add_executable(facefold_portraits tools/portraits/main.cpp)
+target_link_libraries(facefold_portraits PRIVATE facefold_game facefold_warnings)
+
+set(FACEFOLD_PORTRAITS_STAMP ${CMAKE_BINARY_DIR}/portraits.stamp)
+# The tool skips pictures whose SVG is unchanged, so a relink of the tool
+# after an unrelated game change only rewrites the stamp.
+add_custom_command(
+  OUTPUT ${FACEFOLD_PORTRAITS_STAMP}
+  COMMAND facefold_portraits --rsvg ${FACEFOLD_RSVG_CONVERT} ${CMAKE_BINARY_DIR}/assets
+  COMMAND ${CMAKE_COMMAND} -E touch ${FACEFOLD_PORTRAITS_STAMP}
+  DEPENDS facefold_portraits
+  COMMENT "Drawing the character portraits into ${CMAKE_BINARY_DIR}/assets"
+  VERBATIM)
+add_custom_target(portraits ALL DEPENDS ${FACEFOLD_PORTRAITS_STAMP})
+add_dependencies(facefold portraits)
+
+# docs/characters.png (and its SVG source): kept out of ALL, since it writes
+# into the source tree. Run `cmake --build <dir> --target characters_sheet`.
+add_custom_target(characters_sheet
+  COMMAND facefold_portraits --rsvg ${FACEFOLD_RSVG_CONVERT} --sheet ${CMAKE_CURRENT_SOURCE_DIR}/docs/characters.png
+  DEPENDS facefold_portraits
+  COMMENT "Drawing docs/characters.png"
+  VERBATIM)
