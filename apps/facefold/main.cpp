@@ -1,19 +1,48 @@
 // facefold: plays in a window, or headless from a script with --script.
-#include <cstring>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include "App.hpp"
 #include "ScriptDriver.hpp"
+#include "platform/Engine.hpp"
 #include "platform/MemoryPreferenceStore.hpp"
 #include "platform/SqlitePreferenceStore.hpp"
 
+#ifdef FACEFOLD_HAS_DESKTOP
+#include "platform/desktop/DesktopApp.hpp"
+#include "platform/desktop/Screenshot.hpp"
+#endif
+
 namespace {
 
+void PrintUsage(std::ostream& out) {
+    out << "usage: facefold [--prefs PATH] [--scene NAME] [--frames N]\n"
+           "       facefold --script FILE|- [--prefs PATH] [--screenshot OUT.png]\n"
+           "  with no --script the game opens a window; --script runs a script headless,\n"
+           "  and --screenshot then draws its last frame at 1920x1080 into OUT.png\n";
+}
+
 int Usage() {
-    std::cerr << "usage: facefold --script FILE|- [--prefs PATH]\n";
+    PrintUsage(std::cerr);
     return 2;
+}
+
+// Where the window game keeps the player's progress when --prefs is not given.
+std::filesystem::path DefaultPrefsPath() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return std::filesystem::path(data) / "facefold" / "prefs.sqlite";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "facefold" / "prefs.sqlite";
+    return "facefold-prefs.sqlite";
+}
+
+bool ParseCount(const std::string& text, long long& out) {
+    char* end = nullptr;
+    out = std::strtoll(text.c_str(), &end, 10);
+    return !text.empty() && end == text.c_str() + text.size() && out >= 0;
 }
 
 } // namespace
@@ -21,6 +50,9 @@ int Usage() {
 int main(int argc, char** argv) {
     std::string script;
     std::string prefsPath;
+    std::string screenshot;
+    std::string scene;
+    long long frames = 0;
     bool haveScript = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -29,36 +61,79 @@ int main(int argc, char** argv) {
             haveScript = true;
         } else if (arg == "--prefs" && i + 1 < argc) {
             prefsPath = argv[++i];
+        } else if (arg == "--screenshot" && i + 1 < argc) {
+            screenshot = argv[++i];
+        } else if (arg == "--scene" && i + 1 < argc) {
+            scene = argv[++i];
+        } else if (arg == "--frames" && i + 1 < argc) {
+            if (!ParseCount(argv[++i], frames)) {
+                std::cerr << "facefold: --frames needs a whole number, not " << argv[i] << '\n';
+                return Usage();
+            }
         } else if (arg == "--help" || arg == "-h") {
-            Usage();
+            PrintUsage(std::cerr);
             return 0;
         } else {
             std::cerr << "facefold: unknown argument " << arg << '\n';
             return Usage();
         }
     }
-    if (!haveScript) {
-        std::cerr << "facefold: this build has no window yet; run headless with "
+    if (!screenshot.empty() && !haveScript) {
+        std::cerr << "facefold: --screenshot needs --script FILE\n";
+        return Usage();
+    }
+#ifndef FACEFOLD_HAS_DESKTOP
+    if (!haveScript || !screenshot.empty()) {
+        std::cerr << "facefold: this build has no window; run headless with "
                      "`facefold --script FILE` (see tests/driver/ for examples)\n";
         return 2;
     }
+#endif
 
     std::unique_ptr<ff::PreferenceStore> store;
-    if (prefsPath.empty()) {
+    if (prefsPath.empty() && haveScript) {
         store = std::make_unique<ff::MemoryPreferenceStore>();
     } else {
         std::string notice;
-        store = ff::SqlitePreferenceStore::Open(prefsPath, notice);
+        store = ff::SqlitePreferenceStore::Open(prefsPath.empty() ? DefaultPrefsPath() : std::filesystem::path(prefsPath), notice);
         if (!notice.empty()) std::cerr << "facefold: " << notice << '\n';
         if (!store) return 2;
     }
 
-    ff::ScriptDriver driver(*store, std::cout, std::cerr);
-    if (script == "-") return driver.Run(std::cin);
-    std::ifstream in(script);
-    if (!in) {
-        std::cerr << "facefold: cannot read script " << script << '\n';
-        return 2;
+#ifdef FACEFOLD_HAS_DESKTOP
+    if (!haveScript) {
+        ff::Engine engine;
+        engine.SetPrefs(store.get());
+        ff::ConfigureHeadless(engine);
+        if (!scene.empty() && !ff::Engine::HasScene(scene)) {
+            std::cerr << "facefold: no scene named " << scene << '\n';
+            return 2;
+        }
+        engine.log().SetSink([](const std::string& line) { std::cerr << line << '\n'; });
+        return ff::desktop::PlayInWindow(engine, {scene, frames});
     }
-    return driver.Run(in);
+#endif
+
+    ff::ScriptDriver driver(*store, std::cout, std::cerr);
+    int code = 0;
+    if (script == "-") {
+        code = driver.Run(std::cin);
+    } else {
+        std::ifstream in(script);
+        if (!in) {
+            std::cerr << "facefold: cannot read script " << script << '\n';
+            return 2;
+        }
+        code = driver.Run(in);
+    }
+#ifdef FACEFOLD_HAS_DESKTOP
+    if (!screenshot.empty()) {
+        std::string error;
+        if (!ff::desktop::TakeScreenshot(driver.engine(), screenshot, error)) {
+            std::cerr << "facefold: no screenshot: " << error << '\n';
+            return 2;
+        }
+    }
+#endif
+    return code;
 }

@@ -1,0 +1,105 @@
+# The window backend: GLFW for the window and input, OpenGL 3.3 core for
+# drawing, OpenAL for sound, stb for pictures and fonts. Only
+# src/platform/desktop/ sees these libraries; the game stays portable.
+# Included from the top CMakeLists.txt once the `facefold` executable exists.
+
+find_package(PkgConfig QUIET)
+find_package(glfw3 3.3 CONFIG QUIET)
+if(NOT TARGET glfw AND PKG_CONFIG_FOUND)
+  pkg_check_modules(FACEFOLD_GLFW QUIET IMPORTED_TARGET glfw3)
+  if(TARGET PkgConfig::FACEFOLD_GLFW)
+    add_library(glfw ALIAS PkgConfig::FACEFOLD_GLFW)
+  endif()
+endif()
+set(OpenGL_GL_PREFERENCE GLVND)
+find_package(OpenGL QUIET)
+find_package(OpenAL QUIET)
+if(NOT TARGET OpenAL::OpenAL AND PKG_CONFIG_FOUND)
+  pkg_check_modules(FACEFOLD_OPENAL QUIET IMPORTED_TARGET openal)
+  if(TARGET PkgConfig::FACEFOLD_OPENAL)
+    add_library(OpenAL::OpenAL ALIAS PkgConfig::FACEFOLD_OPENAL)
+  endif()
+endif()
+find_path(FACEFOLD_STB_DIR stb_truetype.h PATH_SUFFIXES stb)
+
+set(_desktop_missing "")
+if(NOT TARGET glfw)
+  list(APPEND _desktop_missing "GLFW 3.3 (libglfw3-dev)")
+endif()
+if(NOT TARGET OpenGL::GL)
+  list(APPEND _desktop_missing "OpenGL (libgl-dev)")
+endif()
+if(NOT TARGET OpenAL::OpenAL)
+  list(APPEND _desktop_missing "OpenAL (libopenal-dev)")
+endif()
+if(NOT FACEFOLD_STB_DIR)
+  list(APPEND _desktop_missing "stb (libstb-dev)")
+endif()
+if(_desktop_missing)
+  list(JOIN _desktop_missing ", " _desktop_missing)
+  message(WARNING "facefold: building without a window (missing ${_desktop_missing}); scripts/deps installs them")
+  return()
+endif()
+
+file(GLOB FACEFOLD_DESKTOP_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/desktop/*.cpp)
+add_library(facefold_desktop STATIC ${FACEFOLD_DESKTOP_SOURCES})
+target_link_libraries(facefold_desktop PUBLIC facefold_app PRIVATE glfw OpenGL::GL OpenAL::OpenAL facefold_warnings)
+target_include_directories(facefold_desktop SYSTEM PRIVATE ${FACEFOLD_STB_DIR})
+# The stb implementations are third-party code: their warnings are not ours.
+set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/src/platform/desktop/StbImplementation.cpp
+                            PROPERTIES COMPILE_OPTIONS "-w")
+
+target_link_libraries(facefold PRIVATE facefold_desktop)
+target_compile_definitions(facefold PRIVATE FACEFOLD_HAS_DESKTOP=1)
+
+# Screenshots and benchmarks need an X server; Xvfb gives one without a screen.
+find_program(FACEFOLD_XVFB_RUN xvfb-run)
+set(FACEFOLD_XVFB_ARGS -a -s "-screen 0 1920x1080x24")
+
+if(FACEFOLD_TESTS)
+  enable_testing()
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  set(_desktop_tests_dir ${CMAKE_CURRENT_SOURCE_DIR}/tests/desktop)
+
+  # Pure parts of the backend (layout, meshes, input, fonts): no display needed.
+  file(GLOB _desktop_test_sources CONFIGURE_DEPENDS ${_desktop_tests_dir}/*_test.cpp)
+  list(FILTER _desktop_test_sources EXCLUDE REGEX "Screenshot_test\\.cpp$")
+  add_executable(desktop_tests ${_desktop_test_sources})
+  target_link_libraries(desktop_tests PRIVATE facefold_desktop GTest::gtest GTest::gtest_main facefold_warnings)
+  target_include_directories(desktop_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  gtest_discover_tests(desktop_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+
+  # Screenshots of the real game, decoded and checked, under Xvfb.
+  add_executable(screenshot_tests ${_desktop_tests_dir}/Screenshot_test.cpp)
+  target_link_libraries(screenshot_tests PRIVATE facefold_desktop GTest::gtest GTest::gtest_main facefold_warnings)
+  target_include_directories(screenshot_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_compile_definitions(screenshot_tests PRIVATE FACEFOLD_BIN="$<TARGET_FILE:facefold>"
+                                                      FACEFOLD_DESKTOP_TESTS_DIR="${_desktop_tests_dir}")
+  add_dependencies(screenshot_tests facefold)
+  foreach(_case Menu Board WebDialect)
+    if(FACEFOLD_XVFB_RUN)
+      add_test(NAME desktop.screenshot.${_case}
+               COMMAND ${FACEFOLD_XVFB_RUN} ${FACEFOLD_XVFB_ARGS}
+                       $<TARGET_FILE:screenshot_tests> --gtest_filter=Screenshot.${_case})
+    else()
+      add_test(NAME desktop.screenshot.${_case}
+               COMMAND sh -c "echo 'skipped: xvfb-run is missing (apt-get install xvfb xauth)'; exit 77")
+    endif()
+    # Mesa's software driver keeps allocations to the end; they are not leaks of ours.
+    set_tests_properties(desktop.screenshot.${_case} PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77 RESOURCE_LOCK xvfb
+                         ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endforeach()
+endif()
+
+if(FACEFOLD_BENCH)
+  find_package(benchmark REQUIRED)
+  add_executable(desktop_bench ${CMAKE_CURRENT_SOURCE_DIR}/bench/desktop/BenchMain.cpp
+                               ${CMAKE_CURRENT_SOURCE_DIR}/bench/desktop/FirstFrame.cpp
+                               ${CMAKE_CURRENT_SOURCE_DIR}/bench/desktop/MatchFrame.cpp)
+  target_link_libraries(desktop_bench PRIVATE facefold_desktop benchmark::benchmark facefold_warnings)
+  target_compile_definitions(desktop_bench PRIVATE FACEFOLD_BIN="$<TARGET_FILE:facefold>")
+  add_dependencies(desktop_bench facefold)
+  # Beside the other benchmarks, so scripts/bench runs it too.
+  set_target_properties(desktop_bench PROPERTIES OUTPUT_NAME desktop_bench RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endif()

@@ -1,0 +1,171 @@
+#include "platform/desktop/AudioOutput.hpp"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/AudioSource.hpp"
+#include "platform/Engine.hpp"
+
+#if __has_include("content/SoundSynth.hpp")
+#include "content/SoundSynth.hpp"
+#define FF_HAS_SOUND_SYNTH 1
+#endif
+
+namespace ff::desktop {
+
+namespace {
+
+constexpr int kVoices = 16;
+
+// The samples of a clip, mono 16-bit; empty when the game has no such sound.
+std::vector<std::int16_t> Synthesize(const std::string& clip, int& sampleRate) {
+#ifdef FF_HAS_SOUND_SYNTH
+    sound_synth::Pcm pcm = sound_synth::Synthesize(clip);
+    sampleRate = pcm.sampleRate;
+    return std::move(pcm.samples);
+#else
+    (void)clip;
+    sampleRate = 44100;
+    return {};
+#endif
+}
+
+ALCdevice* Device(void* d) { return static_cast<ALCdevice*>(d); }
+ALCcontext* Context(void* c) { return static_cast<ALCcontext*>(c); }
+
+const AudioSource* SourceAt(const Engine& engine, const std::string& path) {
+    const Object* o = engine.FindPath(path);
+    return o ? o->GetComponent<AudioSource>() : nullptr;
+}
+
+// Opens the default device with standard error silenced: on a machine with no
+// sound card the system's audio libraries print a screenful about it, and the
+// one line the game writes says all that matters.
+ALCdevice* OpenQuietly() {
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int null = open("/dev/null", O_WRONLY);
+    if (saved >= 0 && null >= 0) dup2(null, 2);
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (saved >= 0) {
+        dup2(saved, 2);
+        close(saved);
+    }
+    if (null >= 0) close(null);
+    return device;
+}
+
+} // namespace
+
+std::unique_ptr<AudioOutput> AudioOutput::Open(Log& log) {
+    ALCdevice* device = OpenQuietly();
+    if (!device) {
+        log.Write("audio: no sound device could be opened; playing silently");
+        return nullptr;
+    }
+    ALCcontext* context = alcCreateContext(device, nullptr);
+    if (!context || alcMakeContextCurrent(context) != ALC_TRUE) {
+        if (context) alcDestroyContext(context);
+        alcCloseDevice(device);
+        log.Write("audio: the sound device refused a context; playing silently");
+        return nullptr;
+    }
+    std::unique_ptr<AudioOutput> out(new AudioOutput());
+    out->device_ = device;
+    out->context_ = context;
+    out->voices_.resize(kVoices);
+    alGenSources(kVoices, out->voices_.data());
+    return out;
+}
+
+AudioOutput::~AudioOutput() {
+    for (auto& [path, track] : tracks_) {
+        alSourceStop(track.source);
+        alDeleteSources(1, &track.source);
+    }
+    if (!voices_.empty()) {
+        for (const unsigned v : voices_) alSourceStop(v);
+        alDeleteSources(static_cast<ALsizei>(voices_.size()), voices_.data());
+    }
+    for (auto& [clip, buffer] : buffers_)
+        if (buffer) alDeleteBuffers(1, &buffer);
+    alcMakeContextCurrent(nullptr);
+    if (context_) alcDestroyContext(Context(context_));
+    if (device_) alcCloseDevice(Device(device_));
+}
+
+unsigned AudioOutput::Buffer(const std::string& clip) {
+    if (auto it = buffers_.find(clip); it != buffers_.end()) return it->second;
+    int rate = 0;
+    const std::vector<std::int16_t> samples = Synthesize(clip, rate);
+    ALuint buffer = 0;
+    if (!samples.empty() && rate > 0) {
+        alGenBuffers(1, &buffer);
+        alBufferData(buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), rate);
+        if (alGetError() != AL_NO_ERROR) {
+            alDeleteBuffers(1, &buffer);
+            buffer = 0;
+        }
+    }
+    buffers_.emplace(clip, buffer);
+    return buffer;
+}
+
+unsigned AudioOutput::FreeVoice() {
+    for (const unsigned v : voices_) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(v, AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) return v;
+    }
+    // Every voice is busy: the longest-playing one gives way.
+    const unsigned v = voices_[nextSteal_];
+    nextSteal_ = (nextSteal_ + 1) % voices_.size();
+    alSourceStop(v);
+    return v;
+}
+
+void AudioOutput::Play(const Engine& engine, const PlayedSound& sound) {
+    const unsigned buffer = Buffer(sound.clip);
+    const AudioSource* from = SourceAt(engine, sound.source);
+    const float volume = from ? from->volume : 1.0f;
+    if (sound.oneShot) {
+        if (!buffer || (from && from->mute)) return;
+        const unsigned voice = FreeVoice();
+        alSourcei(voice, AL_BUFFER, static_cast<ALint>(buffer));
+        alSourcei(voice, AL_LOOPING, AL_FALSE);
+        alSourcef(voice, AL_GAIN, volume);
+        alSourcePlay(voice);
+        return;
+    }
+    Track& track = tracks_[sound.source];
+    if (!track.source) alGenSources(1, &track.source);
+    track.owner = from ? from->gameObject() : nullptr;
+    alSourceStop(track.source);
+    alSourcei(track.source, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcei(track.source, AL_LOOPING, from && from->loop ? AL_TRUE : AL_FALSE);
+    alSourcef(track.source, AL_GAIN, from && from->mute ? 0.0f : volume);
+    if (buffer) alSourcePlay(track.source);
+}
+
+void AudioOutput::Update(const Engine& engine) {
+    for (auto it = tracks_.begin(); it != tracks_.end();) {
+        const AudioSource* from = SourceAt(engine, it->first);
+        if (!from || from->gameObject() != it->second.owner) {
+            alSourceStop(it->second.source);
+            alDeleteSources(1, &it->second.source);
+            it = tracks_.erase(it);
+            continue;
+        }
+        // Muted tracks play on at no volume, so unmuting resumes in step.
+        const bool heard = !from->mute && from->gameObject()->activeInHierarchy() && from->enabled();
+        alSourcef(it->second.source, AL_GAIN, heard ? from->volume : 0.0f);
+        ++it;
+    }
+}
+
+} // namespace ff::desktop

@@ -1,0 +1,54 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ff {
+class Engine;
+class Log;
+class Object;
+struct PlayedSound;
+} // namespace ff
+
+namespace ff::desktop {
+
+/// Plays the game's sounds through OpenAL. Clips are synthesised by name the
+/// first time they are asked for and kept. One-shot requests overlap on a
+/// pool of voices; a source's own clip (Play) replaces what that source
+/// played before, loops when the source loops, and follows the source's mute
+/// and volume every frame, so a muted track keeps its place and resumes.
+class AudioOutput {
+public:
+    /// Opens the default audio device, or returns nullptr (after one line in
+    /// `log`) when there is none, in which case the game runs silent.
+    static std::unique_ptr<AudioOutput> Open(Log& log);
+    ~AudioOutput();
+    AudioOutput(const AudioOutput&) = delete;
+    AudioOutput& operator=(const AudioOutput&) = delete;
+
+    /// Starts what the game asked for (from Engine::onSound).
+    void Play(const Engine& engine, const PlayedSound& sound);
+    /// Once a frame: looping tracks follow their source's mute and volume, and
+    /// stop when their source is gone (a new scene).
+    void Update(const Engine& engine);
+
+private:
+    struct Track {
+        unsigned source = 0;
+        const Object* owner = nullptr;
+    };
+
+    AudioOutput() = default;
+    unsigned Buffer(const std::string& clip);
+    unsigned FreeVoice();
+
+    void* device_ = nullptr;
+    void* context_ = nullptr;
+    std::map<std::string, unsigned> buffers_; // 0 for a clip with no samples
+    std::vector<unsigned> voices_;
+    std::size_t nextSteal_ = 0;
+    std::map<std::string, Track> tracks_; // by source path
+};
+
+} // namespace ff::desktop

@@ -1,0 +1,26 @@
+#pragma once
+#include <optional>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+namespace ff {
+class Camera;
+class Object;
+} // namespace ff
+
+namespace ff::desktop {
+
+/// World to eye space in the GL convention (the eye looks along -z, +x to the
+/// right): the camera object's +z becomes the viewing direction and its +x the
+/// screen's right. The camera object's scale is ignored.
+glm::mat4 ViewMatrix(const Object& camera);
+/// Perspective projection with the camera's vertical field of view (degrees)
+/// and clip distances; `aspect` is width / height.
+glm::mat4 ProjectionMatrix(const Camera& camera, float aspect);
+/// Where a world point lands on a screen of `screenSize` pixels (origin at the
+/// top-left, y down), or nothing when it is behind the eye.
+std::optional<glm::vec2> WorldToScreen(const glm::vec3& world, const glm::mat4& viewProjection, glm::vec2 screenSize);
+
+} // namespace ff::desktop

@@ -1,0 +1,119 @@
+#include "platform/desktop/DesktopApp.hpp"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "App.hpp"
+#include "platform/Button.hpp"
+#include "platform/Engine.hpp"
+#include "platform/UiLayout.hpp"
+#include "platform/desktop/AudioOutput.hpp"
+#include "platform/desktop/FrameRenderer.hpp"
+#include "platform/desktop/GameWindow.hpp"
+#include "platform/desktop/SystemLanguage.hpp"
+
+extern char** environ;
+
+namespace ff::desktop {
+
+namespace {
+
+constexpr double kLongestFrame = 0.1; // seconds; a stall (dragging the window, a breakpoint) is not game time
+// Frames come at the display's rate; where swapping does not wait for it (no
+// vsync, a virtual display) this keeps the loop from spinning a core.
+constexpr std::chrono::microseconds kShortestFrame{4000};
+
+const Object* ButtonUnder(const Engine& engine, glm::vec2 point) {
+    for (const Object* o = engine.HitTest(point); o; o = o->parent())
+        if (const auto* b = o->GetComponent<Button>(); b && b->enabled()) return b->interactable ? o : nullptr;
+    return nullptr;
+}
+
+// Hands a link to the desktop's browser without waiting for it.
+void OpenLink(const std::string& url) {
+    std::cerr << "facefold: opening " << url << '\n';
+    pid_t child = 0;
+    char* const args[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
+    if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, args, environ) == 0) {
+        // Reaped right away where xdg-open returns at once; otherwise at exit.
+        int status = 0;
+        waitpid(child, &status, WNOHANG);
+    }
+}
+
+} // namespace
+
+int PlayInWindow(Engine& engine, const PlayOptions& options) {
+    std::string why;
+    auto window = GameWindow::Open(WindowOptions{}, why);
+    if (!window) {
+        std::cerr << "facefold: no window can be opened (" << why
+                  << "); to play without one, run `facefold --script FILE` (see tests/driver/ for scripts)\n";
+        return 2;
+    }
+    auto renderer = FrameRenderer::Create(FontFiles::SystemDefault(), why);
+    if (!renderer) {
+        std::cerr << "facefold: the renderer could not start (" << why << ")\n";
+        return 2;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    engine.time().utcAtStart = std::chrono::duration_cast<std::chrono::seconds>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count();
+    engine.device().systemLanguage = SystemLanguage();
+    engine.screenSize = glm::vec2(window->framebufferSize());
+
+    auto audio = AudioOutput::Open(engine.log());
+    engine.onSound = [&engine, &audio](const PlayedSound& sound) {
+        if (audio) audio->Play(engine, sound);
+    };
+    BootGame(engine, options.scene);
+
+    const Object* held = nullptr; // the button a press landed on, until its release
+    std::size_t linksOpened = engine.device().openedUrls.size();
+    long long frames = 0;
+    auto last = Clock::now();
+    while (!window->closeRequested() && !engine.device().quitRequested) {
+        std::this_thread::sleep_until(last + kShortestFrame);
+        // A minimised window has no pixels: wait for the system rather than spin.
+        if (const glm::ivec2 fb = window->framebufferSize(); fb.x <= 0 || fb.y <= 0) window->WaitEvents(0.05);
+        else window->PollEvents();
+        const auto now = Clock::now();
+        const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, kLongestFrame);
+        last = now;
+
+        const glm::ivec2 size = window->framebufferSize();
+        if (size.x > 0 && size.y > 0) engine.screenSize = glm::vec2(size);
+        for (const InputEvent& e : window->input().TakeFrame(dt)) {
+            if (e.type == InputEvent::Type::TouchDown && e.touchId == 0) held = ButtonUnder(engine, e.position);
+            if (e.type == InputEvent::Type::TouchUp && e.touchId == 0) held = nullptr;
+            engine.input().Push(e);
+        }
+
+        engine.Tick(dt);
+        if (audio) audio->Update(engine);
+        for (; linksOpened < engine.device().openedUrls.size(); ++linksOpened)
+            OpenLink(engine.device().openedUrls[linksOpened]);
+
+        // A held button looks pressed only while the pointer is still on it,
+        // as only then would letting go click it.
+        const Object* hovered = ButtonUnder(engine, window->cursor());
+        const Object* pressed = held && hovered == held ? held : nullptr;
+        window->SetHandCursor(hovered != nullptr);
+        if (size.x > 0 && size.y > 0) {
+            renderer->Render(engine, size, UiFeedback{pressed, hovered});
+            window->SwapBuffers();
+            if (options.frames > 0 && ++frames >= options.frames) break;
+        }
+    }
+    engine.onSound = nullptr;
+    return 0;
+}
+
+} // namespace ff::desktop

@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+
+namespace ff {
+class Engine;
+}
+
+namespace ff::desktop {
+
+struct PlayOptions {
+    /// Scene to start in; empty for the menu.
+    std::string scene;
+    /// Stop after this many frames on screen (0 plays until the window closes);
+    /// used to time the start-up.
+    long long frames = 0;
+};
+
+/// Plays the game in a window until it is closed or the game quits: each
+/// frame hands the input to the engine, runs Engine::Tick with the real time
+/// elapsed (at most 0.1 s), plays the sounds and draws. This is the one place
+/// that reads the system clock: the engine's UTC start is set from it too.
+/// Returns 0, or 2 with one line on standard error when no window can be
+/// opened (no display, no OpenGL 3.3).
+int PlayInWindow(Engine& engine, const PlayOptions& options);
+
+} // namespace ff::desktop

@@ -1,0 +1,149 @@
+#include "platform/desktop/FontSet.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include <stb_truetype.h>
+
+namespace ff::desktop {
+
+struct FontSet::Font {
+    std::filesystem::path file;
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info{};
+    float ascent = 0.8f; // body-height units
+    float descent = -0.2f;
+    float lineGap = 0.0f;
+};
+
+FontFiles FontFiles::SystemDefault() {
+    const std::filesystem::path dejavu = "/usr/share/fonts/truetype/dejavu";
+    const std::filesystem::path cjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    FontFiles f;
+    f.regular = {dejavu / "DejaVuSans.ttf", cjk};
+    f.bold = {dejavu / "DejaVuSans-Bold.ttf", dejavu / "DejaVuSans.ttf", cjk};
+    return f;
+}
+
+namespace {
+
+std::vector<unsigned char> ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The outline of the box that stands in for a missing character: a rectangle
+// 0.55 wide and 0.7 tall resting on the baseline, with a stroke of 0.06.
+constexpr float kBoxWidth = 0.55f;
+constexpr float kBoxHeight = 0.7f;
+constexpr float kBoxStroke = 0.06f;
+constexpr float kBoxAdvance = 0.7f;
+
+} // namespace
+
+FontSet::FontSet(const FontFiles& files) {
+    const auto load = [this](const std::filesystem::path& file) -> int {
+        for (std::size_t i = 0; i < fonts_.size(); ++i)
+            if (fonts_[i]->file == file) return static_cast<int>(i);
+        auto font = std::make_unique<Font>();
+        font->file = file;
+        font->data = ReadFile(file);
+        if (font->data.empty()) return -1;
+        const int offset = stbtt_GetFontOffsetForIndex(font->data.data(), 0);
+        if (offset < 0 || !stbtt_InitFont(&font->info, font->data.data(), offset)) return -1;
+        int ascent = 0, descent = 0, gap = 0;
+        stbtt_GetFontVMetrics(&font->info, &ascent, &descent, &gap);
+        const float body = static_cast<float>(ascent - descent);
+        if (body <= 0.0f) return -1;
+        font->ascent = static_cast<float>(ascent) / body;
+        font->descent = static_cast<float>(descent) / body;
+        font->lineGap = static_cast<float>(gap) / body;
+        fonts_.push_back(std::move(font));
+        return static_cast<int>(fonts_.size() - 1);
+    };
+    for (const auto& f : files.regular)
+        if (const int i = load(f); i >= 0) regularChain_.push_back(i);
+    for (const auto& f : files.bold)
+        if (const int i = load(f); i >= 0) boldChain_.push_back(i);
+}
+
+FontSet::~FontSet() = default;
+
+float FontSet::ScaleOf(const Font& f) const { return stbtt_ScaleForPixelHeight(&f.info, 1.0f); }
+
+GlyphKey FontSet::Find(char32_t cp, bool bold) const {
+    const std::uint64_t id = (static_cast<std::uint64_t>(cp) << 1) | (bold ? 1u : 0u);
+    if (auto it = found_.find(id); it != found_.end()) return it->second;
+    GlyphKey key;
+    for (const int f : bold ? boldChain_ : regularChain_) {
+        if (const int g = stbtt_FindGlyphIndex(&fonts_[static_cast<std::size_t>(f)]->info, static_cast<int>(cp)); g != 0) {
+            key = {f, g};
+            break;
+        }
+    }
+    found_.emplace(id, key);
+    return key;
+}
+
+float FontSet::Advance(GlyphKey key) const {
+    if (key.font < 0) return kBoxAdvance;
+    const Font& f = *fonts_[static_cast<std::size_t>(key.font)];
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(&f.info, key.glyph, &advance, &bearing);
+    return static_cast<float>(advance) * ScaleOf(f);
+}
+
+float FontSet::Kern(GlyphKey left, GlyphKey right) const {
+    if (left.font < 0 || left.font != right.font) return 0.0f;
+    const Font& f = *fonts_[static_cast<std::size_t>(left.font)];
+    return static_cast<float>(stbtt_GetGlyphKernAdvance(&f.info, left.glyph, right.glyph)) * ScaleOf(f);
+}
+
+FontMetrics FontSet::Metrics(bool bold) const {
+    const auto& chain = bold ? boldChain_ : regularChain_;
+    if (chain.empty()) return {};
+    const Font& f = *fonts_[static_cast<std::size_t>(chain.front())];
+    return {f.ascent, f.descent, f.lineGap};
+}
+
+SdfBitmap FontSet::RenderSdf(GlyphKey key, float bodyPx) const {
+    SdfBitmap out;
+    const int pad = kSdfPadding;
+    if (key.font < 0) {
+        // No font has the character: a drawn box, so the gap shows.
+        const float w = kBoxWidth * bodyPx, h = kBoxHeight * bodyPx, stroke = kBoxStroke * bodyPx;
+        const float left = (kBoxAdvance - kBoxWidth) * 0.5f * bodyPx;
+        out.width = static_cast<int>(std::ceil(w)) + 2 * pad;
+        out.height = static_cast<int>(std::ceil(h)) + 2 * pad;
+        out.offset = {left - static_cast<float>(pad), -h - static_cast<float>(pad)};
+        out.texels.resize(static_cast<std::size_t>(out.width * out.height));
+        for (int y = 0; y < out.height; ++y)
+            for (int x = 0; x < out.width; ++x) {
+                // Distance to the rectangle's outline, less half the stroke.
+                const float px = static_cast<float>(x - pad) + 0.5f - w * 0.5f;
+                const float py = static_cast<float>(y - pad) + 0.5f - h * 0.5f;
+                const float qx = std::abs(px) - w * 0.5f, qy = std::abs(py) - h * 0.5f;
+                const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f);
+                const float d = std::abs(outside) - stroke * 0.5f;
+                const float v = 128.0f - d * kSdfStep;
+                out.texels[static_cast<std::size_t>(y * out.width + x)] =
+                    static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
+            }
+        return out;
+    }
+    const Font& f = *fonts_[static_cast<std::size_t>(key.font)];
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    unsigned char* sdf = stbtt_GetGlyphSDF(&f.info, ScaleOf(f) * bodyPx, key.glyph, pad, 128, kSdfStep, &w, &h, &xoff, &yoff);
+    if (!sdf) return out;
+    out.width = w;
+    out.height = h;
+    out.offset = {static_cast<float>(xoff), static_cast<float>(yoff)};
+    out.texels.assign(sdf, sdf + static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    stbtt_FreeSDF(sdf, nullptr);
+    return out;
+}
+
+} // namespace ff::desktop

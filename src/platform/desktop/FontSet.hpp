@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "platform/desktop/TextLayout.hpp"
+
+namespace ff::desktop {
+
+/// A glyph of one of the loaded fonts; font −1 stands for the box drawn for a
+/// character that no font has.
+struct GlyphKey {
+    int font = -1;
+    int glyph = 0;
+    friend bool operator==(const GlyphKey&, const GlyphKey&) = default;
+};
+
+/// A glyph's signed distance field: one byte a texel, 128 on the outline,
+/// growing inwards by kSdfStep per pixel of the size it was made at.
+struct SdfBitmap {
+    int width = 0;
+    int height = 0;
+    /// Top-left texel relative to the pen on the baseline, pixels (y down).
+    glm::vec2 offset{0.0f};
+    std::vector<std::uint8_t> texels;
+};
+
+/// The font files to load: each list is a fallback order, searched glyph by glyph.
+struct FontFiles {
+    std::vector<std::filesystem::path> regular;
+    std::vector<std::filesystem::path> bold;
+    /// DejaVu Sans (Latin, Greek, Cyrillic) then WenQuanYi Micro Hei (CJK), as Debian installs them.
+    static FontFiles SystemDefault();
+};
+
+/// The game's fonts (TrueType, read with stb_truetype) with per-glyph
+/// fallback: a character takes the first font of its style's list that has
+/// it. Files that are missing or unreadable are skipped; with none at all
+/// every character is a box. Sizes here are in units of a line's body height.
+class FontSet {
+public:
+    static constexpr int kSdfPadding = 8;
+    static constexpr float kSdfStep = 16.0f; // value change per pixel, 128 / padding
+
+    explicit FontSet(const FontFiles& files);
+    ~FontSet();
+    FontSet(const FontSet&) = delete;
+    FontSet& operator=(const FontSet&) = delete;
+
+    /// How many font files loaded.
+    int fontCount() const { return static_cast<int>(fonts_.size()); }
+    /// The glyph that draws `cp` in the regular or bold list.
+    GlyphKey Find(char32_t cp, bool bold) const;
+    /// Pen advance of the glyph.
+    float Advance(GlyphKey key) const;
+    /// Kerning between two glyphs of the same font (0 across fonts).
+    float Kern(GlyphKey left, GlyphKey right) const;
+    /// Vertical metrics of the style's first font.
+    FontMetrics Metrics(bool bold) const;
+    /// The glyph's distance field for a body height of `bodyPx` pixels; empty
+    /// (0 × 0) for a glyph with no outline such as a blank.
+    SdfBitmap RenderSdf(GlyphKey key, float bodyPx) const;
+
+private:
+    struct Font;
+    float ScaleOf(const Font& f) const;
+
+    std::vector<std::unique_ptr<Font>> fonts_;
+    std::vector<int> regularChain_;
+    std::vector<int> boldChain_;
+    mutable std::unordered_map<std::uint64_t, GlyphKey> found_;
+};
+
+/// Measures text of one style of a FontSet for LayoutText.
+class FontMeasure final : public GlyphMeasure {
+public:
+    FontMeasure(const FontSet& fonts, bool bold) : fonts_(fonts), bold_(bold) {}
+    float Advance(char32_t cp) const override { return fonts_.Advance(fonts_.Find(cp, bold_)); }
+    float Kern(char32_t left, char32_t right) const override {
+        return fonts_.Kern(fonts_.Find(left, bold_), fonts_.Find(right, bold_));
+    }
+
+private:
+    const FontSet& fonts_;
+    bool bold_;
+};
+
+} // namespace ff::desktop

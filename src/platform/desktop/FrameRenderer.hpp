@@ -1,0 +1,39 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "platform/desktop/SceneRenderer.hpp"
+#include "platform/desktop/TextureCache.hpp"
+#include "platform/desktop/UiRenderer.hpp"
+
+namespace ff {
+class Engine;
+}
+
+namespace ff::desktop {
+
+/// Draws one whole frame of the game into the bound framebuffer: the 3D scene
+/// from the main camera, then the UI on top. Needs a current GL 3.3 context
+/// for its whole life.
+class FrameRenderer {
+public:
+    /// Builds the renderer for a context of the given shader dialect, or
+    /// returns nullptr with a one-line reason.
+    static std::unique_ptr<FrameRenderer> Create(const FontFiles& fonts, std::string& error,
+                                                 ShaderTarget dialect = ShaderTarget::Desktop);
+
+    /// Draws the engine's current state at `viewport` pixels, which should be
+    /// the engine's screen size so that the UI lands where taps are tested.
+    void Render(const Engine& engine, glm::ivec2 viewport, const UiFeedback& feedback = {});
+
+private:
+    explicit FrameRenderer(const FontFiles& fonts) : ui_(fonts) {}
+
+    TextureCache textures_;
+    SceneRenderer scene_;
+    UiRenderer ui_;
+};
+
+} // namespace ff::desktop

@@ -1,0 +1,130 @@
+#include "platform/desktop/GameWindow.hpp"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+
+namespace ff::desktop {
+
+namespace {
+
+int g_windows = 0;
+std::string g_lastError;
+
+void OnGlfwError(int, const char* description) { g_lastError = description ? description : "unknown GLFW error"; }
+
+bool StartGlfw(std::string& error) {
+    if (g_windows > 0) return true;
+    glfwSetErrorCallback(OnGlfwError);
+    if (glfwInit() != GLFW_TRUE) {
+        error = g_lastError.empty() ? "the window system could not be started" : g_lastError;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+GameWindow* GameWindow::From(GLFWwindow* w) { return static_cast<GameWindow*>(glfwGetWindowUserPointer(w)); }
+
+std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, std::string& error) {
+    if (!StartGlfw(error)) return nullptr;
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    if (options.es3) {
+        glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    } else {
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+        glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    }
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+    glfwWindowHint(GLFW_VISIBLE, options.visible ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_SAMPLES, options.samples);
+    glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+    GLFWwindow* w = glfwCreateWindow(options.size.x, options.size.y, options.title.c_str(), nullptr, nullptr);
+    if (!w) {
+        error = g_lastError.empty() ? (options.es3 ? "no OpenGL ES 3.0 window could be made" : "no OpenGL 3.3 window could be made")
+                                    : g_lastError;
+        if (g_windows == 0) glfwTerminate();
+        return nullptr;
+    }
+    ++g_windows;
+    std::unique_ptr<GameWindow> window(new GameWindow());
+    window->window_ = w;
+    glfwSetWindowUserPointer(w, window.get());
+    glfwMakeContextCurrent(w);
+    glfwSwapInterval(1);
+    glfwSetWindowSizeLimits(w, 320, 180, GLFW_DONT_CARE, GLFW_DONT_CARE);
+
+    glfwSetMouseButtonCallback(w, [](GLFWwindow* gw, int button, int action, int) {
+        GameWindow* self = From(gw);
+        double x = 0.0, y = 0.0;
+        glfwGetCursorPos(gw, &x, &y);
+        const int which = button == GLFW_MOUSE_BUTTON_LEFT ? 0 : button == GLFW_MOUSE_BUTTON_RIGHT ? 1 : -1;
+        if (which >= 0) self->input_.MouseButton(which, action == GLFW_PRESS, self->ToFramebuffer(x, y));
+    });
+    glfwSetCursorPosCallback(w, [](GLFWwindow* gw, double x, double y) {
+        GameWindow* self = From(gw);
+        self->input_.MouseMove(self->ToFramebuffer(x, y));
+    });
+    glfwSetScrollCallback(w, [](GLFWwindow* gw, double, double dy) {
+        GameWindow* self = From(gw);
+        double x = 0.0, y = 0.0;
+        glfwGetCursorPos(gw, &x, &y);
+        self->input_.Wheel(static_cast<float>(dy), self->ToFramebuffer(x, y));
+    });
+    glfwSetKeyCallback(w, [](GLFWwindow* gw, int key, int, int action, int) {
+        if (key != GLFW_KEY_ESCAPE && key != GLFW_KEY_BACKSPACE) return;
+        if (action == GLFW_PRESS) From(gw)->input_.BackKey(true);
+        else if (action == GLFW_RELEASE) From(gw)->input_.BackKey(false);
+    });
+    glfwSetWindowFocusCallback(w, [](GLFWwindow* gw, int focused) {
+        // A release that happens in another window would never reach us.
+        if (!focused) From(gw)->input_.ReleaseAll();
+    });
+    return window;
+}
+
+GameWindow::~GameWindow() {
+    if (hand_) glfwDestroyCursor(hand_);
+    if (window_) glfwDestroyWindow(window_);
+    if (--g_windows == 0) glfwTerminate();
+}
+
+glm::vec2 GameWindow::ToFramebuffer(double x, double y) const {
+    // Cursor positions come in screen coordinates; HiDPI framebuffers have more pixels.
+    int ww = 0, wh = 0, fw = 0, fh = 0;
+    glfwGetWindowSize(window_, &ww, &wh);
+    glfwGetFramebufferSize(window_, &fw, &fh);
+    const double sx = ww > 0 ? static_cast<double>(fw) / ww : 1.0;
+    const double sy = wh > 0 ? static_cast<double>(fh) / wh : 1.0;
+    return {static_cast<float>(x * sx), static_cast<float>(y * sy)};
+}
+
+void GameWindow::PollEvents() { glfwPollEvents(); }
+void GameWindow::WaitEvents(double seconds) { glfwWaitEventsTimeout(seconds); }
+void GameWindow::SwapBuffers() { glfwSwapBuffers(window_); }
+bool GameWindow::closeRequested() const { return glfwWindowShouldClose(window_) == GLFW_TRUE; }
+
+glm::ivec2 GameWindow::framebufferSize() const {
+    int w = 0, h = 0;
+    glfwGetFramebufferSize(window_, &w, &h);
+    return {w, h};
+}
+
+glm::vec2 GameWindow::cursor() const {
+    double x = 0.0, y = 0.0;
+    glfwGetCursorPos(window_, &x, &y);
+    return ToFramebuffer(x, y);
+}
+
+void GameWindow::SetHandCursor(bool hand) {
+    if (hand == handShown_) return;
+    if (hand && !hand_) hand_ = glfwCreateStandardCursor(GLFW_HAND_CURSOR);
+    glfwSetCursor(window_, hand ? hand_ : nullptr);
+    handShown_ = hand;
+}
+
+} // namespace ff::desktop

@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "platform/desktop/FontSet.hpp"
+
+namespace ff::desktop {
+
+/// Where a glyph's distance field sits in the atlas.
+struct AtlasGlyph {
+    glm::ivec2 texel{0};  // top-left texel
+    glm::ivec2 size{0};   // 0 × 0 for a glyph with no outline
+    glm::vec2 offset{0.0f}; // top-left relative to the pen on the baseline, in atlas pixels
+};
+
+/// A square single-channel texture of glyph distance fields, filled on demand
+/// shelf by shelf. Every glyph is made at kBodyPx and drawn at any size. When
+/// the atlas is full it is cleared and refilled (its generation changes).
+class GlyphAtlas {
+public:
+    static constexpr float kBodyPx = 44.0f;
+
+    explicit GlyphAtlas(const FontSet& fonts, int side = 2048);
+
+    /// The glyph's place, made now if it is new.
+    const AtlasGlyph& Get(GlyphKey key);
+    int side() const { return side_; }
+    const std::vector<std::uint8_t>& texels() const { return texels_; }
+    /// Changes whenever earlier places become invalid.
+    int generation() const { return generation_; }
+    /// Rows [first, last) changed since the last call; false when none did.
+    bool TakeDirtyRows(int& first, int& last);
+
+private:
+    void Clear();
+
+    const FontSet& fonts_;
+    int side_;
+    std::vector<std::uint8_t> texels_;
+    std::unordered_map<std::uint64_t, AtlasGlyph> glyphs_;
+    int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+    int dirtyFirst_ = 0, dirtyLast_ = 0;
+    int generation_ = 0;
+};
+
+} // namespace ff::desktop

@@ -1,0 +1,49 @@
+#include "platform/desktop/Screenshot.hpp"
+
+#include "platform/Engine.hpp"
+#include "platform/desktop/FrameRenderer.hpp"
+#include "platform/desktop/GameWindow.hpp"
+#include "platform/desktop/GlHeaders.hpp"
+#include "platform/desktop/OffscreenTarget.hpp"
+
+namespace ff::desktop {
+
+bool TakeScreenshot(Engine& engine, const std::filesystem::path& out, std::string& error, glm::ivec2 size,
+                    ShaderTarget dialect) {
+    WindowOptions options;
+    options.es3 = dialect == ShaderTarget::Web;
+    options.visible = false;
+    options.size = {64, 64};
+    options.samples = 0;
+    std::string why;
+    auto window = GameWindow::Open(options, why);
+    if (!window) {
+        error = "no OpenGL context for the screenshot: " + why;
+        return false;
+    }
+    auto renderer = FrameRenderer::Create(FontFiles::SystemDefault(), why, dialect);
+    if (!renderer) {
+        error = "the renderer could not start: " + why;
+        return false;
+    }
+    OffscreenTarget target;
+    if (!target.Create(size, 4, why)) {
+        error = why;
+        return false;
+    }
+    engine.screenSize = glm::vec2(size);
+    target.Bind();
+    renderer->Render(engine, size);
+    const RgbaImage image = target.Read();
+    if (const GLenum problem = glGetError(); problem != GL_NO_ERROR) {
+        error = "OpenGL error " + std::to_string(problem) + " while drawing the screenshot";
+        return false;
+    }
+    if (!WritePng(out, image)) {
+        error = "cannot write " + out.string();
+        return false;
+    }
+    return true;
+}
+
+} // namespace ff::desktop

@@ -1,0 +1,37 @@
+#pragma once
+#include <map>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+namespace ff {
+class Texture;
+}
+
+namespace ff::desktop {
+
+/// A picture uploaded to the GPU.
+struct GpuTexture {
+    unsigned id = 0; // 0 when the picture could not be loaded
+    glm::ivec2 size{0};
+};
+
+/// GPU copies of the game's pictures, keyed by file; each file is read once
+/// (a missing or broken one is remembered as missing). Needs a current GL
+/// context for its whole life.
+class TextureCache {
+public:
+    TextureCache() = default;
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    /// The uploaded picture of `texture` (id 0 when it is null or unreadable).
+    const GpuTexture& Get(const Texture* texture);
+
+private:
+    std::map<std::string, GpuTexture> byFile_;
+    GpuTexture none_;
+};
+
+} // namespace ff::desktop

@@ -1,0 +1,65 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "platform/Camera.hpp"
+#include "platform/Engine.hpp"
+#include "platform/desktop/CameraMath.hpp"
+
+namespace ff::desktop {
+namespace {
+
+class CameraMathTest : public ::testing::Test {
+protected:
+    CameraMathTest() {
+        eye = engine.CreateObject("eye");
+        camera = eye->AddComponent<Camera>();
+        camera->fieldOfView = 60.0f;
+    }
+    glm::mat4 ViewProjection(float aspect = 16.0f / 9.0f) const { return ProjectionMatrix(*camera, aspect) * ViewMatrix(*eye); }
+
+    Engine engine;
+    Object* eye = nullptr;
+    Camera* camera = nullptr;
+};
+
+TEST_F(CameraMathTest, CameraLooksAlongPlusZWithPlusXOnTheRightAndPlusYUp) {
+    const glm::vec2 screen{1920.0f, 1080.0f};
+    struct Case {
+        glm::vec3 world;
+        glm::vec2 expected;
+    };
+    // At distance 5 with a 60° vertical view, the top edge is 5·tan 30° above the axis.
+    const float top = 5.0f * std::tan(glm::radians(30.0f));
+    const Case cases[] = {
+        {{0, 0, 5}, {960, 540}},
+        {{0, top, 5}, {960, 0}},
+        {{0, -top, 5}, {960, 1080}},
+        {{top * 16.0f / 9.0f, 0, 5}, {1920, 540}},
+    };
+    for (const Case& c : cases) {
+        const auto p = WorldToScreen(c.world, ViewProjection(), screen);
+        ASSERT_TRUE(p.has_value());
+        EXPECT_NEAR(p->x, c.expected.x, 0.5f) << c.world.x << "," << c.world.y << "," << c.world.z;
+        EXPECT_NEAR(p->y, c.expected.y, 0.5f) << c.world.x << "," << c.world.y << "," << c.world.z;
+    }
+    EXPECT_FALSE(WorldToScreen({0, 0, -5}, ViewProjection(), screen).has_value()) << "behind the camera";
+}
+
+TEST_F(CameraMathTest, FollowsTheCameraPoseAndIgnoresItsScale) {
+    eye->SetPosition({0.0f, 6.5f, -15.0f});
+    eye->localScale = {3.0f, 3.0f, 3.0f};
+    const glm::vec3 target{1.0f, 0.0f, 2.0f};
+    eye->LookAt(target);
+    const auto centre = WorldToScreen(target, ViewProjection(), {1280.0f, 720.0f});
+    ASSERT_TRUE(centre.has_value());
+    EXPECT_NEAR(centre->x, 640.0f, 0.5f);
+    EXPECT_NEAR(centre->y, 360.0f, 0.5f);
+    // Seen from the -z side, a point further along +x is further right.
+    const auto right = WorldToScreen(target + glm::vec3(1, 0, 0), ViewProjection(), {1280.0f, 720.0f});
+    ASSERT_TRUE(right.has_value());
+    EXPECT_GT(right->x, centre->x + 10.0f);
+}
+
+} // namespace
+} // namespace ff::desktop
