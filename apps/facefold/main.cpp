@@ -31,14 +31,6 @@ int Usage() {
     return 2;
 }
 
-// Where the window game keeps the player's progress when --prefs is not given.
-std::filesystem::path DefaultPrefsPath() {
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return std::filesystem::path(data) / "facefold" / "prefs.sqlite";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "facefold" / "prefs.sqlite";
-    return "facefold-prefs.sqlite";
-}
-
 bool ParseCount(const std::string& text, long long& out) {
     char* end = nullptr;
     out = std::strtoll(text.c_str(), &end, 10);
@@ -95,7 +87,7 @@ int main(int argc, char** argv) {
         store = std::make_unique<ff::MemoryPreferenceStore>();
     } else {
         std::string notice;
-        store = ff::SqlitePreferenceStore::Open(prefsPath.empty() ? DefaultPrefsPath() : std::filesystem::path(prefsPath), notice);
+        store = ff::SqlitePreferenceStore::Open(prefsPath.empty() ? ff::SqlitePreferenceStore::DefaultPath() : std::filesystem::path(prefsPath), notice);
         if (!notice.empty()) std::cerr << "facefold: " << notice << '\n';
         if (!store) return 2;
     }

@@ -58,9 +58,9 @@ Object* BuildBoard(Engine& e, int design, int side) {
         const int col = (n - 1) % kColumns;
         const int row = (n - 1) / kColumns;
         // Rows further from the owner stand a little higher, so every face shows.
-        const glm::vec3 at{(col - (kColumns - 1) / 2.0f) * 1.15f, 0.62f + row * 0.12f, -1.35f + row * 0.9f};
+        const glm::vec3 at{(col - (kColumns - 1) / 2.0f) * 1.15f, 0.62f + row * 0.3f, -1.4f + row * 0.95f};
         Object* card = Shape(e, fichas, "ficha" + std::to_string(n), MeshKind::Quad, Color{}, at, {1.0f, 1.2f, 1.0f},
-                             {-d.cardTilt, 0.0f, 0.0f});
+                             {d.cardTilt, 0.0f, 0.0f});
         card->GetComponent<Renderer>()->material.mainTexture =
             res.LoadTexture(std::string("chars/") + PictureFolder(design) + "/Materials/" + std::to_string(n));
         const CharacterDef& c = kCharacters[static_cast<std::size_t>(n - 1)];
@@ -77,9 +77,9 @@ Object* BuildBoard(Engine& e, int design, int side) {
         a->tieneSombrero = c.sombrero;
         a->tieneAccesorioPelo = c.accesorioPelo;
     }
-    // The holder of the owner's own secret card, at the front edge.
-    Object* own = Shape(e, board, "fichaPropia", MeshKind::Quad, Color{}, {2.9f, 0.75f, -3.0f}, {1.0f, 1.2f, 1.0f},
-                        {-30.0f, 0.0f, 0.0f});
+    // The holder of the owner's own secret card, beside the board and turned to its owner.
+    Object* own = Shape(e, board, "fichaPropia", MeshKind::Quad, Color{}, {4.45f, 0.72f, -1.5f}, {1.0f, 1.2f, 1.0f},
+                        {15.0f, 20.0f, 0.0f});
     own->GetComponent<Renderer>()->material.mainTexture = res.LoadTexture("chars/ask");
     return board;
 }
@@ -93,9 +93,9 @@ void BuildRoom1Scene(Engine& e) {
 
     Shape(e, nullptr, "floor", MeshKind::Box, {0.3f, 0.25f, 0.22f, 1.0f}, {0.0f, -3.2f, 0.0f}, {40.0f, 0.2f, 40.0f});
     Object* table = Node(e, nullptr, "table", {0.0f, 0.0f, 0.0f});
-    Shape(e, table, "top", MeshKind::Box, {0.42f, 0.27f, 0.16f, 1.0f}, {0.0f, -0.25f, 0.0f}, {9.0f, 0.5f, 12.5f});
+    Shape(e, table, "top", MeshKind::Box, {0.42f, 0.27f, 0.16f, 1.0f}, {0.0f, -0.25f, 0.0f}, {11.0f, 0.5f, 12.5f});
     for (int i = 0; i < 4; ++i) {
-        const float x = i % 2 ? 4.0f : -4.0f;
+        const float x = i % 2 ? 5.0f : -5.0f;
         const float z = i / 2 ? 5.6f : -5.6f;
         Shape(e, table, "leg" + std::to_string(i + 1), MeshKind::Box, {0.36f, 0.23f, 0.14f, 1.0f}, {x, -1.85f, z},
               {0.5f, 2.7f, 0.5f});
