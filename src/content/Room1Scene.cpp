@@ -23,7 +23,7 @@ using namespace scene_kit;
 // The table: its top is the plane y = 0. Player 1 sits on the -z side and
 // player 2 on the +z side; each board stands on its owner's half, cards
 // facing the owner.
-constexpr float kBoardZ = 2.6f;
+constexpr float kBoardZ = 3.5f; // leaves the coin a clear strip of table between the boards
 constexpr int kColumns = 6;
 
 struct Design {
@@ -101,12 +101,12 @@ void BuildRoom1Scene(Engine& e) {
               {0.5f, 2.7f, 0.5f});
     }
 
-    Object* spot1 = Node(e, nullptr, "spot1", {0.0f, 6.0f, -8.8f});
+    Object* spot1 = Node(e, nullptr, "spot1", {0.0f, 6.0f, -9.7f});
     spot1->SetTag("spot1");
-    Node(e, nullptr, "lookAt1", {0.0f, 0.0f, -1.6f});
-    Object* spot2 = Node(e, nullptr, "spot2", {0.0f, 6.0f, 8.8f});
+    Node(e, nullptr, "lookAt1", {0.0f, 0.0f, -2.5f});
+    Object* spot2 = Node(e, nullptr, "spot2", {0.0f, 6.0f, 9.7f});
     spot2->SetTag("spot2");
-    Node(e, nullptr, "lookAt2", {0.0f, 0.0f, 1.6f});
+    Node(e, nullptr, "lookAt2", {0.0f, 0.0f, 2.5f});
 
     // The coin waits hidden a hand's height over the middle of the table, so
     // that its spin is free of the table when it is tossed; it comes to rest
@@ -114,6 +114,10 @@ void BuildRoom1Scene(Engine& e) {
     Object* coin = Shape(e, nullptr, "coin", MeshKind::Cylinder, {0.93f, 0.76f, 0.25f, 1.0f}, {0.0f, 0.5f, 0.0f},
                          {0.7f, 0.06f, 0.7f});
     coin->SetTag("coin");
+    // Two faces that tell the sides apart at a glance: gold "cara" on top,
+    // silver "cruz" underneath (it shows when the coin lands turned over).
+    Shape(e, coin, "cara", MeshKind::Cylinder, {1.0f, 0.84f, 0.32f, 1.0f}, {0.0f, 0.35f, 0.0f}, {0.78f, 0.35f, 0.78f});
+    Shape(e, coin, "cruz", MeshKind::Cylinder, {0.78f, 0.8f, 0.86f, 1.0f}, {0.0f, -0.35f, 0.0f}, {0.78f, 0.35f, 0.78f});
     auto* body = coin->AddComponent<Rigidbody>();
     body->useGravity = false; // until the toss
     body->mass = 1.0f;
@@ -130,7 +134,7 @@ void BuildRoom1Scene(Engine& e) {
     Object* gc = e.CreateObject("GameController");
     gc->SetTag("GameController");
     auto* match = gc->AddComponent<ControlPartida>();
-    match->GoToTable_Stop = -9.0f;
+    match->GoToTable_Stop = -9.9f;
     for (int design = 0; design < 3; ++design) {
         match->allP1Boards.push_back(BuildBoard(e, design, 1));
         match->allP2Boards.push_back(BuildBoard(e, design, 2));
