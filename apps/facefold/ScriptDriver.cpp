@@ -343,8 +343,10 @@ int ScriptDriver::RunLine(const std::string& line, int lineNumber) {
                 need(3, 3, "expect pref KEY VALUE");
                 const std::string key = Unquote(w[2]);
                 const std::string found = s.PrefValue(key);
-                const std::string expected = IsQuoted(w[3]) ? Quote(Unquote(w[3])) : w[3];
-                if (found != expected) expectFail("pref " + key, expected, found.empty() ? "no value" : found);
+                // A text may be written with or without its quotes: "FR" or FR.
+                const std::string bare = IsQuoted(found) ? Unquote(found) : found;
+                if (found.empty() || bare != Unquote(w[3]))
+                    expectFail("pref " + key, w[3], found.empty() ? "no value" : found);
             } else if (what == "no-pref") {
                 need(2, 2, "expect no-pref KEY");
                 const std::string key = Unquote(w[2]);
