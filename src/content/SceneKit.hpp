@@ -28,7 +28,7 @@ Object* Shape(Engine& e, Object* parent, const std::string& name, MeshKind mesh,
 Object* MakeCanvas(Engine& e, const std::string& name, int sortOrder = 0);
 /// A UI rectangle at `topLeft` with `size` (canvas units, relative to the parent's top-left).
 Object* Box(Engine& e, Object* parent, const std::string& name, glm::vec2 topLeft, glm::vec2 size);
-/// A panel: a coloured rectangle stretched over its parent, or placed when `size` is given.
+/// A panel: a coloured rectangle stretched over its parent.
 Object* Panel(Engine& e, Object* parent, const std::string& name, Color color);
 /// A text label filling its parent.
 Label* Text(Engine& e, Object* parent, const std::string& name, const std::string& text, float fontSize,

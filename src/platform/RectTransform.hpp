@@ -19,8 +19,8 @@ public:
     glm::vec2 anchoredPosition{0.0f};
     glm::vec2 sizeDelta{100.0f, 100.0f};
 
-    /// Sets a fixed-size rectangle centred at `centre` in the parent, with
-    /// anchor and pivot at the parent's top-left corner.
+    /// Sets a fixed-size rectangle whose top-left corner is `topLeft` from the
+    /// parent's top-left corner (anchors and pivot there too).
     void SetTopLeft(glm::vec2 topLeft, glm::vec2 size);
     /// Stretches over the parent, inset by `inset` on every side.
     void Stretch(float inset = 0.0f);

@@ -12,11 +12,10 @@ public:
     /// 1 shows the top of the content, 0 the bottom.
     float verticalNormalizedPosition = 1.0f;
 
-    /// Moves the content by `pixels` of drag (positive is down), in canvas units.
+    /// Moves the content by a drag of `canvasUnits` (positive is down).
     void Drag(float canvasUnits);
     /// Places the content for the current normalized position.
     void Apply();
-    void LateLayout() { Apply(); }
     void Describe(FieldList& f) override {
         f.Add("content", content);
         f.Add("verticalNormalizedPosition", verticalNormalizedPosition);
