@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/XmlReader.hpp"
+#include "platform/text/XmlReader.hpp"
 
 namespace {
 

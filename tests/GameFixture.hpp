@@ -5,8 +5,8 @@
 
 #include "App.hpp"
 #include "core/ControlPartida.hpp"
-#include "platform/Engine.hpp"
-#include "platform/MemoryPreferenceStore.hpp"
+#include "platform/scene/Engine.hpp"
+#include "platform/store/MemoryPreferenceStore.hpp"
 
 namespace ff::testing {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "content/GameScenes.hpp"
-#include "platform/Engine.hpp"
+#include "platform/scene/Engine.hpp"
 
 namespace ff {
 

@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "App.hpp"
-#include "platform/Button.hpp"
-#include "platform/Component.hpp"
-#include "platform/DateTimeText.hpp"
-#include "platform/Engine.hpp"
-#include "platform/Label.hpp"
-#include "platform/PreferenceStore.hpp"
-#include "platform/RectTransform.hpp"
-#include "platform/UiLayout.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/scene/Component.hpp"
+#include "platform/text/DateTimeText.hpp"
+#include "platform/scene/Engine.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/store/PreferenceStore.hpp"
+#include "platform/ui/RectTransform.hpp"
+#include "platform/ui/UiLayout.hpp"
+#include "platform/ui/UiInput.hpp"
 
 namespace ff {
 
@@ -173,8 +174,7 @@ struct ScriptDriver::State {
     }
 
     bool Interactable(const Object& o) const {
-        const auto* b = o.GetComponent<Button>();
-        return b && b->interactable && o.activeInHierarchy() && ui_layout::GroupAllowsTaps(o);
+        return ui::IsInteractable(o);
     }
 
     std::string PrefValue(const std::string& key) const {
@@ -293,7 +293,7 @@ int ScriptDriver::RunLine(const std::string& line, int lineNumber) {
             Object& target = s.Need(w[1]);
             if (!target.activeInHierarchy()) throw Failure{1, "cannot tap " + w[1] + ": it is inactive"};
             const glm::vec2 centre = ui_layout::ScreenRect(target, e.screenSize).centre();
-            Object* hit = e.HitTest(centre);
+            Object* hit = ui::HitTest(e, centre);
             bool inside = false;
             for (Object* o = hit; o && !inside; o = o->parent()) inside = o == &target;
             if (!inside) throw Failure{1, "tap " + w[1] + " hit " + (hit ? hit->Path() : std::string("nothing")) + " instead"};

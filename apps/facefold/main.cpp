@@ -8,9 +8,9 @@
 
 #include "App.hpp"
 #include "ScriptDriver.hpp"
-#include "platform/Engine.hpp"
-#include "platform/MemoryPreferenceStore.hpp"
-#include "platform/SqlitePreferenceStore.hpp"
+#include "platform/scene/Engine.hpp"
+#include "platform/store/MemoryPreferenceStore.hpp"
+#include "platform/store/SqlitePreferenceStore.hpp"
 
 #ifdef FACEFOLD_HAS_DESKTOP
 #include "platform/desktop/DesktopApp.hpp"

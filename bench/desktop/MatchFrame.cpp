@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include "ScriptDriver.hpp"
-#include "platform/Engine.hpp"
-#include "platform/MemoryPreferenceStore.hpp"
+#include "platform/scene/Engine.hpp"
+#include "platform/store/MemoryPreferenceStore.hpp"
 #include "platform/desktop/FrameRenderer.hpp"
 #include "platform/desktop/GameWindow.hpp"
 #include "platform/desktop/OffscreenTarget.hpp"

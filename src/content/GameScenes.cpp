@@ -2,7 +2,7 @@
 
 #include "content/MenuScene.hpp"
 #include "content/Room1Scene.hpp"
-#include "platform/Engine.hpp"
+#include "platform/scene/Engine.hpp"
 
 namespace ff {
 

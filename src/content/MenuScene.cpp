@@ -3,10 +3,10 @@
 #include "content/SceneKit.hpp"
 #include "menu/menuControl.hpp"
 #include "menu/options.hpp"
-#include "platform/AudioSource.hpp"
-#include "platform/Camera.hpp"
-#include "platform/Engine.hpp"
-#include "platform/Label.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/scene/Engine.hpp"
+#include "platform/ui/Label.hpp"
 
 namespace ff {
 

@@ -8,11 +8,11 @@
 #include "core/fichaAtributos.hpp"
 #include "match_ui/ControlInterfaz.hpp"
 #include "menu/options.hpp"
-#include "platform/AudioSource.hpp"
-#include "platform/Camera.hpp"
-#include "platform/Engine.hpp"
-#include "platform/Label.hpp"
-#include "platform/Rigidbody.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/scene/Engine.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/physics/Rigidbody.hpp"
 #include "presentation/transicionMensaje.hpp"
 
 namespace ff {

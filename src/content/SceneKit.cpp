@@ -1,11 +1,11 @@
 #include "content/SceneKit.hpp"
 
-#include "platform/Button.hpp"
-#include "platform/Canvas.hpp"
-#include "platform/Engine.hpp"
-#include "platform/Image.hpp"
-#include "platform/Label.hpp"
-#include "platform/RectTransform.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/scene/Engine.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/RectTransform.hpp"
 
 namespace ff::scene_kit {
 

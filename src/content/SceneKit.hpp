@@ -5,8 +5,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "platform/Color.hpp"
-#include "platform/Renderer.hpp"
+#include "platform/render/Color.hpp"
+#include "platform/render/Renderer.hpp"
 
 namespace ff {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/fichaAtributos.hpp"
-#include "platform/Component.hpp"
-#include "platform/Sequence.hpp"
+#include "platform/scene/Component.hpp"
+#include "platform/schedule/Sequence.hpp"
 
 namespace ff {
 

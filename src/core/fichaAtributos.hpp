@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/Component.hpp"
+#include "platform/scene/Component.hpp"
 
 namespace ff {
 

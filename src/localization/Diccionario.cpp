@@ -6,7 +6,7 @@
 
 #include "localization/Localizator.hpp"
 #include "menu/PrefKeys.hpp"
-#include "platform/PlayerPrefs.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace ff {
 

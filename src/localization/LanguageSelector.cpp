@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "menu/PrefKeys.hpp"
-#include "platform/Engine.hpp"
-#include "platform/PlayerPrefs.hpp"
+#include "platform/scene/Engine.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace ff {
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/Engine.hpp"
-#include "platform/XmlReader.hpp"
+#include "platform/scene/Engine.hpp"
+#include "platform/text/XmlReader.hpp"
 
 namespace ff {
 

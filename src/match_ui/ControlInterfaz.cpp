@@ -5,8 +5,8 @@
 #include "core/ControlPartida.hpp"
 #include "core/fichaAtributos.hpp"
 #include "menu/PrefKeys.hpp"
-#include "platform/Engine.hpp"
-#include "platform/PlayerPrefs.hpp"
+#include "platform/scene/Engine.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace ff {
 

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/AudioSource.hpp"
-#include "platform/Component.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/scene/Component.hpp"
 
 namespace ff {
 

@@ -1,8 +1,8 @@
 #include "menu/MenuStartPrefs.hpp"
 
 #include "menu/PrefKeys.hpp"
-#include "platform/DateTimeText.hpp"
-#include "platform/PlayerPrefs.hpp"
+#include "platform/text/DateTimeText.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace ff {
 

@@ -4,8 +4,8 @@
 #include "menu/MenuStartPrefs.hpp"
 #include "menu/PrefKeys.hpp"
 #include "menu/options.hpp"
-#include "platform/Engine.hpp"
-#include "platform/PlayerPrefs.hpp"
+#include "platform/scene/Engine.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace ff {
 

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "menu/PrefKeys.hpp"
-#include "platform/Engine.hpp"
-#include "platform/PlayerPrefs.hpp"
+#include "platform/scene/Engine.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace ff {
 

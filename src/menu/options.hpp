@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "platform/AudioSource.hpp"
-#include "platform/Color.hpp"
-#include "platform/Component.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/render/Color.hpp"
+#include "platform/scene/Component.hpp"
 
 namespace ff {
 

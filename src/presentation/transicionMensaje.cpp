@@ -1,7 +1,7 @@
 #include "presentation/transicionMensaje.hpp"
 
-#include "platform/Engine.hpp"
-#include "platform/Label.hpp"
+#include "platform/scene/Engine.hpp"
+#include "platform/ui/Label.hpp"
 
 namespace ff {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/Color.hpp"
-#include "platform/Component.hpp"
+#include "platform/render/Color.hpp"
+#include "platform/scene/Component.hpp"
 
 namespace ff {
 

@@ -14,7 +14,7 @@
 #include "GameFixture.hpp"
 #include "localization/Localizator.hpp"
 #include "match_ui/ControlInterfaz.hpp"
-#include "platform/Label.hpp"
+#include "platform/ui/Label.hpp"
 
 namespace ff {
 namespace {

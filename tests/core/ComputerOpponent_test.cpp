@@ -16,8 +16,8 @@
 #include "localization/Diccionario.hpp"
 #include "localization/Localizator.hpp"
 #include "match_ui/ControlInterfaz.hpp"
-#include "platform/Camera.hpp"
-#include "platform/Label.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/ui/Label.hpp"
 
 namespace ff {
 namespace {

@@ -6,10 +6,10 @@
 #include "localization/Localizator.hpp"
 #include "match_ui/ControlInterfaz.hpp"
 #include "menu/options.hpp"
-#include "platform/Camera.hpp"
-#include "platform/Label.hpp"
-#include "platform/PlayerPrefs.hpp"
-#include "platform/Renderer.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/store/PlayerPrefs.hpp"
+#include "platform/render/Renderer.hpp"
 #include "presentation/transicionMensaje.hpp"
 
 namespace ff {

@@ -12,9 +12,9 @@
 #include "GameFixture.hpp"
 #include "localization/Diccionario.hpp"
 #include "match_ui/ControlInterfaz.hpp"
-#include "platform/Camera.hpp"
-#include "platform/Label.hpp"
-#include "platform/Rigidbody.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/physics/Rigidbody.hpp"
 
 namespace ff {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "core/ControlPartida.hpp"
 #include "core/fichaAtributos.hpp"
-#include "platform/Engine.hpp"
+#include "platform/scene/Engine.hpp"
 
 namespace ff {
 namespace {

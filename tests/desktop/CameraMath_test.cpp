@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Camera.hpp"
-#include "platform/Engine.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/scene/Engine.hpp"
 #include "platform/desktop/CameraMath.hpp"
 
 namespace ff::desktop {

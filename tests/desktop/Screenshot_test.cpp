@@ -15,10 +15,10 @@
 #include <gtest/gtest.h>
 
 #include "ScriptDriver.hpp"
-#include "platform/Camera.hpp"
-#include "platform/Engine.hpp"
-#include "platform/MemoryPreferenceStore.hpp"
-#include "platform/UiLayout.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/scene/Engine.hpp"
+#include "platform/store/MemoryPreferenceStore.hpp"
+#include "platform/ui/UiLayout.hpp"
 #include "platform/desktop/CameraMath.hpp"
 #include "platform/desktop/PngFile.hpp"
 #include "platform/desktop/Screenshot.hpp"

@@ -7,8 +7,8 @@
 
 #include "localization/LanguageSelector.hpp"
 #include "localization/Localizator.hpp"
-#include "platform/Engine.hpp"
-#include "platform/MemoryPreferenceStore.hpp"
+#include "platform/scene/Engine.hpp"
+#include "platform/store/MemoryPreferenceStore.hpp"
 
 namespace ff {
 namespace {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "localization/Localizator.hpp"
-#include "platform/Engine.hpp"
-#include "platform/MemoryPreferenceStore.hpp"
+#include "platform/scene/Engine.hpp"
+#include "platform/store/MemoryPreferenceStore.hpp"
 
 namespace ff {
 namespace {

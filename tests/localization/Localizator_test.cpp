@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "localization/LanguageSelector.hpp"
-#include "platform/Engine.hpp"
-#include "platform/MemoryPreferenceStore.hpp"
+#include "platform/scene/Engine.hpp"
+#include "platform/store/MemoryPreferenceStore.hpp"
 
 namespace ff {
 namespace {

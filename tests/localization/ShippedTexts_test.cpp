@@ -8,8 +8,8 @@
 
 #include "content/Characters.hpp"
 #include "localization/Localizator.hpp"
-#include "platform/Engine.hpp"
-#include "platform/MemoryPreferenceStore.hpp"
+#include "platform/scene/Engine.hpp"
+#include "platform/store/MemoryPreferenceStore.hpp"
 
 namespace ff {
 namespace {

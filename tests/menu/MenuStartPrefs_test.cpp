@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.hpp"
-#include "platform/DateTimeText.hpp"
+#include "platform/text/DateTimeText.hpp"
 
 namespace ff {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.hpp"
-#include "platform/AudioSource.hpp"
+#include "platform/audio/AudioSource.hpp"
 
 namespace ff {
 namespace {

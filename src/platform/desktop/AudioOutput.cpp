@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/AudioSource.hpp"
-#include "platform/Engine.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/scene/Engine.hpp"
 
 #if __has_include("content/SoundSynth.hpp")
 #include "content/SoundSynth.hpp"

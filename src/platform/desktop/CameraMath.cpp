@@ -4,8 +4,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/Camera.hpp"
-#include "platform/Object.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/scene/Object.hpp"
 
 namespace ff::desktop {
 

@@ -9,13 +9,14 @@
 #include <thread>
 
 #include "App.hpp"
-#include "platform/Button.hpp"
-#include "platform/Engine.hpp"
-#include "platform/UiLayout.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/scene/Engine.hpp"
+#include "platform/ui/UiLayout.hpp"
 #include "platform/desktop/AudioOutput.hpp"
 #include "platform/desktop/FrameRenderer.hpp"
 #include "platform/desktop/GameWindow.hpp"
 #include "platform/desktop/SystemLanguage.hpp"
+#include "platform/ui/UiInput.hpp"
 
 extern char** environ;
 
@@ -27,12 +28,6 @@ constexpr double kLongestFrame = 0.1; // seconds; a stall (dragging the window, 
 // Frames come at the display's rate; where swapping does not wait for it (no
 // vsync, a virtual display) this keeps the loop from spinning a core.
 constexpr std::chrono::microseconds kShortestFrame{4000};
-
-const Object* ButtonUnder(const Engine& engine, glm::vec2 point) {
-    for (const Object* o = engine.HitTest(point); o; o = o->parent())
-        if (const auto* b = o->GetComponent<Button>(); b && b->enabled()) return b->interactable ? o : nullptr;
-    return nullptr;
-}
 
 // Hands a link to the desktop's browser without waiting for it.
 void OpenLink(const std::string& url) {
@@ -91,7 +86,7 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
         const glm::ivec2 size = window->framebufferSize();
         if (size.x > 0 && size.y > 0) engine.screenSize = glm::vec2(size);
         for (const InputEvent& e : window->input().TakeFrame(dt)) {
-            if (e.type == InputEvent::Type::TouchDown && e.touchId == 0) held = ButtonUnder(engine, e.position);
+            if (e.type == InputEvent::Type::TouchDown && e.touchId == 0) held = ui::TapTarget(engine, e.position);
             if (e.type == InputEvent::Type::TouchUp && e.touchId == 0) held = nullptr;
             engine.input().Push(e);
         }
@@ -103,7 +98,7 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
 
         // A held button looks pressed only while the pointer is still on it,
         // as only then would letting go click it.
-        const Object* hovered = ButtonUnder(engine, window->cursor());
+        const Object* hovered = ui::TapTarget(engine, window->cursor());
         const Object* pressed = held && hovered == held ? held : nullptr;
         window->SetHandCursor(hovered != nullptr);
         if (size.x > 0 && size.y > 0) {

@@ -4,7 +4,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "platform/Input.hpp"
+#include "platform/input/Input.hpp"
 
 namespace ff::desktop {
 

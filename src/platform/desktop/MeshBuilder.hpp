@@ -5,7 +5,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "platform/Renderer.hpp"
+#include "platform/render/Renderer.hpp"
 
 namespace ff::desktop {
 

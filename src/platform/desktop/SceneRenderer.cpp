@@ -8,9 +8,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "platform/Camera.hpp"
-#include "platform/Engine.hpp"
-#include "platform/Renderer.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/scene/Engine.hpp"
+#include "platform/render/Renderer.hpp"
 #include "platform/desktop/CameraMath.hpp"
 #include "platform/desktop/GlHeaders.hpp"
 #include "platform/desktop/MeshBuilder.hpp"

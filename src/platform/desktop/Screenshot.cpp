@@ -1,6 +1,6 @@
 #include "platform/desktop/Screenshot.hpp"
 
-#include "platform/Engine.hpp"
+#include "platform/scene/Engine.hpp"
 #include "platform/desktop/FrameRenderer.hpp"
 #include "platform/desktop/GameWindow.hpp"
 #include "platform/desktop/GlHeaders.hpp"

@@ -4,7 +4,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "platform/Label.hpp"
+#include "platform/ui/Label.hpp"
 
 namespace ff::desktop {
 

@@ -1,6 +1,6 @@
 #include "platform/desktop/TextureCache.hpp"
 
-#include "platform/Resources.hpp"
+#include "platform/system/Resources.hpp"
 #include "platform/desktop/GlHeaders.hpp"
 #include "platform/desktop/PngFile.hpp"
 

@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Button.hpp"
-#include "platform/CanvasGroup.hpp"
-#include "platform/Engine.hpp"
-#include "platform/Image.hpp"
-#include "platform/Label.hpp"
-#include "platform/ScrollView.hpp"
-#include "platform/UiLayout.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/CanvasGroup.hpp"
+#include "platform/scene/Engine.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/ScrollView.hpp"
+#include "platform/ui/UiLayout.hpp"
 #include "platform/desktop/GlHeaders.hpp"
 #include "platform/desktop/TextureCache.hpp"
 #include "platform/desktop/Utf8.hpp"
+#include "platform/ui/UiInput.hpp"
 
 namespace ff::desktop {
 
@@ -104,23 +105,8 @@ float Luminance(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
 Rect Offset(Rect r, glm::vec2 by) { return {r.min + by, r.max + by}; }
 Rect Grow(Rect r, float by) { return {r.min - by, r.max + by}; }
 
-bool GroupInteractable(const Object& o) {
-    for (const Object* p = &o; p; p = p->parent())
-        if (const auto* g = p->GetComponent<CanvasGroup>(); g && g->enabled() && !g->interactable) return false;
-    return true;
-}
-
 // The nearest button on the object or above it, the one a tap would press.
-const Object* ButtonAbove(const Object& o) {
-    for (const Object* p = &o; p; p = p->parent())
-        if (const auto* b = p->GetComponent<Button>(); b && b->enabled()) return p;
-    return nullptr;
-}
-
-bool Interactable(const Object& buttonObject) {
-    const auto* b = buttonObject.GetComponent<Button>();
-    return b && b->interactable && GroupInteractable(buttonObject);
-}
+const Object* ButtonAbove(const Object& o) { return ui::ButtonOf(const_cast<Object*>(&o)); }
 
 // The height of the darker lip a raised button stands on, in pixels.
 float LipOf(Rect r, float uiScale) { return std::clamp(r.size().y * 0.06f, 3.0f * uiScale, 9.0f * uiScale); }
@@ -289,7 +275,7 @@ void UiRenderer::DrawObject(const Object& o, glm::vec2 screen, TextureCache& tex
         }
 
     const Object* buttonObject = ButtonAbove(o);
-    const bool dimmed = buttonObject && !Interactable(*buttonObject);
+    const bool dimmed = buttonObject && !ui::IsInteractable(*buttonObject);
     const bool pressed = buttonObject && !dimmed && feedback.pressed == buttonObject;
     const bool hovered = buttonObject && !dimmed && feedback.hovered == buttonObject;
     const Image* buttonFace = buttonObject ? buttonObject->GetComponent<Image>() : nullptr;

@@ -8,7 +8,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
-#include "platform/RectTransform.hpp"
+#include "platform/ui/RectTransform.hpp"
 #include "platform/desktop/FontSet.hpp"
 #include "platform/desktop/GlProgram.hpp"
 #include "platform/desktop/GlyphAtlas.hpp"

@@ -1,0 +1,577 @@
+#include "platform/store/SqlitePreferenceStore.hpp"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+namespace ff {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Stamped into the database header ("FFPS") so our file is told apart from
+// every other SQLite database before SQLite is allowed near it.
+constexpr std::int32_t kApplicationId = 0x46465053;
+// Bump when the table layout changes; a newer file is left alone, not misread.
+constexpr int kSchemaVersion = 1;
+// Long enough to ride out another instance's write, short enough not to hang
+// the game when the file is held for good.
+constexpr int kBusyTimeoutMs = 2000;
+
+constexpr int kKindInt = 0;
+constexpr int kKindText = 1;
+
+// Files SQLite keeps next to the database. They belong to whatever database
+// sits at the path, so they travel with it when it is moved aside; left behind,
+// a stale journal would be rolled into (or deleted by) the fresh store.
+constexpr std::array<const char*, 3> kSidecars = {"-journal", "-wal", "-shm"};
+
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
+
+struct StmtFinalizer {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using StmtHandle = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+// Leaves a kept statement ready for its next use, and drops the bound
+// pointers into the caller's strings (they are bound without copying).
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    ~StatementUse() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+private:
+    sqlite3_stmt* stmt_;
+};
+
+std::string PathText(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+fs::path WithSuffix(const fs::path& path, const std::string& suffix) {
+    fs::path result = path;
+    result += suffix;
+    return result;
+}
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+int BindText(sqlite3_stmt* stmt, int index, const std::string& text) {
+    return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+    const unsigned char* text = sqlite3_column_text(stmt, column);
+    const int bytes = sqlite3_column_bytes(stmt, column);
+    if (text == nullptr) {
+        return {};
+    }
+    return {reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes)};
+}
+
+// A value from an integer row; nullopt for a text row or for a number that
+// does not fit (only possible if someone edited the file by hand).
+std::optional<std::int32_t> ColumnInt(sqlite3_stmt* stmt, int kindColumn, int valueColumn) {
+    if (sqlite3_column_int(stmt, kindColumn) != kKindInt) {
+        return std::nullopt;
+    }
+    const sqlite3_int64 value = sqlite3_column_int64(stmt, valueColumn);
+    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+int QueryInt(sqlite3* db, const char* sql, int& out) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    const StmtHandle stmt(raw);
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    rc = sqlite3_step(stmt.get());
+    if (rc != SQLITE_ROW) {
+        return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
+    }
+    out = sqlite3_column_int(stmt.get(), 0);
+    return SQLITE_OK;
+}
+
+std::string ErrorText(sqlite3* db, int rc) {
+    const char* message = db != nullptr ? sqlite3_errmsg(db) : nullptr;
+    return message != nullptr && *message != '\0' ? message : sqlite3_errstr(rc);
+}
+
+DbHandle OpenDb(const fs::path& file, int flags, std::string& error) {
+    sqlite3* raw = nullptr;
+    const std::string name = PathText(file);
+    // SQLite hands back a handle even when the open fails; it must be closed.
+    const int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
+    DbHandle db(raw);
+    if (rc != SQLITE_OK) {
+        error = ErrorText(raw, rc);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    return db;
+}
+
+// What to do with the file found at the store's path.
+enum class Verdict {
+    kUse,        // A store, or nothing at all yet: open it.
+    kRecover,    // Ours, but a crash left a journal that must be rolled back first.
+    kMoveAside,  // Not a store we can use: keep its bytes elsewhere, start afresh.
+    kGiveUp,     // Cannot tell right now (locked, out of memory): touch nothing.
+};
+
+struct Finding {
+    Verdict verdict = Verdict::kUse;
+    std::string reason;  // Completes "preference store <file> ...".
+};
+
+Finding FromError(sqlite3* db, int rc) {
+    if (rc == SQLITE_READONLY_ROLLBACK) {
+        return {Verdict::kRecover, {}};
+    }
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return {Verdict::kGiveUp, "is locked by another process (" + ErrorText(db, rc) + ")"};
+    case SQLITE_NOMEM:
+        return {Verdict::kGiveUp, "cannot be checked (out of memory)"};
+    default:
+        return {Verdict::kMoveAside, "is damaged (" + ErrorText(db, rc) + ")"};
+    }
+}
+
+Finding NotAStore(const char* why) {
+    return {Verdict::kMoveAside, std::string("is not a preference store (") + why + ")"};
+}
+
+// Looks at the 100-byte database header with plain file reads, so a file
+// that is not ours never passes through SQLite at all: even a read-only
+// connection may act on a journal lying next to it.
+std::optional<Finding> CheckHeader(const fs::path& file) {
+    std::array<unsigned char, 100> header{};
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return Finding{Verdict::kMoveAside, "cannot be read"};
+    }
+    in.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    static constexpr char kMagic[] = "SQLite format 3";  // The terminating NUL is part of it.
+    if (in.gcount() != static_cast<std::streamsize>(header.size()) ||
+        std::memcmp(header.data(), kMagic, sizeof kMagic) != 0) {
+        return NotAStore("file is not a database");
+    }
+    // Big-endian at offset 68, as SQLite writes it.
+    const std::uint32_t id = (std::uint32_t{header[68]} << 24) | (std::uint32_t{header[69]} << 16) |
+                             (std::uint32_t{header[70]} << 8) | std::uint32_t{header[71]};
+    if (id != static_cast<std::uint32_t>(kApplicationId)) {
+        return NotAStore("it is a database of another program");
+    }
+    return std::nullopt;
+}
+
+Finding Validate(sqlite3* db) {
+    int id = 0;
+    if (const int rc = QueryInt(db, "PRAGMA application_id", id); rc != SQLITE_OK) {
+        return FromError(db, rc);
+    }
+    if (id != kApplicationId) {
+        return NotAStore("it is a database of another program");
+    }
+    int version = 0;
+    if (const int rc = QueryInt(db, "PRAGMA user_version", version); rc != SQLITE_OK) {
+        return FromError(db, rc);
+    }
+    if (version > kSchemaVersion) {
+        return NotAStore("it was written by a newer version of the game");
+    }
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, kind, int_value, text_value FROM prefs LIMIT 0", -1, &raw,
+                                nullptr);
+    StmtHandle stmt(raw);
+    if (version < 1 || rc == SQLITE_ERROR) {
+        return NotAStore("the preference table is missing");
+    }
+    if (rc != SQLITE_OK) {
+        return FromError(db, rc);
+    }
+    // The header and the schema can be intact while a data page is not; a
+    // store is small, so reading all of it once per start is cheap.
+    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &raw, nullptr);
+    stmt.reset(raw);
+    if (rc != SQLITE_OK) {
+        return FromError(db, rc);
+    }
+    rc = sqlite3_step(stmt.get());
+    if (rc != SQLITE_ROW) {
+        return FromError(db, rc == SQLITE_DONE ? SQLITE_CORRUPT : rc);
+    }
+    const std::string result = ColumnText(stmt.get(), 0);
+    if (result != "ok") {
+        return {Verdict::kMoveAside, "is damaged (" + result + ")"};
+    }
+    return {Verdict::kUse, {}};
+}
+
+Finding Examine(const fs::path& file) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (status.type() == fs::file_type::not_found) {
+        return {Verdict::kUse, {}};
+    }
+    if (ec) {
+        return {Verdict::kGiveUp, "cannot be examined (" + ec.message() + ")"};
+    }
+    if (!fs::is_regular_file(status)) {
+        return {Verdict::kMoveAside, "is not a regular file"};
+    }
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (ec) {
+        return {Verdict::kMoveAside, "cannot be read (" + ec.message() + ")"};
+    }
+    if (size == 0) {
+        return {Verdict::kUse, {}};
+    }
+    if (auto finding = CheckHeader(file)) {
+        return *finding;
+    }
+
+    std::string error;
+    DbHandle db = OpenDb(file, SQLITE_OPEN_READONLY, error);
+    if (!db) {
+        return {Verdict::kMoveAside, "cannot be opened (" + error + ")"};
+    }
+    Finding finding = Validate(db.get());
+    if (finding.verdict != Verdict::kRecover) {
+        return finding;
+    }
+    db.reset();
+    // The header says the file is ours, so rolling its journal back is
+    // exactly what SQLite would do on the next write anyway.
+    db = OpenDb(file, SQLITE_OPEN_READWRITE, error);
+    if (!db) {
+        return {Verdict::kMoveAside, "cannot be opened (" + error + ")"};
+    }
+    finding = Validate(db.get());
+    if (finding.verdict == Verdict::kRecover) {
+        return {Verdict::kMoveAside, "is damaged (its journal cannot be rolled back)"};
+    }
+    return finding;
+}
+
+// Renames `from` to `to` unless `to` exists. A hard link fails atomically on
+// an existing name; where links are unsupported (some file systems, folders)
+// it falls back to a checked rename.
+bool MoveNoReplace(const fs::path& from, const fs::path& to, std::error_code& ec) {
+    fs::create_hard_link(from, to, ec);
+    if (!ec) {
+        fs::remove(from, ec);
+        if (ec) {
+            std::error_code ignored;
+            fs::remove(to, ignored);  // Only a second name; `from` still holds the bytes.
+            return false;
+        }
+        return true;
+    }
+    if (ec == std::errc::file_exists || Exists(to)) {
+        ec = std::make_error_code(std::errc::file_exists);
+        return false;
+    }
+    ec.clear();
+    fs::rename(from, to, ec);
+    return !ec;
+}
+
+std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
+    constexpr int kMaxAttempts = 10000;
+    for (int n = 1; n <= kMaxAttempts; ++n) {
+        const fs::path dest = WithSuffix(file, ".damaged-" + std::to_string(n));
+        bool taken = Exists(dest);
+        for (const char* sidecar : kSidecars) {
+            taken = taken || (Exists(WithSuffix(file, sidecar)) && Exists(WithSuffix(dest, sidecar)));
+        }
+        if (taken) {
+            continue;
+        }
+        std::error_code ec;
+        if (!MoveNoReplace(file, dest, ec)) {
+            if (ec == std::errc::file_exists) {
+                continue;  // Someone took the name in the meantime.
+            }
+            error = ec.message();
+            return std::nullopt;
+        }
+        for (const char* sidecar : kSidecars) {
+            const fs::path from = WithSuffix(file, sidecar);
+            if (Exists(from) && !MoveNoReplace(from, WithSuffix(dest, sidecar), ec)) {
+                error = "moved the file to " + PathText(dest) + " but not its " + sidecar + " file: " + ec.message();
+                return std::nullopt;
+            }
+        }
+        return dest;
+    }
+    error = "every name up to .damaged-" + std::to_string(kMaxAttempts) + " is taken";
+    return std::nullopt;
+}
+
+int Exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+int CreateSchema(sqlite3* db) {
+    // IMMEDIATE so two instances starting together cannot both lay it down.
+    int rc = Exec(db, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    const std::string sql =
+        "CREATE TABLE IF NOT EXISTS prefs("
+        "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, int_value INTEGER, text_value TEXT);"
+        "PRAGMA application_id = " + std::to_string(kApplicationId) + ";"
+        "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";"
+        "COMMIT;";
+    rc = Exec(db, sql.c_str());
+    if (rc != SQLITE_OK) {
+        Exec(db, "ROLLBACK");
+    }
+    return rc;
+}
+
+} // namespace
+
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::filesystem::path& requested,
+                                                                   std::string& notice) {
+    notice.clear();
+    // Whatever goes wrong, the caller gets one line: SQLite's own messages
+    // (and, in theory, file names) may contain line breaks.
+    struct OneLine {
+        std::string& text;
+        ~OneLine() { std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' '); }
+    } const oneLine{notice};
+
+    std::error_code ec;
+    fs::path file = fs::absolute(requested, ec);
+    if (ec) {
+        file = requested;
+    }
+    const std::string prefix = "preference store " + PathText(file) + " ";
+
+    if (file.has_parent_path()) {
+        fs::create_directories(file.parent_path(), ec);
+        if (ec) {
+            notice = prefix + "cannot be created (" + PathText(file.parent_path()) + ": " + ec.message() + ")";
+            return nullptr;
+        }
+    }
+
+    const Finding finding = Examine(file);
+    if (finding.verdict == Verdict::kGiveUp) {
+        notice = prefix + finding.reason;
+        return nullptr;
+    }
+    std::string moved;
+    if (finding.verdict == Verdict::kMoveAside) {
+        std::string error;
+        const std::optional<fs::path> dest = MoveAside(file, error);
+        if (!dest) {
+            notice = prefix + finding.reason + "; could not move it aside (" + error + ")";
+            return nullptr;
+        }
+        moved = prefix + finding.reason + "; moved it to " + PathText(*dest);
+    }
+    const auto cannotCreate = [&](const std::string& why) {
+        notice = moved.empty() ? prefix + "cannot be created (" + why + ")"
+                               : moved + " but could not start afresh (" + why + ")";
+        return nullptr;
+    };
+
+    std::string error;
+    DbHandle db = OpenDb(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+    if (!db) {
+        return cannotCreate(error);
+    }
+    // FULL syncs the file on every commit; EXTRA adds a sync of the folder
+    // once the journal is deleted, without which a power cut right after a
+    // write could bring the journal back and undo that write.
+    if (const int rc = Exec(db.get(), "PRAGMA synchronous = EXTRA"); rc != SQLITE_OK) {
+        return cannotCreate(ErrorText(db.get(), rc));
+    }
+    int version = 0;
+    if (const int rc = QueryInt(db.get(), "PRAGMA user_version", version); rc != SQLITE_OK) {
+        return cannotCreate(ErrorText(db.get(), rc));
+    }
+    if (version == 0) {
+        if (const int rc = CreateSchema(db.get()); rc != SQLITE_OK) {
+            return cannotCreate(ErrorText(db.get(), rc));
+        }
+    }
+    const bool readOnly = sqlite3_db_readonly(db.get(), "main") == 1;
+
+    std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(file, db.release()));
+    if (!store->Prepare()) {
+        return cannotCreate(ErrorText(store->db_, sqlite3_errcode(store->db_)));
+    }
+    if (!moved.empty()) {
+        notice = moved + " and started afresh";
+    } else if (readOnly) {
+        notice = prefix + "is read-only; changes will not be saved";
+    }
+    return store;
+}
+
+std::filesystem::path SqlitePreferenceStore::DefaultPath() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
+        const fs::path base(xdg);
+        // A relative XDG_DATA_HOME is invalid and must be ignored.
+        if (base.is_absolute()) {
+            return base / "facefold" / "prefs.db";
+        }
+    }
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        return fs::path(home) / ".local" / "share" / "facefold" / "prefs.db";
+    }
+    return fs::path(".") / "facefold-prefs.db";
+}
+
+SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path file, sqlite3* db)
+    : file_(std::move(file)), db_(db) {}
+
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+    sqlite3_finalize(select_);
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(list_);
+    sqlite3_close_v2(db_);
+}
+
+bool SqlitePreferenceStore::Prepare() {
+    const auto prepare = [this](const char* sql, sqlite3_stmt** stmt) {
+        return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) == SQLITE_OK;
+    };
+    return prepare("SELECT kind, int_value, text_value FROM prefs WHERE key = ?1", &select_) &&
+           prepare("INSERT OR REPLACE INTO prefs(key, kind, int_value, text_value) VALUES (?1, ?2, ?3, ?4)",
+                   &upsert_) &&
+           prepare("SELECT key, kind, int_value, text_value FROM prefs ORDER BY key", &list_);
+}
+
+void SqlitePreferenceStore::Fail(const char* operation) const {
+    lastError_ = "preference store " + PathText(file_) + ": could not " + operation + " (" +
+                 ErrorText(db_, sqlite3_extended_errcode(db_)) + ")";
+}
+
+std::int32_t SqlitePreferenceStore::GetInt(const std::string& key, std::int32_t fallback) const {
+    const StatementUse use(select_);
+    if (BindText(select_, 1, key) != SQLITE_OK) {
+        Fail("read");
+        return fallback;
+    }
+    const int rc = sqlite3_step(select_);
+    if (rc == SQLITE_ROW) {
+        return ColumnInt(select_, 0, 1).value_or(fallback);
+    }
+    if (rc != SQLITE_DONE) {
+        Fail("read");
+    }
+    return fallback;
+}
+
+std::string SqlitePreferenceStore::GetString(const std::string& key) const {
+    const StatementUse use(select_);
+    if (BindText(select_, 1, key) != SQLITE_OK) {
+        Fail("read");
+        return {};
+    }
+    const int rc = sqlite3_step(select_);
+    if (rc == SQLITE_ROW) {
+        return sqlite3_column_int(select_, 0) == kKindText ? ColumnText(select_, 2) : std::string();
+    }
+    if (rc != SQLITE_DONE) {
+        Fail("read");
+    }
+    return {};
+}
+
+bool SqlitePreferenceStore::HasKey(const std::string& key) const {
+    const StatementUse use(select_);
+    if (BindText(select_, 1, key) != SQLITE_OK) {
+        Fail("read");
+        return false;
+    }
+    const int rc = sqlite3_step(select_);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        Fail("read");
+    }
+    return rc == SQLITE_ROW;
+}
+
+void SqlitePreferenceStore::SetInt(const std::string& key, std::int32_t value) {
+    Put(key, false, value, {});
+}
+
+void SqlitePreferenceStore::SetString(const std::string& key, const std::string& value) {
+    Put(key, true, 0, value);
+}
+
+void SqlitePreferenceStore::Put(const std::string& key, bool isText, std::int32_t intValue,
+                                const std::string& textValue) {
+    const StatementUse use(upsert_);
+    int rc = BindText(upsert_, 1, key);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_bind_int(upsert_, 2, isText ? kKindText : kKindInt);
+    }
+    if (rc == SQLITE_OK) {
+        rc = isText ? sqlite3_bind_null(upsert_, 3) : sqlite3_bind_int(upsert_, 3, intValue);
+    }
+    if (rc == SQLITE_OK) {
+        rc = isText ? BindText(upsert_, 4, textValue) : sqlite3_bind_null(upsert_, 4);
+    }
+    // No transaction is open, so the step commits (and syncs) on its own.
+    if (rc != SQLITE_OK || sqlite3_step(upsert_) != SQLITE_DONE) {
+        Fail("write");
+    }
+}
+
+std::vector<PreferenceEntry> SqlitePreferenceStore::Entries() const {
+    std::vector<PreferenceEntry> entries;
+    const StatementUse use(list_);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(list_)) == SQLITE_ROW) {
+        PreferenceEntry entry;
+        entry.key = ColumnText(list_, 0);
+        entry.isText = sqlite3_column_int(list_, 1) == kKindText;
+        if (entry.isText) {
+            entry.textValue = ColumnText(list_, 3);
+        } else {
+            entry.intValue = ColumnInt(list_, 1, 2).value_or(0);
+        }
+        entries.push_back(std::move(entry));
+    }
+    if (rc != SQLITE_DONE) {
+        Fail("list the entries");
+    }
+    return entries;
+}
+
+} // namespace ff

@@ -1,0 +1,86 @@
+#pragma once
+#include "platform/store/PreferenceStore.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ff {
+
+/// The preference store the game keeps on disk: one SQLite file holding one
+/// table. Every write is committed (and synced) before it returns, so a crash
+/// or a killed process never loses a value that was already set.
+///
+/// Reads go straight to the file; nothing is cached, so two stores open on the
+/// same file see each other's writes. One thread at a time.
+class SqlitePreferenceStore final : public PreferenceStore {
+public:
+    /// Opens the store kept in `file`, creating it (and its parent directories)
+    /// when it does not exist; a zero-length file is taken as a new, empty store.
+    ///
+    /// A file that cannot be read, is not SQLite, belongs to another program or
+    /// is corrupt is never written to. It is moved aside to `<file>.damaged-N`
+    /// (the lowest N not already taken; nothing is overwritten) and an empty
+    /// store is created in its place.
+    ///
+    /// `notice` is overwritten: empty when all went well, otherwise one line
+    /// (no newline) for the log or the player: which file, what was wrong and
+    /// where it was moved. Returns nullptr (with the reason in `notice`) only
+    /// when no usable store can be had at `file` at all, e.g. the directory is
+    /// not writable or another process holds the file locked.
+    static std::unique_ptr<SqlitePreferenceStore> Open(const std::filesystem::path& file,
+                                                       std::string& notice);
+
+    /// Where the game keeps its preferences: `$XDG_DATA_HOME/facefold/prefs.db`
+    /// when XDG_DATA_HOME is an absolute path, else
+    /// `$HOME/.local/share/facefold/prefs.db` when HOME is set, else
+    /// `./facefold-prefs.db`. Does not touch the file system.
+    static std::filesystem::path DefaultPath();
+
+    ~SqlitePreferenceStore() override;
+    SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
+    SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
+
+    using PreferenceStore::GetInt;
+    /// On a read error (see LastError) behaves as if the key were missing.
+    std::int32_t GetInt(const std::string& key, std::int32_t fallback) const override;
+    /// When the file cannot be written (disk full, read-only) the value is not
+    /// stored, the previous value stays, and LastError says why.
+    void SetInt(const std::string& key, std::int32_t value) override;
+    /// On a read error (see LastError) behaves as if the key were missing.
+    std::string GetString(const std::string& key) const override;
+    /// When the file cannot be written (disk full, read-only) the value is not
+    /// stored, the previous value stays, and LastError says why.
+    void SetString(const std::string& key, const std::string& value) override;
+    /// On a read error (see LastError) returns false.
+    bool HasKey(const std::string& key) const override;
+    /// On a read error (see LastError) returns the entries read so far.
+    std::vector<PreferenceEntry> Entries() const override;
+
+    /// One line describing the most recent read or write that failed, or empty
+    /// while every operation has succeeded. Never cleared once set.
+    const std::string& LastError() const { return lastError_; }
+
+    /// The file this store lives in.
+    const std::filesystem::path& File() const { return file_; }
+
+private:
+    SqlitePreferenceStore(std::filesystem::path file, sqlite3* db);
+    bool Prepare();
+    void Put(const std::string& key, bool isText, std::int32_t intValue, const std::string& textValue);
+    void Fail(const char* operation) const;
+
+    std::filesystem::path file_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* list_ = nullptr;
+    mutable std::string lastError_;
+};
+
+} // namespace ff

@@ -1,0 +1,51 @@
+#include "platform/system/Resources.hpp"
+
+#include <fstream>
+#include <sstream>
+
+namespace ff {
+
+void Resources::SetRoot(std::filesystem::path root) {
+    roots_.clear();
+    if (!root.empty()) roots_.push_back(std::move(root));
+    textures_.clear();
+}
+
+void Resources::AddRoot(std::filesystem::path root) {
+    if (!root.empty()) roots_.push_back(std::move(root));
+    textures_.clear();
+}
+
+std::optional<std::filesystem::path> Resources::FindFile(const std::string& path, const char* ext) const {
+    for (const auto& root : roots_) {
+        std::error_code ec;
+        auto file = root / (path + ext);
+        if (std::filesystem::is_regular_file(file, ec)) return file;
+    }
+    return std::nullopt;
+}
+
+const Texture* Resources::LoadTexture(const std::string& path) {
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second.get();
+    const auto file = FindFile(path, ".png");
+    if (!file) return nullptr;
+    auto texture = std::make_unique<Texture>();
+    texture->path = path;
+    texture->file = *file;
+    return (textures_[path] = std::move(texture)).get();
+}
+
+std::optional<std::string> Resources::LoadText(const std::string& path) const {
+    if (auto it = texts_.find(path); it != texts_.end()) return it->second;
+    for (const char* ext : {".xml", ".txt", ""}) {
+        const auto file = FindFile(path, ext);
+        if (!file) continue;
+        std::ifstream in(*file, std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        return content.str();
+    }
+    return std::nullopt;
+}
+
+} // namespace ff

@@ -1,0 +1,11 @@
+#include "platform/ui/Button.hpp"
+
+namespace ff {
+
+void Button::Click() {
+    // A listener may change the listener list (or hide this button); run a copy.
+    const auto listeners = listeners_;
+    for (const auto& listener : listeners) listener();
+}
+
+} // namespace ff

@@ -1,0 +1,44 @@
+#pragma once
+#include <string>
+
+#include "platform/render/Color.hpp"
+#include "platform/scene/Component.hpp"
+
+namespace ff {
+
+class Texture;
+
+/// A coloured rectangle of the UI, optionally showing a picture. The drawn
+/// opacity is color.a × the cross-fade factor × every enclosing group alpha.
+class Image final : public Component {
+    FF_COMPONENT(Image)
+public:
+    Color color{1.0f, 1.0f, 1.0f, 1.0f};
+    /// The picture, or nullptr for a plain colour.
+    const Texture* sprite = nullptr;
+    /// Whether taps stop at this image (a plain decoration sets it false).
+    bool raycastTarget = true;
+    /// Keeps the picture's proportions inside the rectangle.
+    bool preserveAspect = false;
+    /// Corner radius in canvas units, for the renderer.
+    float cornerRadius = 0.0f;
+
+    /// Fades the extra opacity factor to `alpha` over `seconds` (real time when
+    /// `ignoreTimeScale`, otherwise game time); 0 seconds jumps at once.
+    void CrossFadeAlpha(float alpha, double seconds, bool ignoreTimeScale);
+    /// The current cross-fade factor, 0 to 1.
+    float crossFadeAlpha() const { return fadeAlpha_; }
+
+    void Update(double dt) override;
+    void Describe(FieldList& f) override;
+
+private:
+    float fadeAlpha_ = 1.0f;
+    float fadeFrom_ = 1.0f;
+    float fadeTo_ = 1.0f;
+    double fadeElapsed_ = 0.0;
+    double fadeDuration_ = 0.0;
+    bool fadeRealTime_ = true;
+};
+
+} // namespace ff

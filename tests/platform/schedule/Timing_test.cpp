@@ -1,0 +1,498 @@
+// Time in the runtime: physics steps, timed calls by name and sequences.
+#include "platform/scene/Component.hpp"
+#include "platform/scene/Engine.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace ff {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+void Advance(Engine& engine, int frames, double dt = kFrame) {
+    for (int i = 0; i < frames; ++i) engine.Tick(dt);
+}
+
+// Records the game time of each call of its methods.
+class Clocked final : public Component {
+    FF_COMPONENT(Clocked)
+public:
+    Clocked() {
+        RegisterMethod("Tick", &Clocked::TickCall);
+        RegisterMethod("Other", &Clocked::Other);
+    }
+    void TickCall() {
+        calls.push_back(engine().time().time);
+        if (onTick) onTick(*this);
+    }
+    void Other() { ++others; }
+    void FixedUpdate() override { ++fixedSteps; }
+
+    std::vector<double> calls;
+    std::function<void(Clocked&)> onTick;
+    int others = 0;
+    int fixedSteps = 0;
+};
+
+Clocked* MakeClocked(Engine& engine, const std::string& name = "Clock") {
+    return engine.CreateObject(name)->AddComponent<Clocked>();
+}
+
+// --- physics steps --------------------------------------------------------------
+
+TEST(PhysicsSteps, FollowGameTimeInStepsOfTwoHundredthsAndDropLagBeyondTheLimit) {
+    struct Case {
+        const char* what;
+        double dt;
+        int frames;
+        double timeScale;
+        int expectedSteps;
+    };
+    const Case cases[] = {
+        {"one second at 60 fps", kFrame, 60, 1.0, 50},
+        {"one second at 30 fps", 1.0 / 30.0, 30, 1.0, 50},
+        {"steps carry lag across frames", 0.015, 4, 1.0, 3},
+        {"half speed", kFrame, 60, 0.5, 25},
+        {"paused", kFrame, 60, 0.0, 0},
+        {"a long frame is cut at eight steps", 1.0, 1, 1.0, 8},
+        {"the dropped lag does not come back", 1.0, 3, 1.0, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine engine;
+        engine.time().timeScale = c.timeScale;
+        int steps = 0;
+        double stepLength = 0.0;
+        engine.physicsStep = [&](double step) {
+            ++steps;
+            stepLength = step;
+        };
+        Advance(engine, c.frames, c.dt);
+        EXPECT_EQ(steps, c.expectedSteps);
+        if (steps > 0) {
+            EXPECT_DOUBLE_EQ(stepLength, 0.02);
+        }
+    }
+}
+
+TEST(PhysicsSteps, FixedUpdateRunsForStartedActiveComponentsBeforeThePhysicsWorld) {
+    Engine engine;
+    Clocked* clock = MakeClocked(engine);
+    Clocked* off = MakeClocked(engine, "Off");
+    off->gameObject()->SetActive(false);
+    std::vector<int> seenByWorld;
+    engine.physicsStep = [&](double) { seenByWorld.push_back(clock->fixedSteps); };
+    engine.Tick(0.02); // Start happens after this frame's steps
+    EXPECT_EQ(clock->fixedSteps, 0);
+    engine.Tick(0.04);
+    EXPECT_EQ(clock->fixedSteps, 2);
+    EXPECT_EQ(seenByWorld, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(off->fixedSteps, 0);
+}
+
+// --- timed calls ----------------------------------------------------------------
+
+TEST(Invoke, CallsOnceAfterTheDelayInGameTime) {
+    struct Case {
+        const char* what;
+        double timeScale;
+        double delay;
+        int framesBeforeCall; // frames of 1/60 s after which the call has not happened yet
+    };
+    const Case cases[] = {
+        {"half a second", 1.0, 0.5, 29},
+        {"at double speed", 2.0, 0.5, 14},
+        {"no delay", 1.0, 0.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine engine;
+        engine.time().timeScale = c.timeScale;
+        Clocked* clock = MakeClocked(engine);
+        clock->Invoke("Tick", c.delay);
+        EXPECT_TRUE(clock->IsInvoking("Tick"));
+        Advance(engine, c.framesBeforeCall);
+        EXPECT_TRUE(clock->calls.empty());
+        engine.Tick(kFrame);
+        ASSERT_EQ(clock->calls.size(), 1u);
+        EXPECT_GE(clock->calls[0] + 1e-9, c.delay);
+        EXPECT_FALSE(clock->IsInvoking("Tick"));
+        Advance(engine, 120);
+        EXPECT_EQ(clock->calls.size(), 1u);
+    }
+}
+
+TEST(Invoke, NeverFiresWhileGameTimeIsStopped) {
+    Engine engine;
+    engine.time().timeScale = 0.0;
+    Clocked* clock = MakeClocked(engine);
+    clock->Invoke("Tick", 0.1);
+    Advance(engine, 120);
+    EXPECT_TRUE(clock->calls.empty());
+    engine.time().timeScale = 1.0;
+    Advance(engine, 6);
+    EXPECT_EQ(clock->calls.size(), 1u);
+}
+
+TEST(Invoke, FromAFrameWithNoDelayWaitsForTheNextFrame) {
+    Engine engine;
+    Clocked* clock = MakeClocked(engine);
+    struct Caller final : public Component {
+        FF_COMPONENT(Caller)
+    public:
+        Clocked* target = nullptr;
+        std::int64_t calledAt = -1;
+        void Update(double) override {
+            if (calledAt < 0) {
+                calledAt = engine().time().frameCount;
+                target->Invoke("Tick", 0.0);
+            }
+        }
+    };
+    auto* caller = engine.CreateObject("Caller")->AddComponent<Caller>();
+    caller->target = clock;
+    engine.Tick(kFrame);
+    EXPECT_TRUE(clock->calls.empty());
+    engine.Tick(kFrame);
+    EXPECT_EQ(clock->calls.size(), 1u);
+}
+
+TEST(InvokeRepeating, FiresAtFirstThenEveryPeriodKeepingTheOvershoot) {
+    Engine engine;
+    Clocked* clock = MakeClocked(engine);
+    clock->InvokeRepeating("Tick", 0.0, 0.25);
+    Advance(engine, 10, 0.1);
+    // Due at 0, 0.25, 0.5, 0.75, 1.0; each fires in the first frame that reaches it.
+    const std::vector<double> expected = {0.1, 0.3, 0.5, 0.8, 1.0};
+    ASSERT_EQ(clock->calls.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(clock->calls[i], expected[i], 1e-9) << i;
+}
+
+TEST(InvokeRepeating, PeriodShorterThanAFrameFiresSeveralTimesPerFrame) {
+    Engine engine;
+    Clocked* clock = MakeClocked(engine);
+    clock->InvokeRepeating("Tick", 0.01, 0.01);
+    Advance(engine, 60);
+    EXPECT_EQ(clock->calls.size(), 100u) << "100 calls per second of game time";
+    Advance(engine, 60);
+    EXPECT_EQ(clock->calls.size(), 200u);
+    for (std::size_t i = 1; i < clock->calls.size(); ++i) ASSERT_LE(clock->calls[i - 1], clock->calls[i]);
+}
+
+TEST(InvokeRepeating, CallsOfDifferentTimersInterleaveInDueOrder) {
+    Engine engine;
+    std::vector<std::string> order;
+    Clocked* a = MakeClocked(engine, "A");
+    Clocked* b = MakeClocked(engine, "B");
+    a->onTick = [&](Clocked&) { order.push_back("A"); };
+    b->onTick = [&](Clocked&) { order.push_back("B"); };
+    a->InvokeRepeating("Tick", 0.0, 0.3);
+    b->InvokeRepeating("Tick", 0.1, 0.3);
+    engine.Tick(1.0);
+    EXPECT_EQ(order, (std::vector<std::string>{"A", "B", "A", "B", "A", "B", "A", "B"}));
+}
+
+TEST(InvokeRepeating, CancelFromInsideTheCallStopsItAtOnce) {
+    Engine engine;
+    Clocked* clock = MakeClocked(engine);
+    clock->InvokeRepeating("Tick", 0.0, 0.001); // many due in one frame
+    clock->InvokeRepeating("Other", 0.0, 0.001);
+    clock->onTick = [](Clocked& c) {
+        if (c.calls.size() == 3) c.CancelInvoke("Tick");
+    };
+    engine.Tick(kFrame);
+    EXPECT_EQ(clock->calls.size(), 3u);
+    EXPECT_FALSE(clock->IsInvoking("Tick"));
+    EXPECT_TRUE(clock->IsInvoking("Other")) << "cancelling by name leaves other methods";
+    EXPECT_GT(clock->others, 3);
+    Advance(engine, 10);
+    EXPECT_EQ(clock->calls.size(), 3u);
+
+    clock->CancelInvoke();
+    EXPECT_FALSE(clock->IsInvoking("Other"));
+    const int others = clock->others;
+    Advance(engine, 10);
+    EXPECT_EQ(clock->others, others);
+}
+
+TEST(InvokeRepeating, RestartedFromInsideItsOwnCallKeepsOnlyTheNewTimer) {
+    Engine engine;
+    Clocked* clock = MakeClocked(engine);
+    clock->InvokeRepeating("Tick", 0.0, 0.1);
+    clock->onTick = [](Clocked& c) {
+        if (c.calls.size() == 1) {
+            c.CancelInvoke("Tick");
+            c.InvokeRepeating("Tick", 0.5, 1.0);
+        }
+    };
+    Advance(engine, 60);
+    ASSERT_EQ(clock->calls.size(), 2u);
+    EXPECT_NEAR(clock->calls[1] - clock->calls[0], 0.5, kFrame);
+}
+
+TEST(Invoke, UnknownMethodIsLoggedAndIgnored) {
+    Engine engine;
+    Clocked* clock = MakeClocked(engine);
+    clock->Invoke("NoSuchMethod", 0.0);
+    EXPECT_FALSE(clock->IsInvoking("NoSuchMethod"));
+    EXPECT_TRUE(engine.log().Contains("NoSuchMethod"));
+    Advance(engine, 2);
+}
+
+TEST(Invoke, PendingCallsOfDestroyedComponentsNeverFire) {
+    enum class Kill { Object, Component, ParentObject };
+    for (Kill kill : {Kill::Object, Kill::Component, Kill::ParentObject}) {
+        SCOPED_TRACE(static_cast<int>(kill));
+        Engine engine;
+        Object* parent = engine.CreateObject("Parent");
+        Object* object = engine.CreateObject("Clock", parent);
+        Clocked* clock = object->AddComponent<Clocked>();
+        clock->Invoke("Tick", 0.2);
+        clock->InvokeRepeating("Other", 0.1, 0.1);
+        std::vector<double> calls;
+        clock->onTick = [&](Clocked& c) { calls.push_back(c.engine().time().time); };
+        Advance(engine, 3);
+        if (kill == Kill::Object) engine.Destroy(object);
+        if (kill == Kill::Component) engine.Destroy(clock);
+        if (kill == Kill::ParentObject) engine.Destroy(parent);
+        Advance(engine, 60);
+        EXPECT_TRUE(calls.empty());
+    }
+}
+
+// --- sequences ------------------------------------------------------------------
+
+class Runner final : public Component {
+    FF_COMPONENT(Runner)
+public:
+    std::vector<std::string> steps;
+
+    Sequence Waits(double game, double real) {
+        steps.push_back("begin");
+        co_await WaitForSeconds{game};
+        steps.push_back("after game wait");
+        co_await WaitForSecondsRealtime{real};
+        steps.push_back("after real wait");
+    }
+    Sequence Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            steps.push_back("frame " + std::to_string(engine().time().frameCount));
+            co_await NextFrame{};
+        }
+        steps.push_back("done");
+    }
+    Sequence HideSelfThenContinue() {
+        steps.push_back("begin");
+        co_await NextFrame{};
+        gameObject()->SetActive(false);
+        steps.push_back("hidden");
+        co_await NextFrame{};
+        steps.push_back("after hide");
+    }
+    Sequence StopAllThenContinue() {
+        co_await NextFrame{};
+        StopAllCoroutines();
+        steps.push_back("stopped");
+        co_await NextFrame{};
+        steps.push_back("after stop");
+    }
+    Sequence HideSelfAtOnce() {
+        gameObject()->SetActive(false);
+        steps.push_back("hidden");
+        co_await NextFrame{};
+        steps.push_back("after hide");
+    }
+    Sequence Nested() {
+        steps.push_back("outer");
+        StartCoroutine(Frames(2));
+        co_await WaitForSeconds{0.05};
+        steps.push_back("outer done");
+    }
+    Sequence Immediate() {
+        steps.push_back("no wait");
+        co_return;
+    }
+};
+
+Runner* MakeRunner(Engine& engine, Object* parent = nullptr) {
+    return engine.CreateObject("Runner", parent)->AddComponent<Runner>();
+}
+
+TEST(Sequences, RunToTheirFirstWaitWhenStarted) {
+    Engine engine;
+    Runner* r = MakeRunner(engine);
+    r->StartCoroutine(r->Waits(1.0, 1.0));
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"begin"}));
+    const SequenceId id = r->StartCoroutine(r->Immediate());
+    EXPECT_NE(id, 0u);
+    EXPECT_EQ(r->steps.back(), "no wait");
+}
+
+TEST(Sequences, GameTimeWaitsStopWithTheClockButRealTimeWaitsDoNot) {
+    Engine engine;
+    Runner* r = MakeRunner(engine);
+    r->StartCoroutine(r->Waits(0.5, 0.5));
+    Advance(engine, 29);
+    EXPECT_EQ(r->steps.size(), 1u);
+    engine.Tick(kFrame);
+    EXPECT_EQ(r->steps.back(), "after game wait");
+
+    engine.time().timeScale = 0.0;
+    Advance(engine, 29);
+    EXPECT_EQ(r->steps.back(), "after game wait");
+    engine.Tick(kFrame);
+    EXPECT_EQ(r->steps.back(), "after real wait");
+
+    Runner* paused = MakeRunner(engine);
+    paused->StartCoroutine(paused->Waits(0.1, 0.0));
+    Advance(engine, 120);
+    EXPECT_EQ(paused->steps, (std::vector<std::string>{"begin"})) << "a game-time wait never ends while paused";
+}
+
+TEST(Sequences, NextFrameResumesOnTheFollowingFrame) {
+    Engine engine;
+    Runner* r = MakeRunner(engine);
+    r->StartCoroutine(r->Frames(3)); // started outside a frame: the next frame is the first Tick
+    Advance(engine, 3);
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"frame 0", "frame 0", "frame 1", "done"}));
+}
+
+TEST(Sequences, NextFrameFromInsideAFrameSkipsTheRestOfThatFrame) {
+    Engine engine;
+    struct Starter final : public Component {
+        FF_COMPONENT(Starter)
+    public:
+        Runner* runner = nullptr;
+        void Start() override { runner->StartCoroutine(runner->Frames(2)); }
+    };
+    Runner* r = MakeRunner(engine);
+    engine.CreateObject("Starter")->AddComponent<Starter>()->runner = r;
+    engine.Tick(kFrame);
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"frame 0"}));
+    engine.Tick(kFrame);
+    engine.Tick(kFrame);
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"frame 0", "frame 1", "done"}));
+}
+
+TEST(Sequences, SequenceStartedInAwakeOfASceneResumesOnTheFirstFrame) {
+    Engine engine;
+    struct Intro final : public Component {
+        FF_COMPONENT(Intro)
+    public:
+        std::vector<std::int64_t> frames;
+        Sequence Steps() {
+            frames.push_back(engine().time().frameCount);
+            co_await NextFrame{};
+            frames.push_back(engine().time().frameCount);
+        }
+        void Awake() override { StartCoroutine(Steps()); }
+    };
+    Engine::RegisterScene("timing.intro", [](Engine& e) { e.CreateObject("Intro")->AddComponent<Intro>(); });
+    engine.LoadScene("timing.intro");
+    engine.Tick(kFrame);
+    EXPECT_EQ(engine.FindPath("Intro")->GetComponent<Intro>()->frames, (std::vector<std::int64_t>{0, 0}));
+}
+
+TEST(Sequences, StopWhenTheirObjectIsDeactivatedOrDestroyedAndDoNotComeBack) {
+    enum class End { DeactivateSelf, DeactivateParent, DestroySelf, DestroyParent, DestroyComponent };
+    for (End end : {End::DeactivateSelf, End::DeactivateParent, End::DestroySelf, End::DestroyParent,
+                    End::DestroyComponent}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        Engine engine;
+        Object* parent = engine.CreateObject("Parent");
+        Runner* r = MakeRunner(engine, parent);
+        std::vector<std::string> seen;
+        struct Watcher {
+            static Sequence Run(Runner* runner, std::vector<std::string>& out) {
+                (void)runner;
+                out.push_back("begin");
+                co_await WaitForSeconds{0.1};
+                out.push_back("resumed");
+            }
+        };
+        r->StartCoroutine(Watcher::Run(r, seen));
+        engine.Tick(kFrame);
+        switch (end) {
+        case End::DeactivateSelf: r->gameObject()->SetActive(false); break;
+        case End::DeactivateParent: parent->SetActive(false); break;
+        case End::DestroySelf: engine.Destroy(r->gameObject()); break;
+        case End::DestroyParent: engine.Destroy(parent); break;
+        case End::DestroyComponent: engine.Destroy(r); break;
+        }
+        Advance(engine, 30);
+        if (end == End::DeactivateSelf) r->gameObject()->SetActive(true);
+        if (end == End::DeactivateParent) parent->SetActive(true);
+        Advance(engine, 30);
+        EXPECT_EQ(seen, (std::vector<std::string>{"begin"}));
+    }
+}
+
+TEST(Sequences, SequenceThatDeactivatesItsOwnObjectEndsAtItsNextWait) {
+    Engine engine;
+    Runner* r = MakeRunner(engine);
+    r->StartCoroutine(r->HideSelfThenContinue());
+    Advance(engine, 3);
+    r->gameObject()->SetActive(true);
+    Advance(engine, 3);
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"begin", "hidden"}));
+
+    Runner* atOnce = MakeRunner(engine);
+    atOnce->StartCoroutine(atOnce->HideSelfAtOnce());
+    atOnce->gameObject()->SetActive(true);
+    Advance(engine, 3);
+    EXPECT_EQ(atOnce->steps, (std::vector<std::string>{"hidden"}));
+}
+
+TEST(Sequences, StopAllFromInsideASequenceEndsItAtItsNextWait) {
+    Engine engine;
+    Runner* r = MakeRunner(engine);
+    r->StartCoroutine(r->StopAllThenContinue());
+    r->StartCoroutine(r->Frames(5));
+    Advance(engine, 5);
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"frame 0", "stopped"}));
+}
+
+TEST(Sequences, StopCoroutineEndsOnlyThatSequence) {
+    Engine engine;
+    Runner* r = MakeRunner(engine);
+    const SequenceId first = r->StartCoroutine(r->Waits(0.1, 0.0));
+    r->StartCoroutine(r->Frames(2));
+    r->StopCoroutine(first);
+    Advance(engine, 20);
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"begin", "frame 0", "frame 0", "done"}));
+}
+
+TEST(Sequences, StartedFromInsideASequenceRunsAlongside) {
+    Engine engine;
+    Runner* r = MakeRunner(engine);
+    r->StartCoroutine(r->Nested());
+    Advance(engine, 4);
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"outer", "frame 0", "frame 0", "done", "outer done"}));
+}
+
+TEST(Sequences, ErrorInsideASequenceReachesTheCaller) {
+    Engine engine;
+    Runner* r = MakeRunner(engine);
+    struct Failing {
+        static Sequence AtOnce() {
+            throw std::runtime_error("at once");
+            co_return;
+        }
+        static Sequence Later() {
+            co_await NextFrame{};
+            throw std::runtime_error("later");
+        }
+    };
+    EXPECT_THROW(r->StartCoroutine(Failing::AtOnce()), std::runtime_error);
+    r->StartCoroutine(Failing::Later());
+    EXPECT_THROW(engine.Tick(kFrame), std::runtime_error);
+}
+
+} // namespace
+} // namespace ff

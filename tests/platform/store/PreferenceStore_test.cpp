@@ -1,0 +1,694 @@
+#include "platform/store/MemoryPreferenceStore.hpp"
+#include "platform/store/SqlitePreferenceStore.hpp"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace ff {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+// A fresh folder under the system temp folder, removed with its contents.
+class TempDir {
+public:
+    TempDir() {
+        static std::atomic<unsigned> counter{0};
+        path_ = fs::temp_directory_path() /
+                ("facefold-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()) +
+                 "-" + std::to_string(counter++));
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << file;
+}
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+fs::path WithSuffix(const fs::path& file, const std::string& suffix) {
+    fs::path result = file;
+    result += suffix;
+    return result;
+}
+
+// Runs SQL on a file with SQLite directly, as another program would.
+void RunSql(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error != nullptr ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// Bytes that are certainly not SQLite: a fixed pseudo-random stream.
+std::string Garbage(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) {
+        byte = static_cast<char>(random() & 0xff);
+    }
+    return bytes;
+}
+
+// A text of at least `bytes` bytes mixing one- to four-byte UTF-8 sequences.
+std::string LongUtf8Text(std::size_t bytes) {
+    const std::string pieces[] = {"a", "\xC3\xA9", "\xE6\xBC\xA2", "\xF0\x9F\x98\x80", " ", "\n"};
+    std::string text;
+    for (std::size_t i = 0; text.size() < bytes; ++i) {
+        text += pieces[(i * 7 + i / 3) % std::size(pieces)];
+    }
+    return text;
+}
+
+// Compares without printing a megabyte on failure.
+::testing::AssertionResult SameText(const std::string& actual, const std::string& expected) {
+    if (actual == expected) {
+        return ::testing::AssertionSuccess();
+    }
+    const auto mismatch = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    return ::testing::AssertionFailure() << "got " << actual.size() << " bytes, expected " << expected.size()
+                                         << ", first difference at byte " << (mismatch.first - actual.begin());
+}
+
+using EntryTuple = std::tuple<std::string, bool, std::int32_t, std::string>;
+
+std::vector<EntryTuple> AsTuples(const std::vector<PreferenceEntry>& entries) {
+    std::vector<EntryTuple> tuples;
+    for (const PreferenceEntry& entry : entries) {
+        tuples.emplace_back(entry.key, entry.isText, entry.intValue, entry.textValue);
+    }
+    return tuples;
+}
+
+std::size_t CountOf(const std::string& haystack, const std::string& needle) {
+    std::size_t count = 0;
+    for (auto at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// ---------------------------------------------------------------------------
+// The six operations, for both stores.
+
+struct MemoryBackend {
+    static constexpr const char* kName = "Memory";
+    static constexpr bool kPersists = false;
+    static std::unique_ptr<PreferenceStore> Open(const fs::path&) {
+        return std::make_unique<MemoryPreferenceStore>();
+    }
+};
+
+struct SqliteBackend {
+    static constexpr const char* kName = "Sqlite";
+    static constexpr bool kPersists = true;
+    static std::unique_ptr<PreferenceStore> Open(const fs::path& file) {
+        std::string notice;
+        auto store = SqlitePreferenceStore::Open(file, notice);
+        EXPECT_EQ(notice, "");
+        return store;
+    }
+};
+
+struct BackendNames {
+    template <typename Backend>
+    static std::string GetName(int) {
+        return Backend::kName;
+    }
+};
+
+template <typename Backend>
+class PreferenceStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store_ = Backend::Open(File());
+        ASSERT_NE(store_, nullptr);
+    }
+
+    fs::path File() const { return dir_.path() / "prefs.db"; }
+    PreferenceStore& Store() { return *store_; }
+
+    // Runs `check` now and, for a store that persists, again after closing
+    // and reopening it, so every behaviour below is also a persistence test.
+    void CheckNowAndAfterRestart(const std::function<void(PreferenceStore&)>& check) {
+        {
+            SCOPED_TRACE("before restart");
+            check(*store_);
+        }
+        if constexpr (Backend::kPersists) {
+            store_.reset();
+            store_ = Backend::Open(File());
+            ASSERT_NE(store_, nullptr);
+            SCOPED_TRACE("after restart");
+            check(*store_);
+        }
+    }
+
+private:
+    TempDir dir_;
+    std::unique_ptr<PreferenceStore> store_;
+};
+
+using Backends = ::testing::Types<MemoryBackend, SqliteBackend>;
+TYPED_TEST_SUITE(PreferenceStoreTest, Backends, BackendNames);
+
+TYPED_TEST(PreferenceStoreTest, MissingKeysReadAsZeroFallbackOrEmpty) {
+    PreferenceStore& store = this->Store();
+    EXPECT_EQ(store.GetInt("COINS"), 0);
+    EXPECT_TRUE(store.Entries().empty());
+
+    store.SetInt("COINS", 5);
+    store.SetString("NAME", "Ada");
+    this->CheckNowAndAfterRestart([](PreferenceStore& s) {
+        // Neighbours of stored keys must not match them.
+        for (const std::string missing : {"COIN", "COINSX", "coins", "NAM", "", "COINS "}) {
+            SCOPED_TRACE("key '" + missing + "'");
+            EXPECT_FALSE(s.HasKey(missing));
+            EXPECT_EQ(s.GetInt(missing), 0);
+            EXPECT_EQ(s.GetInt(missing, -7), -7);
+            EXPECT_EQ(s.GetString(missing), "");
+        }
+    });
+}
+
+TYPED_TEST(PreferenceStoreTest, IntegersKeepTheirFullThirtyTwoBitRange) {
+    const std::int32_t values[] = {0, 1, -1, 2'000'000'000, std::numeric_limits<std::int32_t>::min(),
+                                   std::numeric_limits<std::int32_t>::max()};
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        this->Store().SetInt("v" + std::to_string(i), values[i]);
+    }
+    this->CheckNowAndAfterRestart([&](PreferenceStore& s) {
+        for (std::size_t i = 0; i < std::size(values); ++i) {
+            const std::string key = "v" + std::to_string(i);
+            EXPECT_TRUE(s.HasKey(key)) << key;
+            // A fallback unlike any stored value shows the value really was found.
+            EXPECT_EQ(s.GetInt(key, 42), values[i]) << key;
+            EXPECT_EQ(s.GetString(key), "") << "an integer key reads as empty text: " << key;
+        }
+    });
+}
+
+TYPED_TEST(PreferenceStoreTest, TextsKeepEveryByte) {
+    const std::string texts[] = {
+        "",
+        "plain",
+        "h\xC3\xA9llo w\xC3\xB6rld \xE2\x9C\x93 \xE6\xBC\xA2\xE5\xAD\x97 \xF0\x9F\x98\x80",
+        "before\0after"s,
+        "line one\nline two\r\n\ttabbed",
+        LongUtf8Text(1 << 20),
+    };
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        this->Store().SetString("t" + std::to_string(i), texts[i]);
+    }
+    this->CheckNowAndAfterRestart([&](PreferenceStore& s) {
+        for (std::size_t i = 0; i < std::size(texts); ++i) {
+            const std::string key = "t" + std::to_string(i);
+            EXPECT_TRUE(s.HasKey(key)) << "even an empty text is a stored value: " << key;
+            EXPECT_TRUE(SameText(s.GetString(key), texts[i])) << key;
+            EXPECT_EQ(s.GetInt(key, -3), -3) << "a text key reads as the fallback: " << key;
+        }
+    });
+}
+
+TYPED_TEST(PreferenceStoreTest, LaterWritesReplaceEarlierOnes) {
+    PreferenceStore& store = this->Store();
+    store.SetInt("COINS", 10);
+    store.SetInt("COINS", -20);
+    store.SetString("NAME", "first");
+    store.SetString("NAME", "second, and longer than the first");
+    store.SetString("MOTTO", "something");
+    store.SetString("MOTTO", "");
+    this->CheckNowAndAfterRestart([](PreferenceStore& s) {
+        EXPECT_EQ(s.GetInt("COINS"), -20);
+        EXPECT_EQ(s.GetString("NAME"), "second, and longer than the first");
+        EXPECT_TRUE(s.HasKey("MOTTO"));
+        EXPECT_EQ(s.GetString("MOTTO"), "");
+        EXPECT_EQ(AsTuples(s.Entries()), (std::vector<EntryTuple>{{"COINS", false, -20, ""},
+                                                                  {"MOTTO", true, 0, ""},
+                                                                  {"NAME", true, 0, "second, and longer than the first"}}));
+    });
+}
+
+TYPED_TEST(PreferenceStoreTest, WritingOneKindReplacesTheOther) {
+    PreferenceStore& store = this->Store();
+    store.SetInt("SLOT", 7);
+    store.SetString("SLOT", "seven");
+    store.SetString("OTHER", "text first");
+    store.SetInt("OTHER", 0);
+    this->CheckNowAndAfterRestart([](PreferenceStore& s) {
+        EXPECT_EQ(s.GetInt("SLOT", -1), -1);
+        EXPECT_EQ(s.GetString("SLOT"), "seven");
+        EXPECT_EQ(s.GetInt("OTHER", -1), 0);
+        EXPECT_EQ(s.GetString("OTHER"), "");
+        EXPECT_EQ(AsTuples(s.Entries()),
+                  (std::vector<EntryTuple>{{"OTHER", false, 0, ""}, {"SLOT", true, 0, "seven"}}));
+    });
+}
+
+TYPED_TEST(PreferenceStoreTest, KeysAreTakenLiterallyAndCaseSensitively) {
+    const std::vector<std::string> keys = {
+        "COINS", "Coins", "coins",
+        "'", "\"", "''", "'; DROP TABLE prefs; --", "x' OR '1'='1", "Robert'); DROP TABLE prefs;--",
+        "abc", "%", "_", "?1", ":key", "@key", "$key", "\\", "\\'",
+        "", " ", "nul\0inside"s, "\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87",
+    };
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        // Even keys hold integers and odd keys texts equal to the key, so
+        // SQL-looking values go through the same test as SQL-looking keys.
+        if (i % 2 == 0) {
+            this->Store().SetInt(keys[i], static_cast<std::int32_t>(i) + 100);
+        } else {
+            this->Store().SetString(keys[i], keys[i]);
+        }
+    }
+    this->CheckNowAndAfterRestart([&](PreferenceStore& s) {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            SCOPED_TRACE("key '" + keys[i] + "'");
+            EXPECT_TRUE(s.HasKey(keys[i]));
+            if (i % 2 == 0) {
+                EXPECT_EQ(s.GetInt(keys[i]), static_cast<std::int32_t>(i) + 100);
+            } else {
+                EXPECT_EQ(s.GetString(keys[i]), keys[i]);
+            }
+        }
+        // Pattern characters match nothing but themselves; a NUL does not end the key.
+        for (const std::string missing : {"a_c", "ab%", "COIN_", "nul", "COINS'"}) {
+            EXPECT_FALSE(s.HasKey(missing)) << missing;
+        }
+        std::vector<std::string> listed;
+        for (const PreferenceEntry& entry : s.Entries()) {
+            listed.push_back(entry.key);
+        }
+        std::vector<std::string> expected = keys;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(listed, expected);
+    });
+}
+
+TYPED_TEST(PreferenceStoreTest, EntriesAreSortedBytewise) {
+    PreferenceStore& store = this->Store();
+    // Written out of order; the expectation is spelled out byte by byte.
+    store.SetInt("zeta", 1);
+    store.SetString("\xC3\xA9mile", "e-acute sorts after every ASCII byte");
+    store.SetInt("alpha", 2);
+    store.SetString("Zeta", "upper case sorts first");
+    store.SetInt("~tilde", 3);
+    store.SetInt("alph", 4);
+    store.SetString("a\0b"s, "NUL sorts before every other byte");
+    store.SetInt("0", 5);
+    store.SetInt("alpha2", 6);
+    this->CheckNowAndAfterRestart([](PreferenceStore& s) {
+        EXPECT_EQ(AsTuples(s.Entries()), (std::vector<EntryTuple>{
+                                             {"0", false, 5, ""},
+                                             {"Zeta", true, 0, "upper case sorts first"},
+                                             {"a\0b"s, true, 0, "NUL sorts before every other byte"},
+                                             {"alph", false, 4, ""},
+                                             {"alpha", false, 2, ""},
+                                             {"alpha2", false, 6, ""},
+                                             {"zeta", false, 1, ""},
+                                             {"~tilde", false, 3, ""},
+                                             {"\xC3\xA9mile", true, 0, "e-acute sorts after every ASCII byte"},
+                                         }));
+    });
+}
+
+// ---------------------------------------------------------------------------
+// The file behind the SQLite store.
+
+TEST(SqlitePreferenceStoreFile, CreatesMissingFoldersAndKeepsValuesAcrossReopening) {
+    TempDir dir;
+    const fs::path file = dir.path() / "deep" / "er" / "prefs.db";
+    std::string notice;
+    {
+        auto store = SqlitePreferenceStore::Open(file, notice);
+        ASSERT_NE(store, nullptr) << notice;
+        EXPECT_EQ(notice, "");
+        store->SetInt("COINS", 99);
+        store->SetString("NAME", "Ada");
+        EXPECT_EQ(store->LastError(), "");
+    }
+    EXPECT_TRUE(fs::is_regular_file(file));
+    auto store = SqlitePreferenceStore::Open(file, notice);
+    ASSERT_NE(store, nullptr) << notice;
+    EXPECT_EQ(notice, "");
+    EXPECT_EQ(AsTuples(store->Entries()),
+              (std::vector<EntryTuple>{{"COINS", false, 99, ""}, {"NAME", true, 0, "Ada"}}));
+}
+
+TEST(SqlitePreferenceStoreFile, ZeroLengthFileIsAFreshStore) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.db";
+    WriteBytes(file, "");
+    std::string notice = "left over";
+    {
+        auto store = SqlitePreferenceStore::Open(file, notice);
+        ASSERT_NE(store, nullptr) << notice;
+        EXPECT_EQ(notice, "");
+        EXPECT_TRUE(store->Entries().empty());
+        store->SetInt("COINS", 3);
+    }
+    EXPECT_FALSE(fs::exists(WithSuffix(file, ".damaged-1")));
+    auto store = SqlitePreferenceStore::Open(file, notice);
+    ASSERT_NE(store, nullptr) << notice;
+    EXPECT_EQ(notice, "");
+    EXPECT_EQ(store->GetInt("COINS"), 3);
+}
+
+TEST(SqlitePreferenceStoreFile, WritesSurviveTheProcessBeingKilled) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.db";
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child never returns into the test framework.
+        ::close(pipeFds[0]);
+        std::string notice;
+        auto store = SqlitePreferenceStore::Open(file, notice);
+        if (!store) {
+            ::_exit(1);
+        }
+        store->SetInt("COINS", 1);
+        store->SetInt("COINS", 1234);
+        store->SetString("NAME", "Zo\xC3\xAB");
+        if (!store->LastError().empty()) {
+            ::_exit(2);
+        }
+        const char written = 'w';
+        if (::write(pipeFds[1], &written, 1) != 1) {
+            ::_exit(3);
+        }
+        for (;;) {
+            ::pause();
+        }
+    }
+    ::close(pipeFds[1]);
+    char signal = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(pipeFds[0], &signal, 1);
+    } while (got < 0 && errno == EINTR);
+    ::close(pipeFds[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(got, 1) << "the child gave up before writing, exit status " << status;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    std::string notice;
+    auto store = SqlitePreferenceStore::Open(file, notice);
+    ASSERT_NE(store, nullptr) << notice;
+    EXPECT_EQ(notice, "");
+    EXPECT_EQ(store->GetInt("COINS"), 1234);
+    EXPECT_EQ(store->GetString("NAME"), "Zo\xC3\xAB");
+}
+
+// A crash in the middle of a write leaves the file half-changed and a journal
+// beside it. That is still our store: it must be rolled back, not moved aside.
+TEST(SqlitePreferenceStoreFile, WriteCutOffMidwayIsRolledBackNotMovedAside) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.db";
+    const std::string save(200'000, 's');
+    {
+        std::string notice;
+        auto store = SqlitePreferenceStore::Open(file, notice);
+        ASSERT_NE(store, nullptr) << notice;
+        store->SetInt("COINS", 10);
+        store->SetString("SAVE", save);
+    }
+    // Freeze the files while a transaction too big for SQLite's page cache is
+    // open: the database already holds some new pages, the journal the old ones.
+    const fs::path crashed = dir.path() / "crashed" / "prefs.db";
+    fs::create_directories(crashed.parent_path());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA cache_size = 10; BEGIN;"
+                           "UPDATE prefs SET int_value = 99 WHERE key = 'COINS';"
+                           "UPDATE prefs SET text_value = hex(randomblob(1000000)) WHERE key = 'SAVE';",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    fs::copy_file(file, crashed);
+    fs::copy_file(WithSuffix(file, "-journal"), WithSuffix(crashed, "-journal"));
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_NE(ReadBytes(crashed), ReadBytes(file)) << "the frozen file should hold uncommitted pages";
+
+    std::string notice;
+    auto store = SqlitePreferenceStore::Open(crashed, notice);
+    ASSERT_NE(store, nullptr) << notice;
+    EXPECT_EQ(notice, "");
+    EXPECT_FALSE(fs::exists(WithSuffix(crashed, ".damaged-1")));
+    EXPECT_EQ(store->GetInt("COINS"), 10);
+    EXPECT_TRUE(SameText(store->GetString("SAVE"), save));
+}
+
+TEST(SqlitePreferenceStoreFile, NoStoreWhenItsFolderCannotBeMade) {
+    TempDir dir;
+    const fs::path blocker = dir.path() / "not-a-folder";
+    WriteBytes(blocker, "a file where a folder should be");
+    const fs::path file = blocker / "prefs.db";
+    std::string notice;
+    EXPECT_EQ(SqlitePreferenceStore::Open(file, notice), nullptr);
+    EXPECT_NE(notice.find(file.string()), std::string::npos) << notice;
+    EXPECT_EQ(notice.find('\n'), std::string::npos) << notice;
+    EXPECT_EQ(ReadBytes(blocker), "a file where a folder should be");
+}
+
+// ---------------------------------------------------------------------------
+// Files that are not a usable store are moved aside untouched.
+
+struct DamagedCase {
+    const char* name;
+    // Leaves the unusable file at the given path.
+    std::function<void(const fs::path&)> make;
+};
+
+std::ostream& operator<<(std::ostream& out, const DamagedCase& c) {
+    return out << c.name;
+}
+
+void MakeStore(const fs::path& file, const std::string& save) {
+    std::string notice;
+    auto store = SqlitePreferenceStore::Open(file, notice);
+    ASSERT_NE(store, nullptr) << notice;
+    store->SetInt("COINS", 5);
+    store->SetString("SAVE", save);
+}
+
+std::size_t PageSize(const std::string& bytes) {
+    const unsigned size = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
+    return size == 1 ? 65536 : size;
+}
+
+const DamagedCase kDamagedCases[] = {
+    {"Garbage", [](const fs::path& file) { WriteBytes(file, Garbage(5000, 1)); }},
+    {"ShortText", [](const fs::path& file) { WriteBytes(file, "not a database\n"); }},
+    {"OtherProgramsDatabase",
+     [](const fs::path& file) {
+         RunSql(file, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('ada', 3);");
+     }},
+    // Same table, same columns, but nothing says the file is ours.
+    {"OtherProgramsDatabaseWithAPrefsTable",
+     [](const fs::path& file) {
+         RunSql(file,
+                "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, int_value INTEGER, text_value TEXT);"
+                "INSERT INTO prefs VALUES('COINS', 0, 7, NULL);");
+     }},
+    {"StoreFromANewerVersion",
+     [](const fs::path& file) {
+         MakeStore(file, "saved");
+         RunSql(file, "PRAGMA user_version = 1000;");
+     }},
+    {"StoreCutShort",
+     [](const fs::path& file) {
+         MakeStore(file, std::string(20'000, 'x'));
+         const std::string bytes = ReadBytes(file);
+         WriteBytes(file, bytes.substr(0, PageSize(bytes) + 100));
+     }},
+    // Header and schema are intact; only the table's own page is trashed.
+    {"StoreWithACorruptDataPage",
+     [](const fs::path& file) {
+         MakeStore(file, std::string(2'000, 'x'));
+         std::string bytes = ReadBytes(file);
+         const std::size_t page = PageSize(bytes);
+         ASSERT_GE(bytes.size(), 2 * page);
+         bytes.replace(page, page, Garbage(page, 2));
+         WriteBytes(file, bytes);
+     }},
+};
+
+class SqlitePreferenceStoreDamaged : public ::testing::TestWithParam<DamagedCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Files, SqlitePreferenceStoreDamaged, ::testing::ValuesIn(kDamagedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(SqlitePreferenceStoreDamaged, IsMovedAsideUntouchedAndReplacedByAnEmptyStore) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.db";
+    GetParam().make(file);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const std::string original = ReadBytes(file);
+    ASSERT_FALSE(original.empty());
+
+    const fs::path moved = WithSuffix(file, ".damaged-1");
+    std::string notice;
+    {
+        auto store = SqlitePreferenceStore::Open(file, notice);
+        ASSERT_NE(store, nullptr) << notice;
+        EXPECT_TRUE(SameText(ReadBytes(moved), original)) << "the moved file must keep every byte";
+        EXPECT_EQ(notice.find('\n'), std::string::npos) << notice;
+        EXPECT_NE(notice.find(moved.string()), std::string::npos) << notice;
+        // Once inside the moved-to name and once on its own.
+        EXPECT_GE(CountOf(notice, file.string()), 2u) << notice;
+
+        EXPECT_TRUE(store->Entries().empty());
+        EXPECT_FALSE(store->HasKey("COINS"));
+        store->SetInt("COINS", 8);
+        EXPECT_EQ(store->LastError(), "");
+    }
+    auto store = SqlitePreferenceStore::Open(file, notice);
+    ASSERT_NE(store, nullptr) << notice;
+    EXPECT_EQ(notice, "") << "the fresh store must be accepted on the next start";
+    EXPECT_EQ(store->GetInt("COINS"), 8);
+    EXPECT_TRUE(SameText(ReadBytes(moved), original));
+}
+
+TEST(SqlitePreferenceStoreDamagedNames, AMovedAsideFileIsNeverOverwritten) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.db";
+    // Not ours to touch either, even though it looks like one of ours.
+    WriteBytes(WithSuffix(file, ".damaged-2"), "the player's own file");
+
+    const std::string first = Garbage(300, 10);
+    const std::string second = Garbage(300, 20);
+    std::string notice;
+    WriteBytes(file, first);
+    ASSERT_NE(SqlitePreferenceStore::Open(file, notice), nullptr) << notice;
+    EXPECT_NE(notice.find(WithSuffix(file, ".damaged-1").string()), std::string::npos) << notice;
+
+    WriteBytes(file, second);
+    ASSERT_NE(SqlitePreferenceStore::Open(file, notice), nullptr) << notice;
+    EXPECT_NE(notice.find(WithSuffix(file, ".damaged-3").string()), std::string::npos) << notice;
+
+    EXPECT_TRUE(SameText(ReadBytes(WithSuffix(file, ".damaged-1")), first));
+    EXPECT_EQ(ReadBytes(WithSuffix(file, ".damaged-2")), "the player's own file");
+    EXPECT_TRUE(SameText(ReadBytes(WithSuffix(file, ".damaged-3")), second));
+}
+
+// A journal next to a foreign file belongs to that file. Left behind, SQLite
+// would delete it or play it into the fresh store.
+TEST(SqlitePreferenceStoreDamagedNames, JournalTravelsWithTheMovedFile) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.db";
+    const std::string journal = Garbage(1024, 30);
+    const std::string foreign = Garbage(4096, 31);
+    WriteBytes(file, foreign);
+    WriteBytes(WithSuffix(file, "-journal"), journal);
+
+    std::string notice;
+    auto store = SqlitePreferenceStore::Open(file, notice);
+    ASSERT_NE(store, nullptr) << notice;
+    EXPECT_TRUE(SameText(ReadBytes(WithSuffix(file, ".damaged-1")), foreign));
+    EXPECT_TRUE(SameText(ReadBytes(WithSuffix(file, ".damaged-1-journal")), journal));
+    store->SetInt("COINS", 1);
+    EXPECT_EQ(store->LastError(), "");
+    EXPECT_EQ(store->GetInt("COINS"), 1);
+}
+
+// ---------------------------------------------------------------------------
+
+// Sets or clears an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        Apply(value);
+    }
+    ~ScopedEnv() { Apply(old_); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    void Apply(const std::optional<std::string>& value) {
+        if (value) {
+            ::setenv(name_, value->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(SqlitePreferenceStoreDefaultPath, FollowsXdgThenHomeThenTheWorkingFolder) {
+    struct Case {
+        std::optional<std::string> xdgDataHome;
+        std::optional<std::string> home;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"/data/xdg", "/home/ada", "/data/xdg/facefold/prefs.db"},
+        {std::nullopt, "/home/ada", "/home/ada/.local/share/facefold/prefs.db"},
+        {"", "/home/ada", "/home/ada/.local/share/facefold/prefs.db"},
+        {"relative/xdg", "/home/ada", "/home/ada/.local/share/facefold/prefs.db"},
+        {"/data/xdg", std::nullopt, "/data/xdg/facefold/prefs.db"},
+        {std::nullopt, std::nullopt, "./facefold-prefs.db"},
+        {"", "", "./facefold-prefs.db"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("XDG_DATA_HOME=" + c.xdgDataHome.value_or("(unset)") + " HOME=" + c.home.value_or("(unset)"));
+        const ScopedEnv xdg("XDG_DATA_HOME", c.xdgDataHome);
+        const ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(SqlitePreferenceStore::DefaultPath(), c.expected);
+    }
+}
+
+} // namespace
+} // namespace ff
