@@ -10,8 +10,14 @@
 
 namespace ff {
 
+namespace {
+/// Space between the two player-count buttons, canvas units.
+constexpr float kPlayerChoiceGap = 40.0f;
+} // namespace
+
 void BuildMenuScene(Engine& e) {
     using namespace scene_kit;
+    using namespace layout;
     Object* cam = Node(e, nullptr, "MainCamera", {0.0f, 4.0f, -10.0f}, {20.0f, 0.0f, 0.0f});
     cam->SetTag("MainCamera");
     cam->AddComponent<Camera>();
@@ -24,12 +30,16 @@ void BuildMenuScene(Engine& e) {
     Object* canvas = MakeCanvas(e, "Canvas");
     Object* menu = Panel(e, canvas, "menuControl", {0.12f, 0.16f, 0.3f, 1.0f});
     auto* control = menu->AddComponent<menuControl>();
-    Object* title = Box(e, menu, "title", {360.0f, 120.0f}, {1200.0f, 200.0f});
+    // One column down the middle of the screen, each control at its distance
+    // from the top of the reference canvas.
+    Object* title = Box(e, menu, "title", Pin(Anchor::Top, {1200.0f, 200.0f}, {0.0f, 120.0f}));
     Text(e, title, "text", "facefold", 150.0f, {0.98f, 0.85f, 0.35f, 1.0f})->bold = true;
-    MakeButton(e, menu, "SetGamePlayers_1", "1 Player", {560.0f, 420.0f}, {380.0f, 130.0f}, [control] { control->SetGamePlayers(1); });
-    MakeButton(e, menu, "SetGamePlayers_2", "2 Players", {980.0f, 420.0f}, {380.0f, 130.0f}, [control] { control->SetGamePlayers(2); });
-    MakeButton(e, menu, "initGame", "Start", {710.0f, 640.0f}, {500.0f, 160.0f}, [control] { control->initGame(); },
-           {0.35f, 0.8f, 0.4f, 1.0f});
+    const Track players = Row(2, kPlayerChoiceGap).In(Pin(Anchor::Top, {800.0f, 130.0f}, {0.0f, 420.0f}));
+    const Region start = Pin(Anchor::Top, {500.0f, 160.0f}, {0.0f, 640.0f});
+    MakeButton(e, menu, "SetGamePlayers_1", "1 Player", players.Cell(0), [control] { control->SetGamePlayers(1); });
+    MakeButton(e, menu, "SetGamePlayers_2", "2 Players", players.Cell(1), [control] { control->SetGamePlayers(2); });
+    MakeButton(e, menu, "initGame", "Start", start, [control] { control->initGame(); },
+           {.color = {0.35f, 0.8f, 0.4f, 1.0f}});
 }
 
 } // namespace ff

@@ -39,6 +39,14 @@ constexpr Design kDesigns[3] = {
     {"Garden", {0.36f, 0.55f, 0.3f, 1.0f}, {0.95f, 0.95f, 0.9f, 1.0f}, 16.0f},
 };
 
+// The cards stand in rows across the board, in world units from the board's
+// centre (a card is 1 wide and 1.2 tall), the front row nearest the owner.
+constexpr float kCardPitch = 1.15f;      // between the centres of neighbouring cards in a row
+constexpr float kFrontRowHeight = 0.62f; // of a card's centre over the cards' holder
+constexpr float kRowRise = 0.3f;         // each row further back stands this much higher
+constexpr float kFrontRowZ = -1.4f;
+constexpr float kRowDepth = 0.95f;       // between rows, away from the owner
+
 const char* PictureFolder(int design) { return design == 0 ? "default" : design == 1 ? "1" : "2"; }
 
 Object* BuildBoard(Engine& e, int design, int side) {
@@ -58,7 +66,8 @@ Object* BuildBoard(Engine& e, int design, int side) {
         const int col = (n - 1) % kColumns;
         const int row = (n - 1) / kColumns;
         // Rows further from the owner stand a little higher, so every face shows.
-        const glm::vec3 at{(col - (kColumns - 1) / 2.0f) * 1.15f, 0.62f + row * 0.3f, -1.4f + row * 0.95f};
+        const glm::vec3 at{(col - (kColumns - 1) / 2.0f) * kCardPitch, kFrontRowHeight + row * kRowRise,
+                           kFrontRowZ + row * kRowDepth};
         Object* card = Shape(e, fichas, "ficha" + std::to_string(n), MeshKind::Quad, Color{}, at, {1.0f, 1.2f, 1.0f},
                              {d.cardTilt, 0.0f, 0.0f});
         card->GetComponent<Renderer>()->material.mainTexture =
@@ -153,7 +162,7 @@ void BuildRoom1Scene(Engine& e) {
     musicSource->playOnAwake = true;
 
     Object* canvas = MakeCanvas(e, "Canvas");
-    Object* ui = Box(e, canvas, "UIController", {0.0f, 0.0f}, {1920.0f, 1080.0f});
+    Object* ui = Box(e, canvas, "UIController", layout::Fill());
     ui->SetTag("UIController");
     auto* screen = ui->AddComponent<ControlInterfaz>();
     static const AudioClip kClick{"click"}, kCoin{"coin"}, kCorrect{"correct"}, kIncorrect{"incorrect"}, kLose{"lose"},
@@ -166,7 +175,7 @@ void BuildRoom1Scene(Engine& e) {
     screen->SoundWin = &kWin;
     screen->SoundTouchCard = &kTouchCard;
     // The floating message: a label that its transition fades in and out.
-    Object* message = Box(e, canvas, "mensaje", {360.0f, 160.0f}, {1200.0f, 140.0f});
+    Object* message = Box(e, canvas, "mensaje", layout::Pin(layout::Anchor::Top, {1200.0f, 140.0f}, {0.0f, 160.0f}));
     message->SetTag("mensaje");
     auto* label = message->AddComponent<Label>();
     label->fontSize = 72.0f;

@@ -6,6 +6,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/RectTransform.hpp"
+#include "platform/ui/UiLayout.hpp"
 
 namespace ff::scene_kit {
 
@@ -34,9 +35,9 @@ Object* MakeCanvas(Engine& e, const std::string& name, int sortOrder) {
     return o;
 }
 
-Object* Box(Engine& e, Object* parent, const std::string& name, glm::vec2 topLeft, glm::vec2 size) {
+Object* Box(Engine& e, Object* parent, const std::string& name, const layout::Region& where) {
     Object* o = e.CreateObject(name, parent);
-    o->AddComponent<RectTransform>()->SetTopLeft(topLeft, size);
+    layout::Apply(*o->AddComponent<RectTransform>(), where);
     return o;
 }
 
@@ -57,15 +58,19 @@ Label* Text(Engine& e, Object* parent, const std::string& name, const std::strin
     return label;
 }
 
-Object* MakeButton(Engine& e, Object* parent, const std::string& name, const std::string& caption, glm::vec2 topLeft,
-               glm::vec2 size, std::function<void()> onClick, Color color) {
-    Object* o = Box(e, parent, name, topLeft, size);
+Object* MakeButton(Engine& e, Object* parent, const std::string& name, const std::string& caption,
+                   const layout::Region& where, std::function<void()> onClick, const ButtonStyle& style) {
+    Object* o = Box(e, parent, name, where);
     auto* image = o->AddComponent<Image>();
-    image->color = color;
-    image->cornerRadius = 24.0f;
+    image->color = style.color;
+    image->cornerRadius = style.cornerRadius;
     auto* button = o->AddComponent<ff::Button>();
     button->AddListener(std::move(onClick));
-    Text(e, o, "label", caption, size.y * 0.45f);
+    // Font sizes are canvas units, fixed at build time, so a button that
+    // stretches with its parent takes its caption from the reference canvas.
+    const float height =
+        ui_layout::CanvasRect(*o, {ui_layout::kReferenceWidth, ui_layout::kReferenceHeight}).size().y;
+    Text(e, o, "label", caption, height * style.captionShare);
     return o;
 }
 

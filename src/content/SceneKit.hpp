@@ -7,6 +7,7 @@
 
 #include "platform/render/Color.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/ui/Layout.hpp"
 
 namespace ff {
 
@@ -26,16 +27,32 @@ Object* Shape(Engine& e, Object* parent, const std::string& name, MeshKind mesh,
 
 /// A UI canvas root.
 Object* MakeCanvas(Engine& e, const std::string& name, int sortOrder = 0);
-/// A UI rectangle at `topLeft` with `size` (canvas units, relative to the parent's top-left).
-Object* Box(Engine& e, Object* parent, const std::string& name, glm::vec2 topLeft, glm::vec2 size);
+/// A UI rectangle that takes `where` in its parent (see layout::Pin, Grid, Row).
+Object* Box(Engine& e, Object* parent, const std::string& name, const layout::Region& where);
 /// A panel: a coloured rectangle stretched over its parent.
 Object* Panel(Engine& e, Object* parent, const std::string& name, Color color);
 /// A text label filling its parent.
 Label* Text(Engine& e, Object* parent, const std::string& name, const std::string& text, float fontSize,
             Color color = {0.1f, 0.1f, 0.12f, 1.0f});
-/// A button with a caption child "label"; `onClick` runs on a tap.
-Object* MakeButton(Engine& e, Object* parent, const std::string& name, const std::string& caption, glm::vec2 topLeft,
-               glm::vec2 size, std::function<void()> onClick, Color color = {0.98f, 0.75f, 0.2f, 1.0f});
+/// Corner radius of a button, canvas units.
+constexpr float kButtonCornerRadius = 24.0f;
+/// Height of a caption as a share of its button's height: large and easy to
+/// read, with room for the lip drawn under the button.
+constexpr float kButtonCaptionShare = 0.45f;
+
+/// How a button looks.
+struct ButtonStyle {
+    Color color{0.98f, 0.75f, 0.2f, 1.0f};
+    /// Canvas units.
+    float cornerRadius = kButtonCornerRadius;
+    /// Caption height over the button's height on the reference canvas (1920 × 1080).
+    float captionShare = kButtonCaptionShare;
+};
+
+/// A button that takes `where` in its parent, with a caption child "label";
+/// `onClick` runs on a tap.
+Object* MakeButton(Engine& e, Object* parent, const std::string& name, const std::string& caption,
+                   const layout::Region& where, std::function<void()> onClick, const ButtonStyle& style = {});
 
 } // namespace scene_kit
 } // namespace ff
