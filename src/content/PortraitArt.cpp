@@ -9,6 +9,9 @@
 #include <iterator>
 #include <utility>
 
+#include "core/Board.hpp"
+#include "core/QuestionTypes.hpp"
+
 namespace ff::portrait_art {
 
 namespace {
@@ -1209,12 +1212,8 @@ std::string ClueBody(const std::string& name) {
 } // namespace
 
 const char* FolderOf(Style style) {
-    switch (style) {
-    case Style::Arcade: return "1";
-    case Style::Garden: return "2";
-    case Style::Classic: break;
-    }
-    return "default";
+    // A set's number is the board design that shows it.
+    return PictureFolder(static_cast<int>(style));
 }
 
 Style StyleOfBoard(int board) { return board == 1 ? Style::Arcade : board == 2 ? Style::Garden : Style::Classic; }
@@ -1261,10 +1260,15 @@ std::string MenuPreview(int cardNumber, Style style) {
 }
 
 const std::vector<std::string>& ClueNames() {
-    static const std::vector<std::string> kNames = {
-        "pelomarron", "pelonegro", "peloamarillo", "pelonaranja", "pelostylelargo", "pelostylecorto", "pelostylecalvo",
-        "ojosmarron", "ojosverde", "ojosazul", "skinblanco", "skinnegro", "gafas", "pendientes", "barba", "bigote",
-        "sombrero", "accesoriopelo", "si", "no"};
+    static const std::vector<std::string> kNames = [] {
+        // One picture per answer yes a clue can show, then the two marks of the flags.
+        std::vector<std::string> names;
+        for (const question_types::QuestionType& type : question_types::kTypes)
+            names.push_back(question_types::ClueChild(type));
+        names.push_back("si");
+        names.push_back("no");
+        return names;
+    }();
     return kNames;
 }
 

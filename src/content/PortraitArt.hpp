@@ -12,14 +12,14 @@ namespace ff {
 /// icons). The build rasterizes them; nothing here touches files.
 namespace portrait_art {
 
-/// A picture set. Board design 0 uses Classic, 1 Arcade, 2 Garden.
-enum class Style { Classic, Arcade, Garden };
+/// A picture set, numbered by the board design that shows it: 0 Classic, 1 Arcade, 2 Garden.
+enum class Style { Classic = 0, Arcade = 1, Garden = 2 };
 
 inline constexpr Style kStyles[] = {Style::Classic, Style::Arcade, Style::Garden};
 inline constexpr int kPortraitWidth = 256;
 inline constexpr int kPortraitHeight = 320;
 
-/// The folder under "chars/" holding the set: "default", "1" or "2".
+/// The folder under "chars/" holding the set: PictureFolder of its board design.
 const char* FolderOf(Style style);
 /// The set drawn on board design `board` (0..2; anything else is Classic).
 Style StyleOfBoard(int board);
@@ -45,7 +45,8 @@ std::string CardBack();
 /// A square head-and-shoulders crop of card `cardNumber` in `style`. 256 x 256.
 std::string MenuPreview(int cardNumber, Style style);
 
-/// The names of the clue pictures ("pelomarron", ..., "si", "no").
+/// The names of the clue pictures: the clue child of every question type
+/// ("pelostylelargo", ..., "skinnegro"), then the marks "si" and "no".
 const std::vector<std::string>& ClueNames();
 /// The clue icon `name`, 128 x 128; empty for a name not in ClueNames().
 std::string Clue(const std::string& name);

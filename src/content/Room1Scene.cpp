@@ -4,6 +4,7 @@
 
 #include "content/Characters.hpp"
 #include "content/SceneKit.hpp"
+#include "core/Board.hpp"
 #include "core/ControlPartida.hpp"
 #include "core/fichaAtributos.hpp"
 #include "match_ui/ControlInterfaz.hpp"
@@ -47,8 +48,6 @@ constexpr float kRowRise = 0.3f;         // each row further back stands this mu
 constexpr float kFrontRowZ = -1.4f;
 constexpr float kRowDepth = 0.95f;       // between rows, away from the owner
 
-const char* PictureFolder(int design) { return design == 0 ? "default" : design == 1 ? "1" : "2"; }
-
 Object* BuildBoard(Engine& e, int design, int side) {
     const Design& d = kDesigns[design];
     const float z = side == 1 ? -kBoardZ : kBoardZ;
@@ -62,7 +61,7 @@ Object* BuildBoard(Engine& e, int design, int side) {
 
     Resources& res = e.resources();
     Object* fichas = Node(e, board, "fichas", {0.0f, 0.16f, 0.0f});
-    for (int n = 1; n <= 24; ++n) {
+    for (int n = 1; n <= kCardCount; ++n) {
         const int col = (n - 1) % kColumns;
         const int row = (n - 1) / kColumns;
         // Rows further from the owner stand a little higher, so every face shows.

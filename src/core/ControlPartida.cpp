@@ -1,24 +1,27 @@
 #include "core/ControlPartida.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cmath>
-#include <iterator>
+#include <vector>
 
+#include "core/Board.hpp"
+#include "core/Clues.hpp"
+#include "core/ComputerOpponent.hpp"
 #include "core/QuestionTypes.hpp"
 #include "localization/Diccionario.hpp"
+#include "localization/Localizator.hpp"
 #include "match_ui/ControlInterfaz.hpp"
-#include "menu/PrefKeys.hpp"
 #include "menu/options.hpp"
+#include "platform/physics/Rigidbody.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/render/Renderer.hpp"
 #include "platform/scene/Engine.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
-#include "platform/store/PlayerPrefs.hpp"
-#include "platform/render/Renderer.hpp"
-#include "platform/physics/Rigidbody.hpp"
 #include "presentation/transicionMensaje.hpp"
+#include "progress/PrefKeys.hpp"
 
 namespace ff {
 
@@ -30,33 +33,6 @@ std::string Lower(std::string text) {
 
 bool OnePlayer() { return PlayerPrefs::GetInt(pref_keys::kPlayers) == 1; }
 bool TwoPlayers() { return PlayerPrefs::GetInt(pref_keys::kPlayers) == 2; }
-
-// How many question draws the computer makes before it gives up on asking.
-constexpr int kIntentosPregunta = 1500;
-
-// The features a clue can reveal, in the order they are considered: a text
-// feature shows the child named prefix + value, titled with the value's
-// word; a flag shows its child with the "si" or "no" mark, titled with the
-// feature's name.
-struct Rasgo {
-    const char* clave;
-    const char* hijo;
-    std::string fichaAtributos::*texto;
-    bool fichaAtributos::*marca;
-    std::string (*titulo)();
-};
-const Rasgo kRasgos[] = {
-    {"pelo", "pelo", &fichaAtributos::peloColor, nullptr, nullptr},
-    {"peloLongitud", "pelostyle", &fichaAtributos::peloLongitud, nullptr, nullptr},
-    {"ojos", "ojos", &fichaAtributos::colorOjos, nullptr, nullptr},
-    {"skin", "skin", &fichaAtributos::colorPiel, nullptr, &Diccionario::Skin},
-    {"gafas", "gafas", nullptr, &fichaAtributos::tieneGafas, &Diccionario::Glasses},
-    {"pendientes", "pendientes", nullptr, &fichaAtributos::tienePendientes, &Diccionario::Earrings},
-    {"barba", "barba", nullptr, &fichaAtributos::tieneBarba, &Diccionario::Beard},
-    {"bigote", "bigote", nullptr, &fichaAtributos::tieneBigote, &Diccionario::Moustache},
-    {"hat", "sombrero", nullptr, &fichaAtributos::tieneSombrero, &Diccionario::Hat},
-    {"accesorios", "accesoriopelo", nullptr, &fichaAtributos::tieneAccesorioPelo, &Diccionario::AccHair},
-};
 
 void Activar(Object* ventana, const std::string& hijo, bool activo) {
     if (Object* o = ventana->FindChild(hijo)) o->SetActive(activo);
@@ -286,15 +262,7 @@ Sequence ControlPartida::IniciarTurnoCPU() {
     }
     engine().log().Write("Preguntas restantes " + std::to_string(PreguntasRestantesCPU()));
 
-    int elegida = -1;
-    for (int intento = 0; intento < kIntentosPregunta && elegida < 0; ++intento) {
-        const auto i = static_cast<std::size_t>(engine().random().RangeInt(0, 17));
-        if (i >= tiposPreguntas.size()) continue;
-        std::string& entrada = tiposPreguntas[i];
-        // A question that no longer splits the candidates never will: drop it.
-        if (PreguntaSinFichas(entrada)) entrada.clear();
-        if (!entrada.empty()) elegida = static_cast<int>(i);
-    }
+    const int elegida = computer_opponent::DrawQuestion(tiposPreguntas, allCharsCPU, engine().random());
     if (elegida < 0) {
         // No question tells the candidates apart (or chance found none): name
         // one now rather than leave the match with nobody to move.
@@ -318,38 +286,18 @@ Sequence ControlPartida::IniciarTurnoCPU() {
 
 void ControlPartida::RespuestaCPU() { StartCoroutine(IniciarTurnoCPU()); }
 
-int ControlPartida::PreguntasRestantesCPU() const {
-    return static_cast<int>(std::count_if(tiposPreguntas.begin(), tiposPreguntas.end(), [](const std::string& t) {
-        return std::any_of(t.begin(), t.end(), [](unsigned char c) { return !std::isspace(c); });
-    }));
-}
+int ControlPartida::PreguntasRestantesCPU() const { return computer_opponent::QuestionsLeft(tiposPreguntas); }
 
 bool ControlPartida::PreguntaSinFichas(const std::string& pregunta) const {
-    const auto candidata = [](const fichaAtributos* c) { return c && !c->descartadaPorCPU; };
-    for (const fichaAtributos* si : allCharsCPU) {
-        if (!candidata(si) || !question_types::AnswersYes(*si, pregunta)) continue;
-        const auto noes = std::count_if(allCharsCPU.begin(), allCharsCPU.end(), [&](const fichaAtributos* c) {
-            return candidata(c) && !question_types::AnswersYes(*c, pregunta);
-        });
-        if (noes > 0) return false;
-    }
-    return true;
+    return computer_opponent::Useless(allCharsCPU, pregunta);
 }
 
 void ControlPartida::DescartarFichasCPU(const std::string& pregunta, bool acertada) {
-    int descartadas = 0;
-    for (fichaAtributos* card : allCharsCPU) {
-        if (!card) continue;
-        if (question_types::AnswersYes(*card, pregunta) != acertada) card->descartadaPorCPU = true;
-        if (card->descartadaPorCPU) ++descartadas;
-    }
-    fichasRestantesCPU = 24 - descartadas;
+    fichasRestantesCPU = computer_opponent::RuleOut(allCharsCPU, pregunta, acertada);
 }
 
 void ControlPartida::CPU_Resuelve() {
-    std::vector<const fichaAtributos*> candidatas;
-    for (const fichaAtributos* card : allCharsCPU)
-        if (card && !card->descartadaPorCPU) candidatas.push_back(card);
+    const std::vector<const fichaAtributos*> candidatas = computer_opponent::Candidates(allCharsCPU);
     if (!candidatas.empty()) {
         Random& random = engine().random();
         const int ultima = static_cast<int>(candidatas.size()) - 1;
@@ -367,41 +315,27 @@ void ControlPartida::ObtenerPista() {
     Object* fichas = tablero ? tablero->FindChild("fichas") : nullptr;
     if (!rival || !fichas) return;
 
-    // The distinct values of every feature over the asker's standing cards.
-    constexpr std::size_t kCount = std::size(kRasgos);
-    std::array<std::vector<std::string>, kCount> valores;
+    std::vector<const fichaAtributos*> cartas;
     for (std::size_t i = 1; i <= fichas->childCount(); ++i) {
         Object* card = fichas->FindChild("ficha" + std::to_string(i));
-        const fichaAtributos* attrs = card ? card->GetComponent<fichaAtributos>() : nullptr;
-        if (!attrs || attrs->descartadaPorPlayer) continue;
-        for (std::size_t k = 0; k < kCount; ++k) {
-            const Rasgo& r = kRasgos[k];
-            std::string v = r.texto ? attrs->*r.texto : (attrs->*r.marca ? "si" : "no");
-            if (std::find(valores[k].begin(), valores[k].end(), v) == valores[k].end()) valores[k].push_back(std::move(v));
-        }
+        cartas.push_back(card ? card->GetComponent<fichaAtributos>() : nullptr);
     }
-    std::vector<const Rasgo*> utiles;
-    for (std::size_t k = 0; k < kCount; ++k)
-        if (valores[k].size() >= 2) utiles.push_back(&kRasgos[k]);
+    const std::vector<std::size_t> utiles = clues::FeaturesThatDiffer(cartas);
     if (utiles.empty()) return;
-    const Rasgo& r = *utiles[static_cast<std::size_t>(engine().random().RangeInt(0, static_cast<int>(utiles.size()) - 1))];
+    const std::size_t rasgo = utiles[static_cast<std::size_t>(engine().random().RangeInt(0, static_cast<int>(utiles.size()) - 1))];
 
     Object* ventana = CtrlUI && CtrlUI->panelRewarded ? CtrlUI->panelRewarded->FindChild("ventana") : nullptr;
     if (!ventana) return;
-    std::string titulo;
-    if (r.texto) {
-        const std::string& valor = rival->*r.texto;
-        Activar(ventana, r.hijo + valor, true);
-        titulo = r.titulo ? r.titulo() : Diccionario::PistaResolver(valor);
-    } else {
-        const bool tiene = rival->*r.marca;
-        Activar(ventana, "si", tiene);
-        Activar(ventana, "no", !tiene);
-        Activar(ventana, r.hijo, true);
-        titulo = r.titulo();
+    const clues::Shown pista = clues::Show(*rival, rasgo);
+    if (pista.has) {
+        Activar(ventana, "si", *pista.has);
+        Activar(ventana, "no", !*pista.has);
     }
+    Activar(ventana, pista.child, true);
+    const char* titulo = question_types::kFeatures[rasgo].titulo;
     if (Object* title = ventana->FindChild("pistaTitle"))
-        if (auto* label = title->GetComponent<Label>()) label->text = titulo;
+        if (auto* label = title->GetComponent<Label>())
+            label->text = titulo ? Localizator::GetLoc(titulo) : Diccionario::PistaResolver(pista.value);
     for (const char* oferta : {"confirm", "cancel", "video"}) Activar(ventana, oferta, false);
     Activar(ventana, "closeRewarded", true);
     Activar(ventana, "pistaTitle", true);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Board.hpp"
 #include "core/fichaAtributos.hpp"
 #include "platform/scene/Component.hpp"
 #include "platform/schedule/Sequence.hpp"
@@ -53,17 +54,17 @@ public:
     fichaAtributos* personajePlayer = nullptr;
     bool partidaIniciada = false;
     int preguntasRealizadas = 0;
-    int fichasRestantesCPU = 24;
-    int restantesPlayer1 = 24;
-    int restantesPlayer2 = 24;
+    int fichasRestantesCPU = kCardCount;
+    int restantesPlayer1 = kCardCount;
+    int restantesPlayer2 = kCardCount;
     int player1CharId = 0;
     int player2CharId = 0;
     /// The side that has the turn, 1 or 2; 0 before the first turn is settled.
     int turnoDe = 0;
     int lastLogSaved = 0;
     /// Player 1's cards, slot k holding card number k + 1 (the computer's working set).
-    std::array<fichaAtributos*, 24> allCharsCPU{};
-    std::array<fichaAtributos*, 24> allCharsPlayer{};
+    std::array<fichaAtributos*, kCardCount> allCharsCPU{};
+    std::array<fichaAtributos*, kCardCount> allCharsPlayer{};
     /// One board per design for each side, indexed by the "BOARD" preference.
     std::vector<Object*> allP1Boards;
     std::vector<Object*> allP2Boards;

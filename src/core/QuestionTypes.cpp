@@ -1,29 +1,26 @@
 #include "core/QuestionTypes.hpp"
 
-#include "core/fichaAtributos.hpp"
-
 namespace ff::question_types {
 
-bool AnswersYes(const fichaAtributos& c, std::string_view key) {
-    if (key == "hairLong") return c.peloLongitud == "largo";
-    if (key == "hairShort") return c.peloLongitud == "corto";
-    if (key == "hairBald") return c.peloLongitud == "calvo";
-    if (key == "hairBrown") return c.peloColor == "marron";
-    if (key == "hairBlack") return c.peloColor == "negro";
-    if (key == "hairYellow") return c.peloColor == "amarillo";
-    if (key == "hairOrange") return c.peloColor == "naranja";
-    if (key == "eyesBrown") return c.colorOjos == "marron";
-    if (key == "eyesGreen") return c.colorOjos == "verde";
-    if (key == "eyesBlue") return c.colorOjos == "azul";
-    if (key == "accGlasses") return c.tieneGafas;
-    if (key == "accEarrings") return c.tienePendientes;
-    if (key == "accHair") return c.tieneAccesorioPelo;
-    if (key == "accHat") return c.tieneSombrero;
-    if (key == "otherBeard") return c.tieneBarba;
-    if (key == "otherMoustache") return c.tieneBigote;
-    if (key == "otherSkinWhite") return c.colorPiel == "blanco";
-    if (key == "otherSkinBlack") return c.colorPiel == "negro";
-    return false;
+const QuestionType* Find(std::string_view key) {
+    for (const QuestionType& t : kTypes)
+        if (t.key == key) return &t;
+    return nullptr;
+}
+
+bool AnswersYes(const fichaAtributos& card, const QuestionType& type) {
+    const Feature& f = kFeatures[type.rasgo];
+    return f.texto ? card.*f.texto == type.valor : card.*f.marca;
+}
+
+bool AnswersYes(const fichaAtributos& card, std::string_view key) {
+    const QuestionType* type = Find(key);
+    return type && AnswersYes(card, *type);
+}
+
+std::string ClueChild(const QuestionType& type) {
+    const Feature& f = kFeatures[type.rasgo];
+    return std::string(f.hijo) + std::string(f.texto ? type.valor : std::string_view{});
 }
 
 } // namespace ff::question_types

@@ -1,12 +1,12 @@
 #include "localization/Diccionario.hpp"
 
-#include <array>
 #include <string_view>
 #include <utility>
 
+#include "core/QuestionTypes.hpp"
 #include "localization/Localizator.hpp"
-#include "menu/PrefKeys.hpp"
 #include "platform/store/PlayerPrefs.hpp"
+#include "progress/PrefKeys.hpp"
 
 namespace ff {
 
@@ -100,29 +100,8 @@ std::string Diccionario::Moustache() { return Loc("Moustache"); }
 // --- questions, answers and the log ---------------------------------------------------
 
 std::string Diccionario::ObtenerTextoPregunta(const std::string& QuestionType) {
-    static constexpr std::array<std::pair<std::string_view, const char*>, 18> kQuestions{{
-        {"hairLong", "Has long hair?"},
-        {"hairShort", "Has short hair?"},
-        {"hairBald", "Is it bald?"},
-        {"hairBrown", "Has brown hair?"},
-        {"hairBlack", "Has black hair?"},
-        {"hairYellow", "Has blonde hair?"},
-        {"hairOrange", "Has ginger hair?"},
-        {"eyesBrown", "Has brown eyes?"},
-        {"eyesGreen", "Has green eyes?"},
-        {"eyesBlue", "Has blue eyes?"},
-        {"accGlasses", "Is wearing glasses?"},
-        {"accEarrings", "Is wearing earrings?"},
-        {"accHair", "Is wearing any hair accessory?"},
-        {"accHat", "Is wearing cap/hat?"},
-        {"otherBeard", "Has beard?"},
-        {"otherMoustache", "Has moustache?"},
-        {"otherSkinWhite", "Her skin is white?"},
-        {"otherSkinBlack", "Her skin is black?"},
-    }};
-    for (const auto& [type, text] : kQuestions)
-        if (type == QuestionType) return Loc(text);
-    return {};
+    const question_types::QuestionType* type = question_types::Find(QuestionType);
+    return type ? Loc(type->pregunta) : std::string();
 }
 
 std::string Diccionario::ObtenerTrueFalseTraducido(const std::string& TrueOrFalse) {
@@ -147,15 +126,9 @@ std::string Diccionario::LogRespuesta() { return Loc("Response"); }
 // --- clue titles -------------------------------------------------------------------------
 
 std::string Diccionario::PistaResolver(const std::string& question) {
-    if (question == "marron") return Brown();
-    if (question == "negro") return Black();
-    if (question == "amarillo") return Blonde();
-    if (question == "naranja") return Ginger();
-    if (question == "verde") return Green();
-    if (question == "azul") return Blue();
-    if (question == "corto") return Short();
-    if (question == "largo") return Long();
-    if (question == "calvo") return Bald();
+    // The words of the values that title their own clue; a skin value has none.
+    for (const question_types::QuestionType& type : question_types::kTypes)
+        if (type.palabra && type.valor == question) return Loc(type.palabra);
     return {};
 }
 

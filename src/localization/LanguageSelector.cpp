@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "menu/PrefKeys.hpp"
+#include "progress/PrefKeys.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/PlayerPrefs.hpp"
 

@@ -4,7 +4,7 @@
 
 #include "core/ControlPartida.hpp"
 #include "core/fichaAtributos.hpp"
-#include "menu/PrefKeys.hpp"
+#include "progress/PrefKeys.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/PlayerPrefs.hpp"
 
@@ -62,7 +62,7 @@ void ControlInterfaz::BajarFichasDescartadasCPU() {
     // The computer's rulings sit on player 1's records; its own board shows
     // them on the cards of the same characters.
     Object* fichas = CtrlPartida->tableroJugador2 ? CtrlPartida->tableroJugador2->FindChild("fichas") : nullptr;
-    for (int y = 1; fichas && y <= 24; ++y) {
+    for (int y = 1; fichas && y <= kCardCount; ++y) {
         Object* card = fichas->FindChild("ficha" + std::to_string(y));
         const fichaAtributos* attrs = card ? card->GetComponent<fichaAtributos>() : nullptr;
         const bool down = std::find(fichasBajadasCPU.begin(), fichasBajadasCPU.end(), y) != fichasBajadasCPU.end();
@@ -70,7 +70,7 @@ void ControlInterfaz::BajarFichasDescartadasCPU() {
     }
     const auto discarded =
         std::count_if(records.begin(), records.end(), [](const fichaAtributos* r) { return r && r->descartadaPorCPU; });
-    restantesCPUTexto = std::to_string(24 - discarded) + " / 24";
+    restantesCPUTexto = std::to_string(kCardCount - discarded) + " / " + std::to_string(kCardCount);
 }
 
 void ControlInterfaz::Describe(FieldList& f) {

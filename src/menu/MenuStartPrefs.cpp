@@ -1,6 +1,6 @@
 #include "menu/MenuStartPrefs.hpp"
 
-#include "menu/PrefKeys.hpp"
+#include "progress/PrefKeys.hpp"
 #include "platform/text/DateTimeText.hpp"
 #include "platform/store/PlayerPrefs.hpp"
 

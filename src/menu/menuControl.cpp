@@ -2,7 +2,7 @@
 
 #include "localization/LanguageSelector.hpp"
 #include "menu/MenuStartPrefs.hpp"
-#include "menu/PrefKeys.hpp"
+#include "progress/PrefKeys.hpp"
 #include "menu/options.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/PlayerPrefs.hpp"

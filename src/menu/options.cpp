@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "menu/PrefKeys.hpp"
+#include "progress/PrefKeys.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/PlayerPrefs.hpp"
 

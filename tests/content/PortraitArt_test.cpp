@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -23,28 +26,19 @@ using namespace portrait_art;
 
 // ---------------------------------------------------------------- SVG checks
 
-// What a small XML reader makes of a document: the first fault found (empty
-// when well-formed), the root's attributes, the ids defined and the ids
-// referred to through url(#...) or href="#...".
+// What libxml2 makes of a document: its first fault (empty when
+// well-formed), the root's name, namespace and attributes, the ids defined
+// and the ids referred to through url(#...) or href="#...".
 struct XmlReport {
     std::string error;
+    std::string rootName;
+    std::string rootNamespace;
     std::map<std::string, std::string> root;
     std::vector<std::string> ids;
     std::vector<std::string> refs;
 };
 
-bool EntitiesOk(std::string_view t) {
-    for (std::size_t k = t.find('&'); k != std::string_view::npos; k = t.find('&', k + 1)) {
-        const std::size_t semi = t.find(';', k);
-        if (semi == std::string_view::npos) return false;
-        const std::string_view e = t.substr(k + 1, semi - k - 1);
-        if (e != "amp" && e != "lt" && e != "gt" && e != "quot" && e != "apos" && !(e.size() > 1 && e[0] == '#'))
-            return false;
-    }
-    return true;
-}
-
-bool NameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':' || c == '.'; }
+std::string Text(const xmlChar* s) { return s ? reinterpret_cast<const char*>(s) : ""; }
 
 void CollectRefs(const std::string& value, std::vector<std::string>& refs) {
     for (std::size_t k = value.find("url(#"); k != std::string::npos; k = value.find("url(#", k + 1)) {
@@ -53,108 +47,40 @@ void CollectRefs(const std::string& value, std::vector<std::string>& refs) {
     }
 }
 
-XmlReport ReadXml(const std::string& x) {
-    XmlReport r;
-    std::vector<std::string> open;
-    int roots = 0;
-    std::size_t i = 0;
-    auto fail = [&](const std::string& what) {
-        r.error = what + " (offset " + std::to_string(i) + ")";
-        return r;
-    };
-    while (i < x.size()) {
-        const std::size_t lt = x.find('<', i);
-        const std::string_view text(x.data() + i, (lt == std::string::npos ? x.size() : lt) - i);
-        if (!EntitiesOk(text)) return fail("stray '&' in text");
-        if (open.empty() && text.find_first_not_of(" \n\r\t") != std::string_view::npos)
-            return fail("text outside the root");
-        if (lt == std::string::npos) break;
-        i = lt;
-        if (x.compare(lt, 5, "<?xml") == 0) {
-            if (lt != 0) return fail("XML declaration not at the start");
-            i = x.find("?>", lt);
-            if (i == std::string::npos) return fail("unterminated declaration");
-            i += 2;
-            continue;
-        }
-        if (x.compare(lt, 4, "<!--") == 0) {
-            i = x.find("-->", lt);
-            if (i == std::string::npos) return fail("unterminated comment");
-            i += 3;
-            continue;
-        }
-        // The tag runs to the first '>' outside quotes.
-        std::size_t gt = lt + 1;
-        char quote = 0;
-        for (; gt < x.size(); ++gt) {
-            if (quote) {
-                if (x[gt] == quote) quote = 0;
-                else if (x[gt] == '<') return fail("'<' inside an attribute");
-            } else if (x[gt] == '"' || x[gt] == '\'') quote = x[gt];
-            else if (x[gt] == '>') break;
-        }
-        if (gt >= x.size()) return fail("unterminated tag");
-        std::string tag = x.substr(lt + 1, gt - lt - 1);
-        i = gt + 1;
-        if (!tag.empty() && tag[0] == '/') {
-            const std::string name = tag.substr(1);
-            if (open.empty() || open.back() != name) return fail("</" + name + "> closes nothing open");
-            open.pop_back();
-            continue;
-        }
-        const bool selfClosing = !tag.empty() && tag.back() == '/';
-        if (selfClosing) tag.pop_back();
-        std::size_t k = 0;
-        while (k < tag.size() && NameChar(tag[k])) ++k;
-        const std::string name = tag.substr(0, k);
-        if (name.empty()) return fail("tag without a name");
-        std::map<std::string, std::string> attrs;
-        while (true) {
-            while (k < tag.size() && std::isspace(static_cast<unsigned char>(tag[k]))) ++k;
-            if (k >= tag.size()) break;
-            const std::size_t a = k;
-            while (k < tag.size() && NameChar(tag[k])) ++k;
-            const std::string attr = tag.substr(a, k - a);
-            if (attr.empty() || k >= tag.size() || tag[k] != '=') return fail("malformed attribute in <" + name + ">");
-            ++k;
-            if (k >= tag.size() || (tag[k] != '"' && tag[k] != '\'')) return fail("unquoted attribute " + attr);
-            const char q = tag[k++];
-            const std::size_t end = tag.find(q, k);
-            if (end == std::string::npos) return fail("unterminated attribute " + attr);
-            const std::string value = tag.substr(k, end - k);
-            k = end + 1;
-            if (!EntitiesOk(value)) return fail("stray '&' in " + attr);
-            if (!attrs.emplace(attr, value).second) return fail("attribute " + attr + " twice in <" + name + ">");
-            if (attr == "id") r.ids.push_back(value);
-            if ((attr == "href" || attr == "xlink:href") && !value.empty() && value[0] == '#')
-                r.refs.push_back(value.substr(1));
+void Walk(const xmlNode* node, XmlReport& r) {
+    for (; node; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE) continue;
+        for (const xmlAttr* a = node->properties; a; a = a->next) {
+            xmlChar* raw = xmlNodeListGetString(node->doc, a->children, 1);
+            const std::string name = Text(a->name), value = Text(raw);
+            xmlFree(raw);
+            if (node == xmlDocGetRootElement(node->doc)) r.root[name] = value;
+            if (name == "id") r.ids.push_back(value);
+            if (name == "href" && !value.empty() && value[0] == '#') r.refs.push_back(value.substr(1));
             CollectRefs(value, r.refs);
         }
-        if (open.empty()) {
-            if (++roots > 1) return fail("a second root element");
-            if (name != "svg") return fail("the root is <" + name + ">, not <svg>");
-            r.root = attrs;
-        }
-        if (!selfClosing) open.push_back(name);
+        Walk(node->children, r);
     }
-    if (!open.empty()) return fail("<" + open.back() + "> never closed");
-    if (roots != 1) return fail("no root element");
-    return r;
 }
 
-TEST(PortraitArt, TheXmlReaderCatchesBrokenDocuments) {
-    const char* broken[] = {
-        "<svg><g></svg>",
-        "<svg><g></g>",
-        "<svg a=\"1\" a=\"2\"/>",
-        "<svg><text>Tom & Jerry</text></svg>",
-        "<svg><rect x=1/></svg>",
-        "<svg/><svg/>",
-        "<g/>",
-    };
-    for (const char* doc : broken) EXPECT_FALSE(ReadXml(doc).error.empty()) << doc;
-    EXPECT_EQ(ReadXml("<?xml version=\"1.0\"?>\n<svg w=\"1\"><g id=\"a\" fill=\"url(#b)\"/><!-- x --></svg>\n").error,
-              "");
+XmlReport ReadXml(const std::string& x) {
+    XmlReport r;
+    std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> ctxt(xmlNewParserCtxt(), xmlFreeParserCtxt);
+    // No network, and faults come back in the report instead of on standard error.
+    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
+        xmlCtxtReadMemory(ctxt.get(), x.data(), static_cast<int>(x.size()), nullptr, nullptr,
+                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+        xmlFreeDoc);
+    if (!doc || !ctxt->wellFormed) {
+        const xmlError* e = xmlCtxtGetLastError(ctxt.get());
+        r.error = e && e->message && *e->message ? e->message : "not well-formed";
+        return r;
+    }
+    const xmlNode* root = xmlDocGetRootElement(doc.get());
+    r.rootName = Text(root->name);
+    r.rootNamespace = root->ns ? Text(root->ns->href) : "";
+    Walk(root, r);
+    return r;
 }
 
 // ---------------------------------------------------------------- the pictures
@@ -164,7 +90,8 @@ TEST(PortraitArt, EveryPictureIsAWellFormedSvgOfItsSize) {
         SCOPED_TRACE(p.path);
         const XmlReport r = ReadXml(p.svg);
         ASSERT_EQ(r.error, "");
-        EXPECT_EQ(r.root.at("xmlns"), "http://www.w3.org/2000/svg");
+        EXPECT_EQ(r.rootName, "svg");
+        EXPECT_EQ(r.rootNamespace, "http://www.w3.org/2000/svg");
         EXPECT_EQ(r.root.at("width"), std::to_string(p.width));
         EXPECT_EQ(r.root.at("height"), std::to_string(p.height));
         // A repeated id or a dangling reference silently drops a clip or a filter.

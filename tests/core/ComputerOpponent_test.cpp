@@ -1,6 +1,7 @@
-// The computer opponent: its usefulness test, its rulings, its timed turn
-// and its solving, and a one-player match driven from the start of the scene.
-#include "core/ControlPartida.hpp"
+// The computer opponent: its decisions over hand-made cards, then through
+// the match controller its usefulness test, its rulings, its timed turn and
+// its solving, and a one-player match driven from the start of the scene.
+#include "core/ComputerOpponent.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,145 @@
 #include <set>
 #include <string>
 
+#include "CardSet.hpp"
 #include "GameFixture.hpp"
+#include "core/ControlPartida.hpp"
 #include "core/QuestionTypes.hpp"
 #include "localization/Diccionario.hpp"
 #include "localization/Localizator.hpp"
 #include "match_ui/ControlInterfaz.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/system/Random.hpp"
 #include "platform/ui/Label.hpp"
 
 namespace ff {
 namespace {
+
+namespace co = computer_opponent;
+using testing::CardSet;
+
+std::vector<std::string> AllTypes() { return {question_types::kKeys.begin(), question_types::kKeys.end()}; }
+
+// --- decisions over hand-made cards ---------------------------------------------------
+
+TEST(ComputerDecisions, AQuestionIsUsefulOnlyWhileTwoCandidatesAnswerItDifferently) {
+    CardSet set;
+    set.Add("Ana").tieneGafas = true;
+    set.Add("Bea").tieneGafas = true;
+    set.Add("Cai").descartadaPorCPU = true; // no glasses, but ruled out
+    set.AddEmpty();
+    fichaAtributos& dan = set.Add("Dan");
+    dan.tieneGafas = true;
+    dan.peloColor = "marron";
+    const struct {
+        const char* key;
+        bool useless;
+    } cases[] = {
+        {"accGlasses", true},  // every candidate wears them; the ruled-out card does not count
+        {"hairBlack", false},  // Ana and Bea yes, Dan no
+        {"hairBrown", false},  // the same split seen from the other side
+        {"hairShort", true},   // all alike
+        {"accHat", true},      // all alike, all no
+        {"", true},            // no question type
+        {"HairBlack", true},   // keys are case-sensitive
+    };
+    for (const auto& c : cases) EXPECT_EQ(co::Useless(set.slots, c.key), c.useless) << '"' << c.key << '"';
+
+    // Down to one candidate, then none: nothing splits them.
+    set.slots[0]->descartadaPorCPU = set.slots[1]->descartadaPorCPU = true;
+    for (auto key : question_types::kKeys) EXPECT_TRUE(co::Useless(set.slots, key)) << key;
+    dan.descartadaPorCPU = true;
+    for (auto key : question_types::kKeys) EXPECT_TRUE(co::Useless(set.slots, key)) << key;
+}
+
+TEST(ComputerDecisions, AnAnswerRulesOutWhatItContradictsAndCountsWhatIsLeft) {
+    CardSet set;
+    set.Add("Ana");                                // black hair
+    set.Add("Bea").peloColor = "marron";
+    set.Add("Cai").descartadaPorCPU = true;        // black hair, ruled out before
+    set.AddEmpty();                                // an empty slot is never ruled out
+    set.Add("Dan").peloColor = "amarillo";
+
+    EXPECT_EQ(co::RuleOut(set.slots, "hairBlack", true), 2) << "Ana and the empty slot";
+    const bool expected[] = {false, true, true, false, true};
+    for (std::size_t i = 0; i < set.slots.size(); ++i)
+        if (set.slots[i]) EXPECT_EQ(set.slots[i]->descartadaPorCPU, expected[i]) << set.slots[i]->nombre;
+
+    // A no rules out the yeses; nothing comes back, whatever the answer says about the ruled out.
+    CardSet skins;
+    skins.Add("Eva").colorPiel = "negro";
+    skins.Add("Fer");
+    skins.Add("Gil").colorPiel = "";
+    skins.Add("Hal").descartadaPorCPU = true;
+    skins.slots[3]->colorPiel = "negro";
+    EXPECT_EQ(co::RuleOut(skins.slots, "otherSkinWhite", false), 2);
+    EXPECT_FALSE(skins.slots[0]->descartadaPorCPU);
+    EXPECT_TRUE(skins.slots[1]->descartadaPorCPU);
+    EXPECT_FALSE(skins.slots[2]->descartadaPorCPU) << "a skin outside the vocabulary answers no";
+    EXPECT_TRUE(skins.slots[3]->descartadaPorCPU);
+
+    // Every card answers no to a key that is no question type.
+    EXPECT_EQ(co::RuleOut(skins.slots, "otherSkinGreen", true), 0);
+}
+
+TEST(ComputerDecisions, CandidatesAreTheStandingCardsInSlotOrder) {
+    CardSet set;
+    set.Add("Ana").descartadaPorCPU = true;
+    set.Add("Bea");
+    set.AddEmpty();
+    set.Add("Cai");
+    const std::vector<const fichaAtributos*> left = co::Candidates(set.slots);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0]->nombre, "Bea");
+    EXPECT_EQ(left[1]->nombre, "Cai");
+}
+
+TEST(ComputerDecisions, TheDrawDropsUselessTypesUntilItMeetsAUsefulOne) {
+    // Two candidates that differ only in their glasses: one useful type.
+    CardSet set;
+    set.Add("Ana");
+    set.Add("Bea").tieneGafas = true;
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::vector<std::string> types = AllTypes();
+        Random random(seed);
+        ASSERT_EQ(co::DrawQuestion(types, set.slots, random), 10);
+        EXPECT_EQ(types[10], "accGlasses") << "the caller blanks what it asks";
+        for (std::size_t i = 0; i < types.size(); ++i)
+            EXPECT_TRUE(types[i].empty() || types[i] == question_types::kKeys[i]) << "untouched or dropped: " << i;
+    }
+}
+
+TEST(ComputerDecisions, TwinsLeaveNothingToAskAfterEveryDraw) {
+    CardSet set;
+    set.Add("Ana");
+    set.Add("Bea");
+    std::vector<std::string> types = AllTypes();
+    Random random(3);
+    EXPECT_EQ(co::DrawQuestion(types, set.slots, random), -1);
+    EXPECT_EQ(co::QuestionsLeft(types), 0) << "every type drawn was found useless";
+    // The whole budget of draws was spent: the generator is where kDraws draws leave it.
+    Random reference(3);
+    for (int i = 0; i < co::kDraws; ++i) reference.RangeInt(0, 17);
+    EXPECT_EQ(random.RangeInt(0, 1 << 30), reference.RangeInt(0, 1 << 30));
+}
+
+TEST(ComputerDecisions, AShortListIsDrawnOverTheFullRangeOfIndices) {
+    // Indices past the end of the list are drawn and skipped, so a seed draws
+    // the same sequence of indices whatever the list holds.
+    CardSet set;
+    set.Add("Ana");
+    set.Add("Bea").peloLongitud = "largo";
+    std::vector<std::string> types = {"hairLong"};
+    Random random(9), reference(9);
+    EXPECT_EQ(co::DrawQuestion(types, set.slots, random), 0);
+    int draws = 1;
+    while (reference.RangeInt(0, 17) != 0) ++draws;
+    EXPECT_GT(draws, 1) << "pick a seed whose first index is not 0";
+    EXPECT_EQ(random.RangeInt(0, 1 << 30), reference.RangeInt(0, 1 << 30));
+}
+
+// --- through the match controller --------------------------------------------------------
 
 class ComputerTest : public testing::GameFixture {
 protected:
@@ -45,18 +175,10 @@ protected:
     /// Starts one computer turn, as the grid's closing or "Game start!" does,
     /// and runs frames until the computer has asked or solved; returns the seconds it took.
     double ComputerTurn(double limit = 8.0) {
-        const int asked = Ui().respuestasMostradas;
-        const int solved = Ui().resultadoCPUMostrado;
+        const int asked = AnswersShown();
+        const int solved = ComputerSolved();
         Match().StartCoroutine(Match().IniciarTurnoCPU());
-        return RunUntil([&] { return Ui().respuestasMostradas != asked || Ui().resultadoCPUMostrado != solved; }, limit);
-    }
-    double RunUntil(const std::function<bool()>& done, double limit) {
-        double t = 0.0;
-        while (!done() && t < limit) {
-            engine.Tick(kFrame);
-            t += kFrame;
-        }
-        return t;
+        return RunUntil([&] { return AnswersShown() != asked || ComputerSolved() != solved; }, limit);
     }
     /// Rules out, for the computer, every card of player 1's board but `keep`.
     void RuleOutAllBut(std::initializer_list<int> keep) {
@@ -70,19 +192,8 @@ protected:
         return n;
     }
 
-    ControlInterfaz& Ui() { return *engine.FindWithTag("UIController")->GetComponent<ControlInterfaz>(); }
-    fichaAtributos& Card(const char* board, int n) {
-        return *engine.FindPath(std::string("//") + board + "/fichas/ficha" + std::to_string(n))->GetComponent<fichaAtributos>();
-    }
-    std::string Message() { return engine.FindWithTag("mensaje")->GetComponent<Label>()->text; }
-    int Played(const std::string& clip) {
-        int n = 0;
-        for (const auto& s : engine.playedSounds()) n += s.clip == clip ? 1 : 0;
-        return n;
-    }
 };
 
-// --- usefulness and rulings --------------------------------------------------------
 
 TEST_F(ComputerTest, AQuestionIsUsefulOnlyWhileItSplitsTheCandidates) {
     StartComputerTurns();
@@ -155,7 +266,7 @@ TEST_F(ComputerTest, OneQuestionIsAskedLoggedAndShownWithItsTrueAnswer) {
     StartComputerTurns(7);
     ControlPartida& m = Match();
     ComputerTurn();
-    ASSERT_EQ(Ui().respuestasMostradas, 1);
+    ASSERT_EQ(AnswersShown(), 1);
     EXPECT_TRUE(engine.log().Contains("Preguntas restantes 18"));
     EXPECT_EQ(m.preguntasRealizadas, 1);
     EXPECT_LE(m.PreguntasRestantesCPU(), 17);
@@ -163,16 +274,16 @@ TEST_F(ComputerTest, OneQuestionIsAskedLoggedAndShownWithItsTrueAnswer) {
     // Find the question from its text; the answer is the truth about the person's character.
     std::string asked;
     for (auto key : question_types::kKeys)
-        if (Diccionario::ObtenerTextoPregunta(std::string(key)) == Ui().respuestaPregunta) asked = key;
-    ASSERT_FALSE(asked.empty()) << Ui().respuestaPregunta;
+        if (Diccionario::ObtenerTextoPregunta(std::string(key)) == LastAnswer().question) asked = key;
+    ASSERT_FALSE(asked.empty()) << LastAnswer().question;
     EXPECT_EQ(std::count(m.tiposPreguntas.begin(), m.tiposPreguntas.end(), asked), 0) << "used up";
     const bool yes = question_types::AnswersYes(*m.personajePlayer, asked);
-    EXPECT_EQ(Ui().respuestaTexto, Localizator::GetLoc(yes ? "Yes" : "No"));
+    EXPECT_EQ(LastAnswer().answer, Localizator::GetLoc(yes ? "Yes" : "No"));
     EXPECT_EQ(Played(yes ? "correct" : "incorrect"), 1);
     EXPECT_EQ(Played(yes ? "incorrect" : "correct"), 0);
     ASSERT_EQ(m.logPreguntas.size(), 2u);
-    EXPECT_EQ(m.logPreguntas[0], Localizator::GetLoc("Opponent: ") + Ui().respuestaPregunta);
-    EXPECT_EQ(m.logPreguntas[1], Ui().respuestaTexto);
+    EXPECT_EQ(m.logPreguntas[0], Localizator::GetLoc("Opponent: ") + LastAnswer().question);
+    EXPECT_EQ(m.logPreguntas[1], LastAnswer().answer);
     EXPECT_EQ(m.lastLogSaved, 2);
     // It asked something useful, and the truth never rules out the person's character.
     EXPECT_LT(m.fichasRestantesCPU, 24);
@@ -181,9 +292,9 @@ TEST_F(ComputerTest, OneQuestionIsAskedLoggedAndShownWithItsTrueAnswer) {
 
     // The person dismisses the answer: the ruled-out cards fall on the computer's board.
     Ui().BajarFichasDescartadasCPU();
-    EXPECT_EQ(static_cast<int>(Ui().fichasBajadasCPU.size()), 24 - m.fichasRestantesCPU);
-    for (int n : Ui().fichasBajadasCPU) EXPECT_TRUE(Card("P1Board0", n).descartadaPorCPU) << n;
-    EXPECT_EQ(Ui().restantesCPUTexto, std::to_string(m.fichasRestantesCPU) + " / 24");
+    EXPECT_EQ(static_cast<int>(CardsDownOnComputersBoard().size()), 24 - m.fichasRestantesCPU);
+    for (int n : CardsDownOnComputersBoard()) EXPECT_TRUE(Card("P1Board0", n).descartadaPorCPU) << n;
+    EXPECT_EQ(ComputersCountShown(), std::to_string(m.fichasRestantesCPU) + " / 24");
 }
 
 TEST_F(ComputerTest, TheLastQuestionTypeCanBeDrawnToo) {
@@ -191,8 +302,8 @@ TEST_F(ComputerTest, TheLastQuestionTypeCanBeDrawnToo) {
     ControlPartida& m = Match();
     for (std::size_t i = 0; i + 1 < m.tiposPreguntas.size(); ++i) m.tiposPreguntas[i].clear();
     ComputerTurn();
-    EXPECT_EQ(Ui().respuestaPregunta, Diccionario::ObtenerTextoPregunta("otherSkinBlack"));
-    EXPECT_EQ(Ui().respuestaTexto, Localizator::GetLoc("Yes"));
+    EXPECT_EQ(LastAnswer().question, Diccionario::ObtenerTextoPregunta("otherSkinBlack"));
+    EXPECT_EQ(LastAnswer().answer, Localizator::GetLoc("Yes"));
     EXPECT_EQ(m.preguntasRealizadas, 1);
     EXPECT_EQ(m.PreguntasRestantesCPU(), 0);
 }
@@ -205,10 +316,10 @@ TEST_F(ComputerTest, PlayingOnTheComputerAsksEachTypeOnceAndNamesThePersonsChara
         ControlPartida& m = Match();
         std::set<std::string> asked;
         int before = m.fichasRestantesCPU;
-        for (int turn = 0; turn < 20 && Ui().resultadoCPUMostrado == 0; ++turn) {
+        for (int turn = 0; turn < 20 && ComputerSolved() == 0; ++turn) {
             ComputerTurn();
-            if (Ui().resultadoCPUMostrado) break;
-            EXPECT_TRUE(asked.insert(Ui().respuestaPregunta).second) << "asked twice: " << Ui().respuestaPregunta;
+            if (ComputerSolved()) break;
+            EXPECT_TRUE(asked.insert(LastAnswer().question).second) << "asked twice: " << LastAnswer().question;
             EXPECT_LT(m.fichasRestantesCPU, before) << "every question rules someone out";
             EXPECT_FALSE(m.personajePlayer->descartadaPorCPU);
             before = m.fichasRestantesCPU;
@@ -217,7 +328,7 @@ TEST_F(ComputerTest, PlayingOnTheComputerAsksEachTypeOnceAndNamesThePersonsChara
             m.CambiarTurnoJugador();
             m.CambiarTurnoJugador();
         }
-        ASSERT_EQ(Ui().resultadoCPUMostrado, 1);
+        ASSERT_EQ(ComputerSolved(), 1);
         EXPECT_LE(m.preguntasRealizadas, 18);
         EXPECT_EQ(m.preguntasRealizadas, static_cast<int>(asked.size()));
         EXPECT_EQ(m.fichasRestantesCPU, 1);
@@ -232,8 +343,8 @@ TEST_F(ComputerTest, WithOneCandidateLeftItSolvesAfterItsWaitNamingThatCard) {
     RuleOutAllBut({15});
     const double waited = ComputerTurn();
     EXPECT_GE(waited, 3.0 - kFrame);
-    EXPECT_EQ(Ui().resultadoCPUMostrado, 1);
-    EXPECT_EQ(Ui().respuestasMostradas, 0) << "no question asked";
+    EXPECT_EQ(ComputerSolved(), 1);
+    EXPECT_EQ(AnswersShown(), 0) << "no question asked";
     EXPECT_EQ(Message(), "Your character is " + Card("P1Board0", 15).nombre + "!");
     EXPECT_FALSE(engine.log().Contains("Preguntas restantes"));
     EXPECT_EQ(Match().preguntasRealizadas, 0);
@@ -263,8 +374,8 @@ TEST_F(ComputerTest, TwinsNoQuestionTellsApartAreSolvedAtOnceInsteadOfStallingTh
     const double waited = ComputerTurn();
     EXPECT_LE(waited, 6.0 + kFrame) << "right after the wait";
     EXPECT_TRUE(engine.log().Contains("Preguntas restantes 18"));
-    EXPECT_EQ(Ui().resultadoCPUMostrado, 1);
-    EXPECT_EQ(Ui().respuestasMostradas, 0);
+    EXPECT_EQ(ComputerSolved(), 1);
+    EXPECT_EQ(AnswersShown(), 0);
     // Every drawn type was found useless and dropped without being asked.
     EXPECT_EQ(m.preguntasRealizadas, 0);
     EXPECT_EQ(m.PreguntasRestantesCPU(), 0);
@@ -294,7 +405,7 @@ TEST_F(ComputerTest, FromTheSceneStartThroughTheTossToTheComputersTurns) {
     Start("room1");
     ControlPartida& m = Match();
     Wait(2.6); // the travel to the table
-    ASSERT_EQ(Ui().seleccionDe, 1);
+    ASSERT_EQ(ChoiceStartedFor(), 1);
     m.personajePlayer = &Card("P1Board0", 6);
     m.player1CharId = 6;
     m.personajePlayer2 = &Card("P2Board0", 18);
@@ -310,13 +421,13 @@ TEST_F(ComputerTest, FromTheSceneStartThroughTheTossToTheComputersTurns) {
     RunUntil([&] { return m.partidaIniciada; }, 10.0);
     ASSERT_TRUE(m.partidaIniciada);
     EXPECT_LT(glm::distance(engine.mainCamera()->gameObject()->position(), engine.FindWithTag("spot1")->position()), 0.005f);
-    EXPECT_EQ(Ui().panelJuegoAbierto, 1);
+    EXPECT_EQ(GamePanelOpenings(), 1);
     const double toStart = RunUntil([&] { return Message() == Diccionario::GameStart(); }, 3.0);
     EXPECT_NEAR(toStart, 1.5, kFrame + 1e-6);
 
     // "Game start!" starts the computer's turn: after its wait, its first question.
-    const double thinking = RunUntil([&] { return Ui().respuestasMostradas == 1; }, 8.0);
-    ASSERT_EQ(Ui().respuestasMostradas, 1);
+    const double thinking = RunUntil([&] { return AnswersShown() == 1; }, 8.0);
+    ASSERT_EQ(AnswersShown(), 1);
     EXPECT_NEAR(thinking, std::round(thinking), kFrame + 1e-6);
     EXPECT_GE(std::round(thinking), 3.0);
     EXPECT_LE(std::round(thinking), 6.0);
@@ -335,11 +446,11 @@ TEST_F(ComputerTest, FromTheSceneStartThroughTheTossToTheComputersTurns) {
     m.CambiarTurnoJugador();
     RuleOutAllBut({6});
     m.StartCoroutine(m.IniciarTurnoCPU());
-    RunUntil([&] { return Ui().resultadoCPUMostrado == 1; }, 8.0);
-    EXPECT_EQ(Ui().resultadoCPUMostrado, 1);
+    RunUntil([&] { return ComputerSolved() == 1; }, 8.0);
+    EXPECT_EQ(ComputerSolved(), 1);
     EXPECT_EQ(Message(), "Your character is " + Card("P1Board0", 6).nombre + "!");
     EXPECT_EQ(prefs.GetInt("WHOSTARTS"), 2);
-    EXPECT_EQ(Ui().respuestasMostradas, 1);
+    EXPECT_EQ(AnswersShown(), 1);
 }
 
 } // namespace

@@ -25,10 +25,6 @@ protected:
         };
         Start("room1");
     }
-    fichaAtributos& Card(const char* board, int n) {
-        return *engine.FindPath(std::string("//") + board + "/fichas/ficha" + std::to_string(n))->GetComponent<fichaAtributos>();
-    }
-    ControlInterfaz& Ui() { return *engine.FindWithTag("UIController")->GetComponent<ControlInterfaz>(); }
 };
 
 TEST_F(ControlPartidaTest, ForcedBoardIsStoredBeforeTheSetUp) {
@@ -96,10 +92,10 @@ TEST_F(ControlPartidaTest, TurnPassesToTheOtherSideAndTheScreenFollows) {
     } cases[] = {{0, 1}, {1, 2}, {2, 1}};
     for (const auto& c : cases) {
         m.turnoDe = c.before;
-        const int switches = Ui().turnosPasados;
+        const int switches = TurnSwitchesSeen();
         m.CambiarTurnoJugador();
         EXPECT_EQ(m.turnoDe, c.after) << "from " << c.before;
-        EXPECT_EQ(Ui().turnosPasados, switches + 1);
+        EXPECT_EQ(TurnSwitchesSeen(), switches + 1);
     }
 }
 
@@ -215,10 +211,10 @@ TEST_F(ControlPartidaTest, CameraTravelsToTheTableThenTheChoiceStarts) {
     Wait(0.1);
     EXPECT_GT(cam->position().z, z0);
     EXPECT_TRUE(m.IsInvoking("GoToTable"));
-    EXPECT_EQ(Ui().seleccionDe, 0);
+    EXPECT_EQ(ChoiceStartedFor(), 0);
     Wait(2.0);
     EXPECT_FALSE(m.IsInvoking("GoToTable"));
-    EXPECT_EQ(Ui().seleccionDe, 1);
+    EXPECT_EQ(ChoiceStartedFor(), 1);
     // The test comes before the move: the last step passes the stop by less than a step.
     EXPECT_GE(cam->position().z, m.GoToTable_Stop);
     EXPECT_LT(cam->position().z, m.GoToTable_Stop + m.GoToTable_Step);
@@ -231,9 +227,9 @@ TEST_F(ControlPartidaTest, CameraAlreadyAtTheTableEndsTheTravelOnTheFirstCall) {
     Start("room1");
     const glm::vec3 before = engine.mainCamera()->gameObject()->position();
     Wait(0.45); // with the first frame, 0.467 s after the set-up
-    EXPECT_EQ(Ui().seleccionDe, 0);
+    EXPECT_EQ(ChoiceStartedFor(), 0);
     Wait(0.05);
-    EXPECT_EQ(Ui().seleccionDe, 1);
+    EXPECT_EQ(ChoiceStartedFor(), 1);
     EXPECT_EQ(engine.mainCamera()->gameObject()->position(), before);
 }
 

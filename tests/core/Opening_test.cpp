@@ -32,21 +32,12 @@ protected:
     /// leaves behind: both secret characters.
     void ReachTheTableAndChoose(int p1 = 3, int p2 = 10) {
         Wait(2.6);
-        ASSERT_EQ(Ui().seleccionDe, 1);
+        ASSERT_EQ(ChoiceStartedFor(), 1);
         ControlPartida& m = Match();
         m.personajePlayer = &Card("P1Board0", p1);
         m.player1CharId = p1;
         m.personajePlayer2 = &Card("P2Board0", p2);
         m.player2CharId = p2;
-    }
-    /// Runs frames until `done` holds, for at most `limit` seconds; returns the seconds run.
-    double RunUntil(const std::function<bool()>& done, double limit) {
-        double t = 0.0;
-        while (!done() && t < limit) {
-            engine.Tick(kFrame);
-            t += kFrame;
-        }
-        return t;
     }
     /// The side a toss with `seed` lands on, from a dry run in its own match scene.
     std::string LandedSide(std::uint32_t seed) {
@@ -60,18 +51,8 @@ protected:
         return side;
     }
 
-    ControlInterfaz& Ui() { return *engine.FindWithTag("UIController")->GetComponent<ControlInterfaz>(); }
-    fichaAtributos& Card(const char* board, int n) {
-        return *engine.FindPath(std::string("//") + board + "/fichas/ficha" + std::to_string(n))->GetComponent<fichaAtributos>();
-    }
     Object* Coin() { return engine.FindPath("//coin"); }
     Object* CameraObject() { return engine.mainCamera()->gameObject(); }
-    std::string Message() { return engine.FindWithTag("mensaje")->GetComponent<Label>()->text; }
-    int Played(const std::string& clip) {
-        int n = 0;
-        for (const auto& s : engine.playedSounds()) n += s.clip == clip ? 1 : 0;
-        return n;
-    }
     /// Whether the camera looks straight at `target`.
     bool Faces(const std::string& target) {
         const glm::vec3 to = glm::normalize(engine.FindPath("//" + target)->position() - CameraObject()->position());
@@ -109,7 +90,7 @@ TEST_F(OpeningTest, TheSideShownDecidesWhoStartsAndTheTravelToTheSpotFollows) {
         EXPECT_EQ(m.turnoDe, c.starter);
         EXPECT_EQ(Message(), c.starter == 1 ? Diccionario::CoinWin() : Diccionario::CoinLose());
         // The switch from turnoDe 0 is the screen's first, whoever starts.
-        EXPECT_EQ(Ui().turnosPasados, 1);
+        EXPECT_EQ(TurnSwitchesSeen(), 1);
         EXPECT_TRUE(m.IsInvoking("UbicarJugador"));
         EXPECT_EQ(m.IsInvoking("ShowPlayerTurn"), c.players == 2);
     }
@@ -130,7 +111,7 @@ TEST_F(OpeningTest, OnlyTheFirstCoinTapTossesTheCoin) {
     EXPECT_EQ(Played("coin"), 1);
     Wait(1.6);
     EXPECT_NE(prefs.GetInt("WHOSTARTS"), 0);
-    EXPECT_EQ(Ui().turnosPasados, 1) << "one toss, one result";
+    EXPECT_EQ(TurnSwitchesSeen(), 1) << "one toss, one result";
 }
 
 TEST_F(OpeningTest, SeededTossesLandBothWaysAndLieStillBeforeTheyAreRead) {
@@ -198,14 +179,14 @@ TEST_F(OpeningTest, OnePlayerWinningTheTossArrivesAtSpot1AndPlays) {
     EXPECT_LT(glm::distance(CameraObject()->position(), engine.FindWithTag("spot1")->position()), 0.005f);
     EXPECT_TRUE(Faces("lookAt1"));
     EXPECT_FALSE(Match().IsInvoking("UbicarJugador"));
-    EXPECT_EQ(Ui().panelJuegoAbierto, 1);
+    EXPECT_EQ(GamePanelOpenings(), 1);
 
     Wait(1.4);
     EXPECT_NE(Message(), Diccionario::GameStart());
     Wait(0.15);
     EXPECT_EQ(Message(), Diccionario::GameStart());
     Wait(7.0);
-    EXPECT_EQ(Ui().respuestasMostradas, 0) << "the person has the turn; the computer waits";
+    EXPECT_EQ(AnswersShown(), 0) << "the person has the turn; the computer waits";
 }
 
 TEST_F(OpeningTest, TwoPlayerReplayGoesToSpot2WithoutATossAndHandsOver) {
@@ -219,13 +200,13 @@ TEST_F(OpeningTest, TwoPlayerReplayGoesToSpot2WithoutATossAndHandsOver) {
     Wait(0.95);
     EXPECT_EQ(CameraObject()->position(), atTable) << "the travel starts 1 s later";
     Wait(0.2);
-    EXPECT_EQ(Ui().cambiosDeJugador, 0);
+    EXPECT_EQ(HandOversShown(), 0);
     // 1.2 s after UbicarCamara the hand-over panel names the starting side,
     // while turnoDe shows the other one and the screen has not switched.
     Wait(0.1);
-    EXPECT_EQ(Ui().cambiosDeJugador, 1);
+    EXPECT_EQ(HandOversShown(), 1);
     EXPECT_EQ(m.turnoDe, 1);
-    EXPECT_EQ(Ui().turnosPasados, 0);
+    EXPECT_EQ(TurnSwitchesSeen(), 0);
 
     // Every 0.01 s the camera moves GoToSpot_Speed times the frame's length:
     // 0.3 / 60 units a call, 0.5 units a second at 60 frames per second.
@@ -245,11 +226,11 @@ TEST_F(OpeningTest, TwoPlayerReplayGoesToSpot2WithoutATossAndHandsOver) {
     EXPECT_EQ(m.turnoDe, 2);
     Wait(0.05);
     EXPECT_TRUE(m.partidaIniciada);
-    EXPECT_EQ(Ui().panelJuegoAbierto, 0) << "in a two-player match the hand-over opens the game panel";
+    EXPECT_EQ(GamePanelOpenings(), 0) << "in a two-player match the hand-over opens the game panel";
     Wait(1.5);
     EXPECT_EQ(Message(), Diccionario::GameStart());
     Wait(7.0);
-    EXPECT_EQ(Ui().respuestasMostradas, 0) << "no computer in a two-player match";
+    EXPECT_EQ(AnswersShown(), 0) << "no computer in a two-player match";
 }
 
 } // namespace

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ControlPartida.hpp"
+#include <set>
+#include <string>
+
 #include "core/fichaAtributos.hpp"
-#include "platform/scene/Engine.hpp"
 
 namespace ff {
 namespace {
@@ -57,6 +58,43 @@ TEST(QuestionTypes, UnknownKeysAndWordsOutsideTheVocabularyAnswerNo) {
     const fichaAtributos odd = Card("Negro", "LARGO", "marrón", "");
     for (const auto key : question_types::kKeys)
         EXPECT_FALSE(question_types::AnswersYes(odd, key)) << key;
+}
+
+TEST(QuestionTypes, EveryTypeTestsAFeatureTheCluesCanShow) {
+    using namespace question_types;
+    std::set<std::string> children, texts;
+    std::set<std::size_t> asked;
+    for (const QuestionType& t : kTypes) {
+        SCOPED_TRACE(std::string(t.key));
+        ASSERT_LT(t.rasgo, kFeatures.size());
+        const Feature& f = kFeatures[t.rasgo];
+        asked.insert(t.rasgo);
+        // A text feature is asked about one value; a flag about itself.
+        EXPECT_EQ(f.texto != nullptr, !t.valor.empty());
+        // A clue's title is the feature's own or, failing that, the word of the value shown.
+        EXPECT_EQ(f.titulo == nullptr, t.palabra != nullptr);
+        EXPECT_TRUE(children.insert(ClueChild(t)).second) << "two types show the same clue picture";
+        EXPECT_TRUE(texts.insert(t.pregunta).second) << "two types read alike";
+        EXPECT_EQ(Find(t.key), &t);
+    }
+    EXPECT_EQ(asked.size(), kFeatures.size()) << "a feature no question asks about";
+    for (const Feature& f : kFeatures) EXPECT_NE(f.texto == nullptr, f.marca == nullptr) << f.clave;
+}
+
+TEST(QuestionTypes, TheClueChildJoinsTheFeaturesChildAndTheValue) {
+    const struct {
+        const char* key;
+        const char* child;
+    } cases[] = {{"hairLong", "pelostylelargo"}, {"hairBald", "pelostylecalvo"}, {"hairOrange", "pelonaranja"},
+                 {"eyesBrown", "ojosmarron"},    {"otherSkinBlack", "skinnegro"}, {"accGlasses", "gafas"},
+                 {"accHat", "sombrero"},         {"accHair", "accesoriopelo"},    {"otherMoustache", "bigote"}};
+    for (const auto& c : cases) {
+        const question_types::QuestionType* t = question_types::Find(c.key);
+        ASSERT_NE(t, nullptr) << c.key;
+        EXPECT_EQ(question_types::ClueChild(*t), c.child);
+    }
+    EXPECT_EQ(question_types::Find("hairlong"), nullptr);
+    EXPECT_EQ(question_types::Find(""), nullptr);
 }
 
 } // namespace

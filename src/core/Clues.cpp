@@ -1,0 +1,42 @@
+#include "core/Clues.hpp"
+
+#include <array>
+
+#include "core/QuestionTypes.hpp"
+
+namespace ff::clues {
+
+using question_types::Feature;
+using question_types::kFeatures;
+
+namespace {
+std::string ValueOf(const fichaAtributos& card, const Feature& f) {
+    return f.texto ? card.*f.texto : (card.*f.marca ? "si" : "no");
+}
+} // namespace
+
+std::vector<std::size_t> FeaturesThatDiffer(std::span<const fichaAtributos* const> board) {
+    // The first value seen of each feature; a second one settles it.
+    std::array<std::optional<std::string>, kFeatures.size()> first;
+    std::array<bool, kFeatures.size()> differ{};
+    for (const fichaAtributos* card : board) {
+        if (!card || card->descartadaPorPlayer) continue;
+        for (std::size_t k = 0; k < kFeatures.size(); ++k) {
+            std::string v = ValueOf(*card, kFeatures[k]);
+            if (!first[k]) first[k] = std::move(v);
+            else if (*first[k] != v) differ[k] = true;
+        }
+    }
+    std::vector<std::size_t> features;
+    for (std::size_t k = 0; k < kFeatures.size(); ++k)
+        if (differ[k]) features.push_back(k);
+    return features;
+}
+
+Shown Show(const fichaAtributos& rival, std::size_t feature) {
+    const Feature& f = kFeatures[feature];
+    if (f.texto) return {std::string(f.hijo) + rival.*f.texto, std::nullopt, rival.*f.texto};
+    return {std::string(f.hijo), rival.*f.marca, {}};
+}
+
+} // namespace ff::clues
