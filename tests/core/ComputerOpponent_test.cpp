@@ -74,7 +74,9 @@ TEST(ComputerDecisions, AnAnswerRulesOutWhatItContradictsAndCountsWhatIsLeft) {
     EXPECT_EQ(co::RuleOut(set.slots, "hairBlack", true), 2) << "Ana and the empty slot";
     const bool expected[] = {false, true, true, false, true};
     for (std::size_t i = 0; i < set.slots.size(); ++i)
-        if (set.slots[i]) EXPECT_EQ(set.slots[i]->descartadaPorCPU, expected[i]) << set.slots[i]->nombre;
+        if (set.slots[i]) {
+            EXPECT_EQ(set.slots[i]->descartadaPorCPU, expected[i]) << set.slots[i]->nombre;
+        }
 
     // A no rules out the yeses; nothing comes back, whatever the answer says about the ruled out.
     CardSet skins;
