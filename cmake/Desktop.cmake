@@ -62,7 +62,7 @@ if(FACEFOLD_TESTS)
   include(GoogleTest)
   set(_desktop_tests_dir ${CMAKE_CURRENT_SOURCE_DIR}/tests/desktop)
 
-  # Pure parts of the backend (layout, meshes, input, fonts): no display needed.
+  # Parts of the backend that need no display (input, fonts, system language).
   file(GLOB _desktop_test_sources CONFIGURE_DEPENDS ${_desktop_tests_dir}/*_test.cpp)
   list(FILTER _desktop_test_sources EXCLUDE REGEX "Screenshot_test\\.cpp$")
   add_executable(desktop_tests ${_desktop_test_sources})

@@ -19,7 +19,7 @@
 #include "platform/scene/Engine.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
 #include "platform/ui/UiLayout.hpp"
-#include "platform/desktop/CameraMath.hpp"
+#include "platform/render/CameraMath.hpp"
 #include "platform/desktop/PngFile.hpp"
 #include "platform/desktop/Screenshot.hpp"
 

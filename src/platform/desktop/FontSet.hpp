@@ -7,7 +7,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "platform/desktop/TextLayout.hpp"
+#include "platform/text/TextLayout.hpp"
 
 namespace ff::desktop {
 

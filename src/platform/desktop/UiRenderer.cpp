@@ -12,7 +12,7 @@
 #include "platform/ui/UiLayout.hpp"
 #include "platform/desktop/GlHeaders.hpp"
 #include "platform/desktop/TextureCache.hpp"
-#include "platform/desktop/Utf8.hpp"
+#include "platform/text/Utf8.hpp"
 #include "platform/ui/UiInput.hpp"
 
 namespace ff::desktop {

@@ -12,7 +12,7 @@
 #include "platform/desktop/FontSet.hpp"
 #include "platform/desktop/GlProgram.hpp"
 #include "platform/desktop/GlyphAtlas.hpp"
-#include "platform/desktop/TextLayout.hpp"
+#include "platform/text/TextLayout.hpp"
 
 namespace ff {
 class Engine;

@@ -6,7 +6,7 @@
 
 #include "platform/ui/Label.hpp"
 
-namespace ff::desktop {
+namespace ff {
 
 /// Vertical metrics of the text's main font in units of the line's body
 /// height (ascent − descent = 1; descent is negative).
@@ -61,4 +61,4 @@ TextLayoutResult LayoutText(std::u32string_view text, const TextBox& box, const 
 /// Whether a line may break before and after `cp` with no blank (CJK ideographs, kana, hangul, fullwidth forms).
 bool BreaksAnywhere(char32_t cp);
 
-} // namespace ff::desktop
+} // namespace ff
