@@ -101,7 +101,7 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
         const Object* pressed = held && hovered == held ? held : nullptr;
         window->SetHandCursor(hovered != nullptr);
         if (size.x > 0 && size.y > 0) {
-            renderer->Render(engine, size, UiFeedback{pressed, hovered});
+            renderer->Render(engine, size, UiPointer{pressed, hovered});
             window->SwapBuffers();
             if (options.frames > 0 && ++frames >= options.frames) break;
         }

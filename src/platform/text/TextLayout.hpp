@@ -26,6 +26,15 @@ public:
     virtual float Kern(char32_t left, char32_t right) const = 0;
 };
 
+/// The two styles the UI sets text in, regular and bold, as layout sees
+/// them; a backend implements it over its fonts, a test over fixed widths.
+class TextStyles {
+public:
+    virtual ~TextStyles() = default;
+    virtual FontMetrics Metrics(bool bold) const = 0;
+    virtual const GlyphMeasure& Measure(bool bold) const = 0;
+};
+
 /// The box a label is laid out in.
 struct TextBox {
     /// Width and height in pixels.
