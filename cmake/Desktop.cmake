@@ -66,7 +66,7 @@ if(FACEFOLD_TESTS)
   file(GLOB _desktop_test_sources CONFIGURE_DEPENDS ${_desktop_tests_dir}/*_test.cpp)
   list(FILTER _desktop_test_sources EXCLUDE REGEX "Screenshot_test\\.cpp$")
   add_executable(desktop_tests ${_desktop_test_sources})
-  target_link_libraries(desktop_tests PRIVATE facefold_desktop GTest::gtest GTest::gtest_main facefold_warnings)
+  target_link_libraries(desktop_tests PRIVATE facefold_desktop facefold_app GTest::gtest GTest::gtest_main facefold_warnings)
   target_include_directories(desktop_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   gtest_discover_tests(desktop_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 
