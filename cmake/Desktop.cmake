@@ -96,7 +96,8 @@ if(FACEFOLD_BENCH)
   find_package(benchmark REQUIRED)
   add_executable(desktop_bench ${CMAKE_CURRENT_SOURCE_DIR}/bench/desktop/BenchMain.cpp
                                ${CMAKE_CURRENT_SOURCE_DIR}/bench/desktop/FirstFrame.cpp
-                               ${CMAKE_CURRENT_SOURCE_DIR}/bench/desktop/MatchFrame.cpp)
+                               ${CMAKE_CURRENT_SOURCE_DIR}/bench/desktop/MatchFrame.cpp
+                               ${CMAKE_CURRENT_SOURCE_DIR}/bench/desktop/UiDrawListBuild.cpp)
   target_link_libraries(desktop_bench PRIVATE facefold_desktop facefold_app benchmark::benchmark facefold_warnings)
   target_compile_definitions(desktop_bench PRIVATE FACEFOLD_BIN="$<TARGET_FILE:facefold>")
   add_dependencies(desktop_bench facefold)
