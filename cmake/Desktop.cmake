@@ -43,7 +43,7 @@ endif()
 
 file(GLOB FACEFOLD_DESKTOP_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/desktop/*.cpp)
 add_library(facefold_desktop STATIC ${FACEFOLD_DESKTOP_SOURCES})
-target_link_libraries(facefold_desktop PUBLIC facefold_app PRIVATE glfw OpenGL::GL OpenAL::OpenAL facefold_warnings)
+target_link_libraries(facefold_desktop PUBLIC facefold_platform PRIVATE glfw OpenGL::GL OpenAL::OpenAL facefold_warnings)
 target_include_directories(facefold_desktop SYSTEM PRIVATE ${FACEFOLD_STB_DIR})
 # The stb implementations are third-party code: their warnings are not ours.
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/src/platform/desktop/StbImplementation.cpp
@@ -62,17 +62,17 @@ if(FACEFOLD_TESTS)
   include(GoogleTest)
   set(_desktop_tests_dir ${CMAKE_CURRENT_SOURCE_DIR}/tests/desktop)
 
-  # Pure parts of the backend (layout, meshes, input, fonts): no display needed.
+  # Parts of the backend that need no display (input, fonts, system language).
   file(GLOB _desktop_test_sources CONFIGURE_DEPENDS ${_desktop_tests_dir}/*_test.cpp)
   list(FILTER _desktop_test_sources EXCLUDE REGEX "Screenshot_test\\.cpp$")
   add_executable(desktop_tests ${_desktop_test_sources})
-  target_link_libraries(desktop_tests PRIVATE facefold_desktop GTest::gtest GTest::gtest_main facefold_warnings)
+  target_link_libraries(desktop_tests PRIVATE facefold_desktop facefold_app GTest::gtest GTest::gtest_main facefold_warnings)
   target_include_directories(desktop_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   gtest_discover_tests(desktop_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 
   # Screenshots of the real game, decoded and checked, under Xvfb.
   add_executable(screenshot_tests ${_desktop_tests_dir}/Screenshot_test.cpp)
-  target_link_libraries(screenshot_tests PRIVATE facefold_desktop GTest::gtest GTest::gtest_main facefold_warnings)
+  target_link_libraries(screenshot_tests PRIVATE facefold_desktop facefold_app GTest::gtest GTest::gtest_main facefold_warnings)
   target_include_directories(screenshot_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_compile_definitions(screenshot_tests PRIVATE FACEFOLD_BIN="$<TARGET_FILE:facefold>"
                                                       FACEFOLD_DESKTOP_TESTS_DIR="${_desktop_tests_dir}")
@@ -96,8 +96,9 @@ if(FACEFOLD_BENCH)
   find_package(benchmark REQUIRED)
   add_executable(desktop_bench ${CMAKE_CURRENT_SOURCE_DIR}/bench/desktop/BenchMain.cpp
                                ${CMAKE_CURRENT_SOURCE_DIR}/bench/desktop/FirstFrame.cpp
-                               ${CMAKE_CURRENT_SOURCE_DIR}/bench/desktop/MatchFrame.cpp)
-  target_link_libraries(desktop_bench PRIVATE facefold_desktop benchmark::benchmark facefold_warnings)
+                               ${CMAKE_CURRENT_SOURCE_DIR}/bench/desktop/MatchFrame.cpp
+                               ${CMAKE_CURRENT_SOURCE_DIR}/bench/desktop/UiDrawListBuild.cpp)
+  target_link_libraries(desktop_bench PRIVATE facefold_desktop facefold_app benchmark::benchmark facefold_warnings)
   target_compile_definitions(desktop_bench PRIVATE FACEFOLD_BIN="$<TARGET_FILE:facefold>")
   add_dependencies(desktop_bench facefold)
   # Beside the other benchmarks, so scripts/bench runs it too.

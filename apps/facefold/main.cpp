@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         engine.log().SetSink([](const std::string& line) { std::cerr << line << '\n'; });
-        return ff::desktop::PlayInWindow(engine, {scene, frames});
+        return ff::desktop::PlayInWindow(engine, {[&scene](ff::Engine& e) { ff::BootGame(e, scene); }, frames});
     }
 #endif
 

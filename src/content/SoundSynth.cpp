@@ -511,14 +511,25 @@ Pcm Music() {
 
 } // namespace
 
+namespace {
+
+using Maker = Pcm (*)();
+const std::pair<const char*, Maker> kClips[] = {
+    {"click", Click},         {"coin", Coin},           {"correct", Correct},
+    {"incorrect", Incorrect}, {"win", Win},             {"lose", Lose},
+    {"touchCard", TouchCard}, {"buy", Buy},             {"chest", Chest},
+    {"rouletteTick", RouletteTick}, {"rouletteFinish", RouletteFinish}, {"music", Music},
+};
+
+} // namespace
+
+std::vector<std::string> ClipNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, make] : kClips) names.emplace_back(name);
+    return names;
+}
+
 Pcm Synthesize(const std::string& clipName) {
-    using Maker = Pcm (*)();
-    static const std::pair<const char*, Maker> kClips[] = {
-        {"click", Click},         {"coin", Coin},           {"correct", Correct},
-        {"incorrect", Incorrect}, {"win", Win},             {"lose", Lose},
-        {"touchCard", TouchCard}, {"buy", Buy},             {"chest", Chest},
-        {"rouletteTick", RouletteTick}, {"rouletteFinish", RouletteFinish}, {"music", Music},
-    };
     for (const auto& [name, make] : kClips)
         if (clipName == name) return make();
     return Pcm{};

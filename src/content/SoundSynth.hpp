@@ -19,4 +19,7 @@ struct Pcm {
 /// sits well below the effects. Empty samples for an unknown clip.
 Pcm Synthesize(const std::string& clipName);
 
+/// The name of every clip Synthesize makes, for writing them all out as files.
+std::vector<std::string> ClipNames();
+
 } // namespace ff::sound_synth

@@ -5,8 +5,8 @@
 
 #include "platform/desktop/FontSet.hpp"
 #include "platform/desktop/GlyphAtlas.hpp"
-#include "platform/desktop/TextLayout.hpp"
-#include "platform/desktop/Utf8.hpp"
+#include "platform/text/TextLayout.hpp"
+#include "platform/text/Utf8.hpp"
 
 namespace ff::desktop {
 namespace {

@@ -11,15 +11,20 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 #include "ScriptDriver.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/render/CameraMath.hpp"
+#include "platform/render/Renderer.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Label.hpp"
 #include "platform/ui/UiLayout.hpp"
-#include "platform/desktop/CameraMath.hpp"
 #include "platform/desktop/PngFile.hpp"
 #include "platform/desktop/Screenshot.hpp"
 
@@ -41,10 +46,23 @@ struct Replay {
     int code = 0;
 };
 
-/// Runs the game binary on `script` and decodes its screenshot.
-RgbaImage Shoot(const std::string& name, const std::string& script) {
-    const auto dir = std::filesystem::temp_directory_path() / ("facefold-shot-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+/// A folder of its own for one test's scripts and pictures, removed with it.
+struct ScratchFolder {
+    explicit ScratchFolder(const std::string& prefix)
+        : path(std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(path);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    std::filesystem::path path;
+};
+
+/// Runs the game binary on `script` in `dir` and decodes its screenshot.
+RgbaImage Shoot(const std::filesystem::path& dir, const std::string& name, const std::string& script) {
     const auto scriptFile = dir / (name + ".ffs");
     const auto png = dir / (name + ".png");
     const auto log = dir / (name + ".log");
@@ -62,6 +80,16 @@ RgbaImage Shoot(const std::string& name, const std::string& script) {
     EXPECT_EQ(image->width, 1920);
     EXPECT_EQ(image->height, 1080);
     return *image;
+}
+
+glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+/// The colour the script gave the Image on `path`.
+glm::vec3 ImageColour(Engine& e, const char* path) {
+    const Object* o = e.FindPath(path);
+    const Image* image = o ? o->GetComponent<Image>() : nullptr;
+    EXPECT_TRUE(image) << "no image at " << path;
+    return image ? Rgb(image->color) : glm::vec3(-1.0f);
 }
 
 /// Mean colour (0 to 1) of the square of side 2r+1 around p.
@@ -109,13 +137,14 @@ void CheckMenu(Replay& replay, const RgbaImage& shot) {
     Object* start = replay.engine().FindPath("//initGame");
     Object* title = replay.engine().FindPath("//title");
     Object* onePlayer = replay.engine().FindPath("//SetGamePlayers_1");
-    ASSERT_TRUE(start && title && onePlayer);
+    const Object* titleText = replay.engine().FindPath("//title/text");
+    ASSERT_TRUE(start && title && onePlayer && titleText && titleText->GetComponent<Label>());
     ASSERT_FALSE(shot.pixels.empty());
     const Rect button = ui_layout::ScreenRect(*start, kScreen);
     const Rect titleRect = ui_layout::ScreenRect(*title, kScreen);
-    const glm::vec3 buttonColour{0.35f, 0.8f, 0.4f}; // the menu's start button
-    const glm::vec3 backdrop{0.12f, 0.16f, 0.3f};    // the menu's panel
-    const glm::vec3 titleColour{0.98f, 0.85f, 0.35f};
+    const glm::vec3 buttonColour = ImageColour(replay.engine(), "//initGame");
+    const glm::vec3 backdrop = ImageColour(replay.engine(), "//menuControl"); // the panel behind the buttons
+    const glm::vec3 titleColour = Rgb(titleText->GetComponent<Label>()->color);
 
     const float midY = button.centre().y;
     // Inside the button's rectangle, clear of its caption: the button's colour.
@@ -135,14 +164,17 @@ void CheckMenu(Replay& replay, const RgbaImage& shot) {
     EXPECT_LT(Share(shot, belowTitle, titled), 0.001f);
 }
 
-/// The frame of the first player's board shows in the colour whose channel is
-/// `channel` (0 red, 1 green, 2 blue), where the camera projects it.
-void CheckBoardFrame(Replay& replay, const RgbaImage& shot, int channel) {
+/// The frame of the first player's board shows in its colour, as the replay
+/// painted it, where the camera projects it: lit, the colour's strongest
+/// channel stays clearly the strongest.
+void CheckBoardFrame(Replay& replay, const RgbaImage& shot) {
     Engine& e = replay.engine();
     const Object* frame = e.FindPath("//P1Board0/frame");
     const Camera* camera = e.mainCamera();
-    ASSERT_TRUE(frame && camera && frame->activeInHierarchy());
+    ASSERT_TRUE(frame && camera && frame->activeInHierarchy() && frame->GetComponent<Renderer>());
     ASSERT_FALSE(shot.pixels.empty());
+    const glm::vec3 painted = Rgb(frame->GetComponent<Renderer>()->material.color);
+    const int channel = painted.g > painted.r ? (painted.b > painted.g ? 2 : 1) : (painted.b > painted.r ? 2 : 0);
 
     const glm::mat4 vp = ProjectionMatrix(*camera, kScreen.x / kScreen.y) * ViewMatrix(*camera->gameObject());
     Rect box{glm::vec2(1e9f), glm::vec2(-1e9f)};
@@ -171,32 +203,34 @@ void CheckBoardFrame(Replay& replay, const RgbaImage& shot, int channel) {
 }
 
 TEST(Screenshot, Menu) {
+    const ScratchFolder dir("facefold-shot-");
     Replay replay(kMenuScript);
     ASSERT_EQ(replay.code, 0) << replay.err.str();
-    CheckMenu(replay, Shoot("menu", kMenuScript));
+    CheckMenu(replay, Shoot(dir.path, "menu", kMenuScript));
 }
 
 TEST(Screenshot, Board) {
     // The player's colour (P1C) paints the frame of their board.
-    struct Case {
-        int colourIndex;
-        const char* name;
-        int channel;
-    };
-    for (const Case& c : {Case{4, "green", 1}, Case{1, "red", 0}}) {
-        SCOPED_TRACE(c.name);
-        const std::string script = BoardScript(c.colourIndex);
+    const ScratchFolder dir("facefold-shot-");
+    std::vector<glm::vec3> painted;
+    for (const int colourIndex : {4, 1}) {
+        SCOPED_TRACE(colourIndex);
+        const std::string script = BoardScript(colourIndex);
         Replay replay(script);
         ASSERT_EQ(replay.code, 0) << replay.err.str();
-        CheckBoardFrame(replay, Shoot(std::string("board-") + c.name, script), c.channel);
+        CheckBoardFrame(replay, Shoot(dir.path, "board-" + std::to_string(colourIndex), script));
+        const Object* frame = replay.engine().FindPath("//P1Board0/frame");
+        ASSERT_TRUE(frame);
+        painted.push_back(Rgb(frame->GetComponent<Renderer>()->material.color));
     }
+    EXPECT_GT(glm::length(painted[0] - painted[1]), 0.3f) << "two colour choices should paint two colours";
 }
 
 // The same frames drawn in an OpenGL ES 3.0 context with the web dialect's
 // shaders: the renderer keeps to what WebGL 2 offers.
 TEST(Screenshot, WebDialect) {
-    const auto dir = std::filesystem::temp_directory_path() / ("facefold-web-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const ScratchFolder scratch("facefold-web-");
+    const std::filesystem::path& dir = scratch.path;
     std::string error;
     {
         Replay menu(kMenuScript);
@@ -210,7 +244,7 @@ TEST(Screenshot, WebDialect) {
         ASSERT_TRUE(TakeScreenshot(board.engine(), dir / "board.png", error, {1920, 1080}, ShaderTarget::Web)) << error;
         const auto shot = ReadPng(dir / "board.png");
         ASSERT_TRUE(shot.has_value());
-        CheckBoardFrame(board, *shot, 1);
+        CheckBoardFrame(board, *shot);
     }
 }
 

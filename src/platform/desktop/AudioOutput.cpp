@@ -7,33 +7,17 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "platform/audio/AudioSource.hpp"
+#include "platform/audio/WavFile.hpp"
 #include "platform/scene/Engine.hpp"
-
-#if __has_include("content/SoundSynth.hpp")
-#include "content/SoundSynth.hpp"
-#define FF_HAS_SOUND_SYNTH 1
-#endif
 
 namespace ff::desktop {
 
 namespace {
 
 constexpr int kVoices = 16;
-
-// The samples of a clip, mono 16-bit; empty when the game has no such sound.
-std::vector<std::int16_t> Synthesize(const std::string& clip, int& sampleRate) {
-#ifdef FF_HAS_SOUND_SYNTH
-    sound_synth::Pcm pcm = sound_synth::Synthesize(clip);
-    sampleRate = pcm.sampleRate;
-    return std::move(pcm.samples);
-#else
-    (void)clip;
-    sampleRate = 44100;
-    return {};
-#endif
-}
 
 ALCdevice* Device(void* d) { return static_cast<ALCdevice*>(d); }
 ALCcontext* Context(void* c) { return static_cast<ALCcontext*>(c); }
@@ -62,7 +46,7 @@ ALCdevice* OpenQuietly() {
 
 } // namespace
 
-std::unique_ptr<AudioOutput> AudioOutput::Open(Log& log) {
+std::unique_ptr<AudioOutput> AudioOutput::Open(Log& log, const Resources& assets) {
     ALCdevice* device = OpenQuietly();
     if (!device) {
         log.Write("audio: no sound device could be opened; playing silently");
@@ -76,6 +60,7 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(Log& log) {
         return nullptr;
     }
     std::unique_ptr<AudioOutput> out(new AudioOutput());
+    out->assets_ = &assets;
     out->device_ = device;
     out->context_ = context;
     out->voices_.resize(kVoices);
@@ -101,12 +86,13 @@ AudioOutput::~AudioOutput() {
 
 unsigned AudioOutput::Buffer(const std::string& clip) {
     if (auto it = buffers_.find(clip); it != buffers_.end()) return it->second;
-    int rate = 0;
-    const std::vector<std::int16_t> samples = Synthesize(clip, rate);
+    std::optional<PcmClip> pcm;
+    if (const auto file = FindSoundFile(*assets_, clip)) pcm = ReadWav(*file);
     ALuint buffer = 0;
-    if (!samples.empty() && rate > 0) {
+    if (pcm && !pcm->samples.empty()) {
         alGenBuffers(1, &buffer);
-        alBufferData(buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), rate);
+        alBufferData(buffer, pcm->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm->samples.data(),
+                     static_cast<ALsizei>(pcm->samples.size() * sizeof(std::int16_t)), pcm->sampleRate);
         if (alGetError() != AL_NO_ERROR) {
             alDeleteBuffers(1, &buffer);
             buffer = 0;

@@ -8,21 +8,24 @@ namespace ff {
 class Engine;
 class Log;
 class Object;
+class Resources;
 struct PlayedSound;
 } // namespace ff
 
 namespace ff::desktop {
 
-/// Plays the game's sounds through OpenAL. Clips are synthesised by name the
-/// first time they are asked for and kept. One-shot requests overlap on a
+/// Plays the game's sounds through OpenAL. A clip is read from the assets
+/// (`sounds/<name>.wav`, see FindSoundFile) the first time it is asked for and
+/// kept; a clip with no file stays silent. One-shot requests overlap on a
 /// pool of voices; a source's own clip (Play) replaces what that source
 /// played before, loops when the source loops, and follows the source's mute
 /// and volume every frame, so a muted track keeps its place and resumes.
 class AudioOutput {
 public:
     /// Opens the default audio device, or returns nullptr (after one line in
-    /// `log`) when there is none, in which case the game runs silent.
-    static std::unique_ptr<AudioOutput> Open(Log& log);
+    /// `log`) when there is none, in which case the game runs silent. Clips
+    /// are looked up in `assets`, which must outlive the output.
+    static std::unique_ptr<AudioOutput> Open(Log& log, const Resources& assets);
     ~AudioOutput();
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
@@ -43,6 +46,7 @@ private:
     unsigned Buffer(const std::string& clip);
     unsigned FreeVoice();
 
+    const Resources* assets_ = nullptr;
     void* device_ = nullptr;
     void* context_ = nullptr;
     std::map<std::string, unsigned> buffers_; // 0 for a clip with no samples

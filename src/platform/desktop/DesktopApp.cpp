@@ -8,7 +8,6 @@
 #include <iostream>
 #include <thread>
 
-#include "App.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/ui/UiLayout.hpp"
@@ -64,11 +63,11 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
     engine.device().systemLanguage = SystemLanguage();
     engine.screenSize = glm::vec2(window->framebufferSize());
 
-    auto audio = AudioOutput::Open(engine.log());
+    auto audio = AudioOutput::Open(engine.log(), engine.resources());
     engine.onSound = [&engine, &audio](const PlayedSound& sound) {
         if (audio) audio->Play(engine, sound);
     };
-    BootGame(engine, options.scene);
+    if (options.boot) options.boot(engine);
 
     const Object* held = nullptr; // the button a press landed on, until its release
     std::size_t linksOpened = engine.device().openedUrls.size();
@@ -102,7 +101,7 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
         const Object* pressed = held && hovered == held ? held : nullptr;
         window->SetHandCursor(hovered != nullptr);
         if (size.x > 0 && size.y > 0) {
-            renderer->Render(engine, size, UiFeedback{pressed, hovered});
+            renderer->Render(engine, size, UiPointer{pressed, hovered});
             window->SwapBuffers();
             if (options.frames > 0 && ++frames >= options.frames) break;
         }

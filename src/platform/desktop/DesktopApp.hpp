@@ -1,5 +1,5 @@
 #pragma once
-#include <string>
+#include <functional>
 
 namespace ff {
 class Engine;
@@ -8,8 +8,10 @@ class Engine;
 namespace ff::desktop {
 
 struct PlayOptions {
-    /// Scene to start in; empty for the menu.
-    std::string scene;
+    /// Starts the game (loads its first scene). Called once, after the window
+    /// has set the engine's screen size, system language and UTC start, so
+    /// that the first scene wakes with them in place.
+    std::function<void(Engine&)> boot;
     /// Stop after this many frames on screen (0 plays until the window closes);
     /// used to time the start-up.
     long long frames = 0;

@@ -7,7 +7,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "platform/desktop/TextLayout.hpp"
+#include "platform/text/TextLayout.hpp"
 
 namespace ff::desktop {
 
@@ -87,6 +87,20 @@ public:
 private:
     const FontSet& fonts_;
     bool bold_;
+};
+
+/// Both styles of a FontSet, for laying out the UI's text.
+class FontSetStyles final : public TextStyles {
+public:
+    /// `fonts` must outlive the styles.
+    explicit FontSetStyles(const FontSet& fonts) : fonts_(fonts), regular_(fonts, false), bold_(fonts, true) {}
+    FontMetrics Metrics(bool bold) const override { return fonts_.Metrics(bold); }
+    const GlyphMeasure& Measure(bool bold) const override { return bold ? bold_ : regular_; }
+
+private:
+    const FontSet& fonts_;
+    FontMeasure regular_;
+    FontMeasure bold_;
 };
 
 } // namespace ff::desktop

@@ -14,10 +14,10 @@ std::unique_ptr<FrameRenderer> FrameRenderer::Create(const FontFiles& fonts, std
     return r;
 }
 
-void FrameRenderer::Render(const Engine& engine, glm::ivec2 viewport, const UiFeedback& feedback) {
+void FrameRenderer::Render(const Engine& engine, glm::ivec2 viewport, const UiPointer& pointer) {
     if (viewport.x <= 0 || viewport.y <= 0) return;
     scene_.Render(engine, viewport, textures_);
-    ui_.Render(engine, viewport, textures_, feedback);
+    ui_.Render(uiList_.Build(engine, glm::vec2(viewport), pointer, textures_), viewport, textures_);
 }
 
 } // namespace ff::desktop

@@ -4,6 +4,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/desktop/FontSet.hpp"
 #include "platform/desktop/SceneRenderer.hpp"
 #include "platform/desktop/TextureCache.hpp"
 #include "platform/desktop/UiRenderer.hpp"
@@ -15,8 +16,8 @@ class Engine;
 namespace ff::desktop {
 
 /// Draws one whole frame of the game into the bound framebuffer: the 3D scene
-/// from the main camera, then the UI on top. Needs a current GL 3.3 context
-/// for its whole life.
+/// from the main camera, then the UI's draw list on top. Needs a current GL
+/// 3.3 context for its whole life.
 class FrameRenderer {
 public:
     /// Builds the renderer for a context of the given shader dialect, or
@@ -26,13 +27,16 @@ public:
 
     /// Draws the engine's current state at `viewport` pixels, which should be
     /// the engine's screen size so that the UI lands where taps are tested.
-    void Render(const Engine& engine, glm::ivec2 viewport, const UiFeedback& feedback = {});
+    void Render(const Engine& engine, glm::ivec2 viewport, const UiPointer& pointer = {});
 
 private:
-    explicit FrameRenderer(const FontFiles& fonts) : ui_(fonts) {}
+    explicit FrameRenderer(const FontFiles& fonts) : fonts_(fonts), styles_(fonts_), uiList_(styles_), ui_(fonts_) {}
 
+    FontSet fonts_;
+    FontSetStyles styles_;
     TextureCache textures_;
     SceneRenderer scene_;
+    UiDrawListBuilder uiList_;
     UiRenderer ui_;
 };
 

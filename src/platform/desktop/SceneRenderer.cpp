@@ -11,9 +11,9 @@
 #include "platform/render/Camera.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/render/Renderer.hpp"
-#include "platform/desktop/CameraMath.hpp"
+#include "platform/render/CameraMath.hpp"
 #include "platform/desktop/GlHeaders.hpp"
-#include "platform/desktop/MeshBuilder.hpp"
+#include "platform/render/MeshBuilder.hpp"
 #include "platform/desktop/TextureCache.hpp"
 
 namespace ff::desktop {

@@ -4,6 +4,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/render/UiDrawList.hpp"
+
 namespace ff {
 class Texture;
 }
@@ -19,15 +21,17 @@ struct GpuTexture {
 /// GPU copies of the game's pictures, keyed by file; each file is read once
 /// (a missing or broken one is remembered as missing). Needs a current GL
 /// context for its whole life.
-class TextureCache {
+class TextureCache final : public UiPictures {
 public:
     TextureCache() = default;
-    ~TextureCache();
+    ~TextureCache() override;
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
     /// The uploaded picture of `texture` (id 0 when it is null or unreadable).
     const GpuTexture& Get(const Texture* texture);
+    /// The picture's size in pixels (0 × 0 when it is unreadable); loads it.
+    glm::ivec2 SizeOf(const Texture& texture) override { return Get(&texture).size; }
 
 private:
     std::map<std::string, GpuTexture> byFile_;

@@ -2,18 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <variant>
 
-#include "platform/ui/Button.hpp"
-#include "platform/ui/CanvasGroup.hpp"
-#include "platform/scene/Engine.hpp"
-#include "platform/ui/Image.hpp"
-#include "platform/ui/Label.hpp"
-#include "platform/ui/ScrollView.hpp"
-#include "platform/ui/UiLayout.hpp"
 #include "platform/desktop/GlHeaders.hpp"
 #include "platform/desktop/TextureCache.hpp"
-#include "platform/desktop/Utf8.hpp"
-#include "platform/ui/UiInput.hpp"
 
 namespace ff::desktop {
 
@@ -87,33 +79,11 @@ void main() {
 }
 )";
 
-glm::vec4 Rgba(const Color& c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
-
-glm::vec4 Shade(glm::vec4 c, float factor) {
-    return {std::clamp(c.r * factor, 0.0f, 1.0f), std::clamp(c.g * factor, 0.0f, 1.0f), std::clamp(c.b * factor, 0.0f, 1.0f), c.a};
-}
-
-// Greys a colour out: most of its hue gone, a little darker, a little clearer.
-glm::vec4 Dim(glm::vec4 c) {
-    const float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
-    const glm::vec3 mixed = glm::mix(glm::vec3(c), glm::vec3(grey * 0.9f + 0.1f), 0.75f) * 0.85f;
-    return {mixed, c.a * 0.75f};
-}
-
-float Luminance(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
-
-Rect Offset(Rect r, glm::vec2 by) { return {r.min + by, r.max + by}; }
 Rect Grow(Rect r, float by) { return {r.min - by, r.max + by}; }
-
-// The nearest button on the object or above it, the one a tap would press.
-const Object* ButtonAbove(const Object& o) { return ui::ButtonOf(const_cast<Object*>(&o)); }
-
-// The height of the darker lip a raised button stands on, in pixels.
-float LipOf(Rect r, float uiScale) { return std::clamp(r.size().y * 0.06f, 3.0f * uiScale, 9.0f * uiScale); }
 
 } // namespace
 
-UiRenderer::UiRenderer(const FontFiles& fonts) : fonts_(fonts), atlas_(fonts_) {}
+UiRenderer::UiRenderer(const FontSet& fonts) : fonts_(fonts), atlas_(fonts_) {}
 
 UiRenderer::~UiRenderer() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -160,11 +130,11 @@ bool UiRenderer::Init(ShaderTarget dialect, std::string& error) {
 
 void UiRenderer::Push(unsigned texture, const Vertex* v, int count) {
     glm::ivec4 scissor{0, 0, -1, -1};
-    if (clip_.on) {
-        const int x0 = static_cast<int>(std::floor(clip_.rect.min.x));
-        const int x1 = static_cast<int>(std::ceil(clip_.rect.max.x));
-        const int y0 = static_cast<int>(std::floor(clip_.rect.min.y));
-        const int y1 = static_cast<int>(std::ceil(clip_.rect.max.y));
+    if (clip_) {
+        const int x0 = static_cast<int>(std::floor(clip_->min.x));
+        const int x1 = static_cast<int>(std::ceil(clip_->max.x));
+        const int y0 = static_cast<int>(std::floor(clip_->min.y));
+        const int y1 = static_cast<int>(std::ceil(clip_->max.y));
         scissor = {x0, viewport_.y - y1, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     }
     if (batches_.empty() || batches_.back().texture != texture || batches_.back().scissor != scissor)
@@ -207,151 +177,45 @@ void UiRenderer::AddGlyphQuad(Rect r, glm::vec2 uv0, glm::vec2 uv1, glm::vec4 co
     Push(whiteTexture_, v, 6);
 }
 
-const TextLayoutResult& UiRenderer::Layout(const std::string& text, glm::vec2 size, float fontPx, TextAlign align, bool bold) {
-    const LayoutKey key{text, static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)),
-                        static_cast<int>(std::lround(fontPx * 8.0f)), static_cast<int>(align), bold};
-    auto it = layouts_.find(key);
-    if (it == layouts_.end()) {
-        TextBox box;
-        box.size = {static_cast<float>(std::get<1>(key)), static_cast<float>(std::get<2>(key))};
-        box.fontPx = fontPx;
-        box.align = align;
-        const FontMeasure measure(fonts_, bold);
-        it = layouts_.emplace(key, std::make_pair(LayoutText(DecodeUtf8(text), box, fonts_.Metrics(bold), measure), frame_)).first;
-    }
-    it->second.second = frame_;
-    return it->second.first;
-}
-
-void UiRenderer::DrawLabel(const Object& o, Rect rect, float opacity, bool dimmed, float uiScale) {
-    const auto* label = o.GetComponent<Label>();
-    if (!label || !label->enabled() || label->text.empty()) return;
-    glm::vec4 color = Rgba(label->color, opacity);
-    if (dimmed) color = Dim(color);
-    if (color.a <= 0.002f) return;
-    const float fontPx = label->fontSize * uiScale;
-    if (fontPx < 1.0f) return;
-    const TextLayoutResult& laid = Layout(label->text, rect.size(), fontPx, label->alignment, label->bold);
+void UiRenderer::AddGlyphs(const UiGlyphRun& run) {
+    const TextLayoutResult& laid = *run.layout;
     const float texelToPx = laid.fontPx / GlyphAtlas::kBodyPx;
     const float side = static_cast<float>(atlas_.side());
-
-    struct Placed {
-        Rect r;
-        glm::vec2 uv0, uv1;
-    };
-    std::vector<Placed> placed;
-    placed.reserve(laid.glyphs.size());
+    const float mode = run.blur > 0.0f ? kTextShadow : kText;
     for (const LaidGlyph& g : laid.glyphs) {
-        const AtlasGlyph& a = atlas_.Get(fonts_.Find(g.codepoint, label->bold));
+        const AtlasGlyph& a = atlas_.Get(fonts_.Find(g.codepoint, run.bold));
         if (a.size.x == 0) continue;
-        const glm::vec2 topLeft = rect.min + g.pen + a.offset * texelToPx;
-        placed.push_back({{topLeft, topLeft + glm::vec2(a.size) * texelToPx},
-                          glm::vec2(a.texel) / side,
-                          glm::vec2(a.texel + a.size) / side});
+        const glm::vec2 topLeft = run.box.min + g.pen + a.offset * texelToPx;
+        AddGlyphQuad({topLeft, topLeft + glm::vec2(a.size) * texelToPx}, glm::vec2(a.texel) / side,
+                     glm::vec2(a.texel + a.size) / side, run.color, mode, texelToPx, run.blur);
     }
-    // Light text gets a soft dark shadow so that it reads over pictures and the table.
-    if (Luminance(label->color) > 0.55f) {
-        const glm::vec2 drop{0.0f, std::max(1.0f, laid.fontPx * 0.05f)};
-        const glm::vec4 shadow{0.05f, 0.03f, 0.02f, color.a * 0.55f};
-        for (const Placed& p : placed)
-            AddGlyphQuad(Offset(p.r, drop), p.uv0, p.uv1, shadow, kTextShadow, texelToPx, std::max(1.5f, laid.fontPx * 0.08f));
-    }
-    for (const Placed& p : placed) AddGlyphQuad(p.r, p.uv0, p.uv1, color, kText, texelToPx, 0.0f);
 }
 
-void UiRenderer::DrawObject(const Object& o, glm::vec2 screen, TextureCache& textures, const UiFeedback& feedback) {
-    const float uiScale = ui_layout::Scale(screen);
-    Rect rect = ui_layout::ScreenRect(o, screen);
-    const float group = ui_layout::GroupAlpha(o);
-    if (group <= 0.002f) return;
-
-    // Scroll views above the object clip it to their viewport.
-    clip_ = {};
-    for (const Object* p = o.parent(); p; p = p->parent())
-        if (const auto* scroll = p->GetComponent<ScrollView>(); scroll && scroll->enabled()) {
-            const Rect view = ui_layout::ScreenRect(*p, screen);
-            if (!clip_.on) clip_ = {true, view};
-            else clip_.rect = {glm::max(clip_.rect.min, view.min), glm::min(clip_.rect.max, view.max)};
-        }
-
-    const Object* buttonObject = ButtonAbove(o);
-    const bool dimmed = buttonObject && !ui::IsInteractable(*buttonObject);
-    const bool pressed = buttonObject && !dimmed && feedback.pressed == buttonObject;
-    const bool hovered = buttonObject && !dimmed && feedback.hovered == buttonObject;
-    const Image* buttonFace = buttonObject ? buttonObject->GetComponent<Image>() : nullptr;
-    const bool raised = buttonFace && buttonFace->enabled() && !buttonFace->sprite;
-    // A pressed raised button sinks onto its lip, and what it holds moves with it.
-    if (raised && pressed) {
-        const Rect buttonRect = ui_layout::ScreenRect(*buttonObject, screen);
-        rect = Offset(rect, {0.0f, LipOf(buttonRect, uiScale) * 0.7f});
-    }
-
-    if (const auto* image = o.GetComponent<Image>(); image && image->enabled()) {
-        const float opacity = group * image->crossFadeAlpha();
-        glm::vec4 color = Rgba(image->color, opacity);
-        const bool isButton = buttonObject == &o;
-        if (isButton && dimmed) color = Dim(color);
-        if (isButton && hovered && !pressed) color = Shade(color, 1.07f);
-        if (isButton && pressed) color = Shade(color, 0.93f);
-        const float radius = image->cornerRadius * uiScale;
-        const GpuTexture& picture = textures.Get(image->sprite);
-        const bool fullScreen = rect.size().x >= screen.x * 0.9f && rect.size().y >= screen.y * 0.9f;
-
-        if (color.a > 0.002f) {
-            if (isButton && raised) {
-                const float lip = LipOf(ui_layout::ScreenRect(o, screen), uiScale);
-                const Rect rest = pressed ? Offset(rect, {0.0f, -lip * 0.7f}) : rect;
-                AddRect(Offset(rest, {0.0f, lip + 5.0f * uiScale}), {0, 0, 0, 0.3f * color.a}, {0, 0, 0, 0.3f * color.a},
-                        radius, kSoftShadow, 12.0f * uiScale, 0);
-                const glm::vec4 lipColor = Shade(color, 0.66f);
-                AddRect(Offset(rest, {0.0f, lip}), lipColor, lipColor, radius, kSolid, 0.0f, 0);
-                AddRect(rect, Shade(color, 1.1f), Shade(color, 0.93f), radius, kSolid, 0.0f, 0);
-                // A faint light line along the top edge reads as a bevel.
-                const glm::vec4 shine{1.0f, 1.0f, 1.0f, 0.16f * color.a};
-                AddRect({rect.min + glm::vec2(radius * 0.6f, 2.0f * uiScale), {rect.max.x - radius * 0.6f, rect.min.y + 4.0f * uiScale}},
-                        shine, shine, 2.0f * uiScale, kSolid, 0.0f, 0);
-            } else {
-                if (!fullScreen && (radius > 0.0f || isButton))
-                    AddRect(Offset(rect, {0.0f, 4.0f * uiScale}), {0, 0, 0, 0.22f * color.a}, {0, 0, 0, 0.22f * color.a},
-                            radius, kSoftShadow, 10.0f * uiScale, 0);
-                if (picture.id) {
-                    Rect shown = rect;
-                    if (image->preserveAspect && picture.size.x > 0 && picture.size.y > 0) {
-                        const float aspect = static_cast<float>(picture.size.x) / static_cast<float>(picture.size.y);
-                        glm::vec2 size = rect.size();
-                        if (size.x / size.y > aspect) size.x = size.y * aspect;
-                        else size.y = size.x / aspect;
-                        shown = {rect.centre() - size * 0.5f, rect.centre() + size * 0.5f};
-                    }
-                    AddRect(shown, color, color, radius, kPicture, 0.0f, picture.id);
-                } else if (fullScreen) {
-                    // A full-screen backdrop gets a gentle light from above.
-                    AddRect(rect, Shade(color, 1.14f), Shade(color, 0.86f), radius, kSolid, 0.0f, 0);
-                } else {
-                    AddRect(rect, color, color, radius, kSolid, 0.0f, 0);
-                }
-            }
-        }
-    }
-    DrawLabel(o, rect, group, dimmed, uiScale);
-}
-
-void UiRenderer::Build(const Engine& engine, glm::vec2 screen, TextureCache& textures, const UiFeedback& feedback) {
+void UiRenderer::Rasterise(const UiDrawList& list, TextureCache& textures) {
     vertices_.clear();
     batches_.clear();
-    ui_layout::ForEachDrawn(engine, [&](const Object& o) { DrawObject(o, screen, textures, feedback); });
+    for (const UiDrawCommand& c : list.commands) {
+        clip_ = c.clip;
+        if (const auto* fill = std::get_if<UiFill>(&c.shape)) {
+            AddRect(fill->rect, fill->top, fill->bottom, fill->radius, fill->blur > 0.0f ? kSoftShadow : kSolid, fill->blur, 0);
+        } else if (const auto* picture = std::get_if<UiPicture>(&c.shape)) {
+            if (const unsigned id = textures.Get(picture->texture).id)
+                AddRect(picture->rect, picture->tint, picture->tint, picture->radius, kPicture, 0.0f, id, picture->uv0,
+                        picture->uv1);
+        } else if (const auto* run = std::get_if<UiGlyphRun>(&c.shape)) {
+            AddGlyphs(*run);
+        }
+    }
+    clip_.reset();
 }
 
-void UiRenderer::Render(const Engine& engine, glm::ivec2 viewport, TextureCache& textures, const UiFeedback& feedback) {
-    ++frame_;
+void UiRenderer::Render(const UiDrawList& list, glm::ivec2 viewport, TextureCache& textures) {
     viewport_ = viewport;
     const glm::vec2 screen{viewport};
     const int generation = atlas_.generation();
-    Build(engine, screen, textures, feedback);
+    Rasterise(list, textures);
     // A full atlas starts over mid-frame; the glyphs placed before then moved.
-    if (atlas_.generation() != generation) Build(engine, screen, textures, feedback);
-    // Layouts not used for a while are dropped, so changing texts do not pile up.
-    std::erase_if(layouts_, [this](const auto& entry) { return frame_ - entry.second.second > 120; });
+    if (atlas_.generation() != generation) Rasterise(list, textures);
 
     glBindTexture(GL_TEXTURE_2D, atlasTexture_);
     if (int first = 0, last = 0; atlas_.TakeDirtyRows(first, last) || uploadedGeneration_ != atlas_.generation()) {

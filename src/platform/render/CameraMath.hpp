@@ -8,9 +8,6 @@
 namespace ff {
 class Camera;
 class Object;
-} // namespace ff
-
-namespace ff::desktop {
 
 /// World to eye space in the GL convention (the eye looks along -z, +x to the
 /// right): the camera object's +z becomes the viewing direction and its +x the
@@ -23,4 +20,4 @@ glm::mat4 ProjectionMatrix(const Camera& camera, float aspect);
 /// top-left, y down), or nothing when it is behind the eye.
 std::optional<glm::vec2> WorldToScreen(const glm::vec3& world, const glm::mat4& viewProjection, glm::vec2 screenSize);
 
-} // namespace ff::desktop
+} // namespace ff

@@ -6,7 +6,7 @@
 
 #include "platform/ui/Label.hpp"
 
-namespace ff::desktop {
+namespace ff {
 
 /// Vertical metrics of the text's main font in units of the line's body
 /// height (ascent − descent = 1; descent is negative).
@@ -24,6 +24,15 @@ public:
     virtual float Advance(char32_t cp) const = 0;
     /// Extra advance between `left` and `right` when they follow each other.
     virtual float Kern(char32_t left, char32_t right) const = 0;
+};
+
+/// The two styles the UI sets text in, regular and bold, as layout sees
+/// them; a backend implements it over its fonts, a test over fixed widths.
+class TextStyles {
+public:
+    virtual ~TextStyles() = default;
+    virtual FontMetrics Metrics(bool bold) const = 0;
+    virtual const GlyphMeasure& Measure(bool bold) const = 0;
 };
 
 /// The box a label is laid out in.
@@ -61,4 +70,4 @@ TextLayoutResult LayoutText(std::u32string_view text, const TextBox& box, const 
 /// Whether a line may break before and after `cp` with no blank (CJK ideographs, kana, hangul, fullwidth forms).
 bool BreaksAnywhere(char32_t cp);
 
-} // namespace ff::desktop
+} // namespace ff

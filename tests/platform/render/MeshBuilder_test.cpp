@@ -3,9 +3,9 @@
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
-#include "platform/desktop/MeshBuilder.hpp"
+#include "platform/render/MeshBuilder.hpp"
 
-namespace ff::desktop {
+namespace ff {
 namespace {
 
 const char* Name(MeshKind k) {
@@ -70,4 +70,4 @@ TEST(MeshBuilder, QuadShowsItsPictureUprightToAViewerOnTheMinusZSide) {
 }
 
 } // namespace
-} // namespace ff::desktop
+} // namespace ff

@@ -1,4 +1,4 @@
-#include "platform/desktop/CameraMath.hpp"
+#include "platform/render/CameraMath.hpp"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "platform/render/Camera.hpp"
 #include "platform/scene/Object.hpp"
 
-namespace ff::desktop {
+namespace ff {
 
 glm::mat4 ViewMatrix(const Object& camera) {
     const glm::mat4 pose = glm::translate(glm::mat4(1.0f), camera.position()) * glm::mat4_cast(camera.rotation());
@@ -30,4 +30,4 @@ std::optional<glm::vec2> WorldToScreen(const glm::vec3& world, const glm::mat4& 
     return glm::vec2((ndc.x * 0.5f + 0.5f) * screenSize.x, (0.5f - ndc.y * 0.5f) * screenSize.y);
 }
 
-} // namespace ff::desktop
+} // namespace ff

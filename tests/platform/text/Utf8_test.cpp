@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/desktop/Utf8.hpp"
+#include "platform/text/Utf8.hpp"
 
-namespace ff::desktop {
+namespace ff {
 namespace {
 
 TEST(Utf8, DecodesEveryLengthAndReplacesMalformedBytes) {
@@ -26,4 +26,4 @@ TEST(Utf8, DecodesEveryLengthAndReplacesMalformedBytes) {
 }
 
 } // namespace
-} // namespace ff::desktop
+} // namespace ff

@@ -4,9 +4,9 @@
 
 #include "platform/render/Camera.hpp"
 #include "platform/scene/Engine.hpp"
-#include "platform/desktop/CameraMath.hpp"
+#include "platform/render/CameraMath.hpp"
 
-namespace ff::desktop {
+namespace ff {
 namespace {
 
 class CameraMathTest : public ::testing::Test {
@@ -62,4 +62,4 @@ TEST_F(CameraMathTest, FollowsTheCameraPoseAndIgnoresItsScale) {
 }
 
 } // namespace
-} // namespace ff::desktop
+} // namespace ff

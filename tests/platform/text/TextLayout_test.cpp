@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/desktop/TextLayout.hpp"
-#include "platform/desktop/Utf8.hpp"
+#include "platform/text/TextLayout.hpp"
+#include "platform/text/Utf8.hpp"
 
-namespace ff::desktop {
+namespace ff {
 namespace {
 
 // Every character half a line wide, blanks a quarter: widths are easy to count.
@@ -111,4 +111,4 @@ TEST(TextLayout, EmptyTextHasNoLines) {
 }
 
 } // namespace
-} // namespace ff::desktop
+} // namespace ff

@@ -7,7 +7,7 @@
 
 #include "platform/render/Renderer.hpp"
 
-namespace ff::desktop {
+namespace ff {
 
 /// One corner of a triangle: object-space position and normal, and the
 /// picture coordinate (u to the right, v down from the picture's top row).
@@ -30,4 +30,4 @@ struct MeshData {
 /// cylinder is 1 across and 1 tall along y; the sphere is 1 across.
 MeshData BuildMesh(MeshKind kind);
 
-} // namespace ff::desktop
+} // namespace ff

@@ -1,10 +1,10 @@
-#include "platform/desktop/MeshBuilder.hpp"
+#include "platform/render/MeshBuilder.hpp"
 
 #include <cmath>
 
 #include <glm/geometric.hpp>
 
-namespace ff::desktop {
+namespace ff {
 
 namespace {
 
@@ -126,4 +126,4 @@ MeshData BuildMesh(MeshKind kind) {
     return Box();
 }
 
-} // namespace ff::desktop
+} // namespace ff

@@ -1,6 +1,6 @@
-#include "platform/desktop/Utf8.hpp"
+#include "platform/text/Utf8.hpp"
 
-namespace ff::desktop {
+namespace ff {
 
 std::u32string DecodeUtf8(std::string_view text) {
     std::u32string out;
@@ -45,4 +45,4 @@ std::u32string DecodeUtf8(std::string_view text) {
     return out;
 }
 
-} // namespace ff::desktop
+} // namespace ff

@@ -1,8 +1,8 @@
-#include "platform/desktop/TextLayout.hpp"
+#include "platform/text/TextLayout.hpp"
 
 #include <algorithm>
 
-namespace ff::desktop {
+namespace ff {
 
 bool BreaksAnywhere(char32_t cp) {
     return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
@@ -164,4 +164,4 @@ TextLayoutResult LayoutText(std::u32string_view text, const TextBox& box, const 
     return result;
 }
 
-} // namespace ff::desktop
+} // namespace ff

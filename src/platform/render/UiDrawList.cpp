@@ -1,0 +1,194 @@
+#include "platform/render/UiDrawList.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/common.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/scene/Engine.hpp"
+#include "platform/text/Utf8.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/ScrollView.hpp"
+#include "platform/ui/UiInput.hpp"
+#include "platform/ui/UiLayout.hpp"
+
+namespace ff {
+
+namespace {
+
+// Layouts unused for this many builds are dropped, so changing texts do not pile up.
+constexpr int kLayoutKeptBuilds = 120;
+// Below this opacity nothing is worth drawing.
+constexpr float kInvisible = 0.002f;
+
+glm::vec4 Rgba(const Color& c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+
+glm::vec4 Shade(glm::vec4 c, float factor) {
+    return {std::clamp(c.r * factor, 0.0f, 1.0f), std::clamp(c.g * factor, 0.0f, 1.0f), std::clamp(c.b * factor, 0.0f, 1.0f), c.a};
+}
+
+// Greys a colour out: most of its hue gone, a little darker, a little clearer.
+glm::vec4 Dim(glm::vec4 c) {
+    const float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    const glm::vec3 mixed = glm::mix(glm::vec3(c), glm::vec3(grey * 0.9f + 0.1f), 0.75f) * 0.85f;
+    return {mixed, c.a * 0.75f};
+}
+
+float Luminance(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+Rect Offset(Rect r, glm::vec2 by) { return {r.min + by, r.max + by}; }
+
+// The height of the darker lip a raised button stands on, in pixels.
+float LipOf(Rect r, float uiScale) { return std::clamp(r.size().y * 0.06f, 3.0f * uiScale, 9.0f * uiScale); }
+
+ButtonState StateOf(const Object* button, const UiPointer& pointer) {
+    if (!button) return ButtonState::Normal;
+    if (!ui::IsInteractable(*button)) return ButtonState::Dimmed;
+    if (pointer.pressed == button) return ButtonState::Pressed;
+    if (pointer.hovered == button) return ButtonState::Hovered;
+    return ButtonState::Normal;
+}
+
+// The viewports of the scroll views above the object, intersected.
+std::optional<Rect> ClipOf(const Object& o, glm::vec2 screen) {
+    std::optional<Rect> clip;
+    for (const Object* p = o.parent(); p; p = p->parent())
+        if (const auto* scroll = p->GetComponent<ScrollView>(); scroll && scroll->enabled()) {
+            const Rect view = ui_layout::ScreenRect(*p, screen);
+            clip = clip ? Rect{glm::max(clip->min, view.min), glm::min(clip->max, view.max)} : view;
+        }
+    return clip;
+}
+
+} // namespace
+
+const UiDrawList& UiDrawListBuilder::Build(const Engine& engine, glm::vec2 screen, const UiPointer& pointer,
+                                           UiPictures& pictures) {
+    ++build_;
+    list_.screen = screen;
+    list_.commands.clear();
+    ui_layout::ForEachDrawn(engine, [&](const Object& o) { AddObject(o, pointer, pictures); });
+    std::erase_if(layouts_, [this](const auto& entry) { return build_ - entry.second.lastBuild > kLayoutKeptBuilds; });
+    return list_;
+}
+
+std::shared_ptr<const TextLayoutResult> UiDrawListBuilder::Layout(const std::string& text, glm::vec2 size, float fontPx,
+                                                                  TextAlign align, bool bold) {
+    // Sizes are keyed to whole pixels and fonts to eighths, so that a rectangle
+    // moving by a fraction of a pixel keeps its layout.
+    const LayoutKey key{text, static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)),
+                        static_cast<int>(std::lround(fontPx * 8.0f)), static_cast<int>(align), bold};
+    auto it = layouts_.find(key);
+    if (it == layouts_.end()) {
+        TextBox box;
+        box.size = {static_cast<float>(std::get<1>(key)), static_cast<float>(std::get<2>(key))};
+        box.fontPx = fontPx;
+        box.align = align;
+        auto laid = std::make_shared<const TextLayoutResult>(
+            LayoutText(DecodeUtf8(text), box, styles_.Metrics(bold), styles_.Measure(bold)));
+        it = layouts_.emplace(key, CachedLayout{std::move(laid), build_}).first;
+    }
+    it->second.lastBuild = build_;
+    return it->second.layout;
+}
+
+void UiDrawListBuilder::AddLabel(const Object& o, Rect rect, float opacity, bool dimmed, float uiScale) {
+    const auto* label = o.GetComponent<Label>();
+    if (!label || !label->enabled() || label->text.empty()) return;
+    glm::vec4 color = Rgba(label->color, opacity);
+    if (dimmed) color = Dim(color);
+    if (color.a <= kInvisible) return;
+    const float fontPx = label->fontSize * uiScale;
+    if (fontPx < 1.0f) return;
+    auto laid = Layout(label->text, rect.size(), fontPx, label->alignment, label->bold);
+    const float usedPx = laid->fontPx;
+    const auto add = [&](UiGlyphRun run) {
+        current_.shape = std::move(run);
+        list_.commands.push_back(current_);
+    };
+    // Light text gets a soft dark shadow so that it reads over pictures and the table.
+    if (Luminance(label->color) > 0.55f) {
+        const glm::vec2 drop{0.0f, std::max(1.0f, usedPx * 0.05f)};
+        add({Offset(rect, drop), laid, label->bold, {0.05f, 0.03f, 0.02f, color.a * 0.55f}, std::max(1.5f, usedPx * 0.08f)});
+    }
+    add({rect, std::move(laid), label->bold, color, 0.0f});
+}
+
+void UiDrawListBuilder::AddObject(const Object& o, const UiPointer& pointer, UiPictures& pictures) {
+    const glm::vec2 screen = list_.screen;
+    const float uiScale = ui_layout::Scale(screen);
+    Rect rect = ui_layout::ScreenRect(o, screen);
+    const float group = ui_layout::GroupAlpha(o);
+    if (group <= kInvisible) return;
+
+    const Object* buttonObject = ui::ButtonOf(const_cast<Object*>(&o));
+    const ButtonState state = StateOf(buttonObject, pointer);
+    current_ = {UiFill{}, ClipOf(o, screen), &o, buttonObject, state};
+    const bool dimmed = state == ButtonState::Dimmed;
+    const bool pressed = state == ButtonState::Pressed;
+    const Image* buttonFace = buttonObject ? buttonObject->GetComponent<Image>() : nullptr;
+    const bool raised = buttonFace && buttonFace->enabled() && !buttonFace->sprite;
+    // A pressed raised button sinks onto its lip, and what it holds moves with it.
+    if (raised && pressed) rect = Offset(rect, {0.0f, LipOf(ui_layout::ScreenRect(*buttonObject, screen), uiScale) * 0.7f});
+
+    const auto fill = [&](Rect r, glm::vec4 top, glm::vec4 bottom, float radius, float blur) {
+        if (r.size().x <= 0.0f || r.size().y <= 0.0f) return;
+        current_.shape = UiFill{r, top, bottom, radius, blur};
+        list_.commands.push_back(current_);
+    };
+    if (const auto* image = o.GetComponent<Image>(); image && image->enabled()) {
+        const float opacity = group * image->crossFadeAlpha();
+        glm::vec4 color = Rgba(image->color, opacity);
+        const bool isButton = buttonObject == &o;
+        if (isButton && dimmed) color = Dim(color);
+        if (isButton && state == ButtonState::Hovered) color = Shade(color, 1.07f);
+        if (isButton && pressed) color = Shade(color, 0.93f);
+        const float radius = image->cornerRadius * uiScale;
+        const glm::ivec2 pictureSize = image->sprite ? pictures.SizeOf(*image->sprite) : glm::ivec2(0);
+        const bool hasPicture = pictureSize.x > 0 && pictureSize.y > 0;
+        const bool fullScreen = rect.size().x >= screen.x * 0.9f && rect.size().y >= screen.y * 0.9f;
+
+        if (color.a > kInvisible) {
+            if (isButton && raised) {
+                const float lip = LipOf(ui_layout::ScreenRect(o, screen), uiScale);
+                const Rect rest = pressed ? Offset(rect, {0.0f, -lip * 0.7f}) : rect;
+                const glm::vec4 shadow{0.0f, 0.0f, 0.0f, 0.3f * color.a};
+                fill(Offset(rest, {0.0f, lip + 5.0f * uiScale}), shadow, shadow, radius, 12.0f * uiScale);
+                const glm::vec4 lipColor = Shade(color, 0.66f);
+                fill(Offset(rest, {0.0f, lip}), lipColor, lipColor, radius, 0.0f);
+                fill(rect, Shade(color, 1.1f), Shade(color, 0.93f), radius, 0.0f);
+                // A faint light line along the top edge reads as a bevel.
+                const glm::vec4 shine{1.0f, 1.0f, 1.0f, 0.16f * color.a};
+                fill({rect.min + glm::vec2(radius * 0.6f, 2.0f * uiScale), {rect.max.x - radius * 0.6f, rect.min.y + 4.0f * uiScale}},
+                     shine, shine, 2.0f * uiScale, 0.0f);
+            } else {
+                if (!fullScreen && (radius > 0.0f || isButton)) {
+                    const glm::vec4 shadow{0.0f, 0.0f, 0.0f, 0.22f * color.a};
+                    fill(Offset(rect, {0.0f, 4.0f * uiScale}), shadow, shadow, radius, 10.0f * uiScale);
+                }
+                if (hasPicture) {
+                    Rect shown = rect;
+                    if (image->preserveAspect) {
+                        const float aspect = static_cast<float>(pictureSize.x) / static_cast<float>(pictureSize.y);
+                        glm::vec2 size = rect.size();
+                        if (size.x / size.y > aspect) size.x = size.y * aspect;
+                        else size.y = size.x / aspect;
+                        shown = {rect.centre() - size * 0.5f, rect.centre() + size * 0.5f};
+                    }
+                    current_.shape = UiPicture{shown, image->sprite, glm::vec2(0.0f), glm::vec2(1.0f), color, radius};
+                    list_.commands.push_back(current_);
+                } else if (fullScreen) {
+                    // A full-screen backdrop gets a gentle light from above.
+                    fill(rect, Shade(color, 1.14f), Shade(color, 0.86f), radius, 0.0f);
+                } else {
+                    fill(rect, color, color, radius, 0.0f);
+                }
+            }
+        }
+    }
+    AddLabel(o, rect, group, dimmed, uiScale);
+}
+
+} // namespace ff
