@@ -120,17 +120,7 @@ int main(int argc, char** argv) {
 
     ff::ScriptDriver driver(*store, std::cout, std::cerr);
     tellPlayer(driver.engine());
-    int code = 0;
-    if (script == "-") {
-        code = driver.Run(std::cin);
-    } else {
-        std::ifstream in(script);
-        if (!in) {
-            std::cerr << "facefold: cannot read script " << script << '\n';
-            return 2;
-        }
-        code = driver.Run(in);
-    }
+    const int code = driver.RunFile(script);
 #ifdef FACEFOLD_HAS_DESKTOP
     if (!screenshot.empty()) {
         std::string error;
