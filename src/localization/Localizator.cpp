@@ -1,6 +1,8 @@
 #include "localization/Localizator.hpp"
 
 #include <array>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/scene/Engine.hpp"
 #include "platform/text/XmlReader.hpp"
@@ -28,6 +30,9 @@ struct CatalogueState {
 
 // Reached through a function so that a lookup made while other statics are
 // still being set up finds a constructed table.
+// Enough to find a broken file; a resource broken throughout must not flood the log.
+constexpr std::size_t kMaxFaultsTold = 5;
+
 CatalogueState& State() {
     static CatalogueState state;
     return state;
@@ -39,6 +44,18 @@ CatalogueState& State() {
 bool IsKeyChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ' ' ||
            c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Where a resource's text came from, for a log line: the file, or memory.
+std::string SourceOf(const Resources& resources, const std::string& name) {
+    for (const std::filesystem::path& root : resources.roots()) {
+        for (const char* ext : {".xml", ".txt", ""}) {
+            std::error_code ec;
+            const std::filesystem::path file = root / (name + ext);
+            if (std::filesystem::is_regular_file(file, ec)) return file.string();
+        }
+    }
+    return "in memory";
 }
 
 } // namespace
@@ -141,71 +158,118 @@ const Localizator::LanguageTags& Localizator::languageTags() { return State().la
 
 void Localizator::ImportStrings() {
     State().strings.clear();
-    bool ok = false;
-    if (Engine::HasCurrent()) {
-        const Resources& resources = Engine::Current().resources();
-        if (const auto main = resources.LoadText(basic_filename)) {
-            ok = ParseXml(*main);
-            for (const std::string& name : ext_filenames) {
-                if (!ok) break;
-                if (const auto ext = resources.LoadText(name)) ok = ParseExtXml(*ext);
-            }
+    State().languageTags.clear();
+    // Without an engine there are no resources and no log to tell.
+    if (!Engine::HasCurrent()) return;
+    Engine& engine = Engine::Current();
+    const Resources& resources = engine.resources();
+    const auto load = [&](const std::string& name, bool main) {
+        const std::optional<std::string> content = resources.LoadText(name);
+        if (!content) {
+            engine.log().Write("text catalogue: resource \"" + name + "\" is missing; " +
+                               (main ? "every text shows its not-found message" : "the texts it adds are not shown"));
+            return;
         }
+        std::vector<std::string> faults;
+        if (content->empty()) {
+            // An unreadable file reaches here as empty as an empty one.
+            faults.push_back("not read: the file is empty or cannot be read");
+        } else if (main) {
+            ParseXml(*content, faults);
+        } else if (State().languageTags.empty()) {
+            faults.push_back("not read: the main resource declares no languages");
+        } else {
+            ParseExtXml(*content, faults);
+        }
+        const std::string where = "text catalogue: resource \"" + name + "\" (" + SourceOf(resources, name) + "): ";
+        for (std::size_t i = 0; i < faults.size() && i < kMaxFaultsTold; ++i) engine.log().Write(where + faults[i]);
+        if (faults.size() > kMaxFaultsTold)
+            engine.log().Write(where + std::to_string(faults.size() - kMaxFaultsTold) + " more faults");
+    };
+    load(basic_filename, true);
+    for (const std::string& name : ext_filenames) load(name, false);
+}
+
+namespace {
+
+// The body of a parsed resource, or nullptr with the reason in `faults`.
+const XmlElement* BodyOf(const XmlParseResult& parsed, std::vector<std::string>& faults) {
+    if (!parsed) {
+        faults.push_back("not read: not well-formed at byte " + std::to_string(parsed.errorOffset) + " (" +
+                         parsed.error + ")");
+        return nullptr;
     }
-    // Half a catalogue would show some texts translated and others as
-    // not-found messages; an empty one at least fails the same way everywhere.
-    if (!ok) State().strings.clear();
-}
-
-bool Localizator::ParseXml(const std::string& content) {
-    const XmlParseResult parsed = XmlReader::Parse(content);
-    if (!parsed) return false;
     const XmlElement* body = parsed.document.LastRoot("body");
-    if (!body) return false;
-    const XmlElement* languages = body->LastChild("Languages");
-    const XmlElement* text = body->LastChild("Text");
-    if (!languages || !text) return false;
-    return ParseLanguages(*languages) && ParseText(*text);
+    if (!body) faults.push_back("not read: no top-level body");
+    return body;
 }
 
-bool Localizator::ParseExtXml(const std::string& content) {
+} // namespace
+
+void Localizator::ParseXml(const std::string& content, std::vector<std::string>& faults) {
     const XmlParseResult parsed = XmlReader::Parse(content);
-    if (!parsed) return false;
-    const XmlElement* body = parsed.document.LastRoot("body");
-    if (!body) return false;
-    const XmlElement* text = body->LastChild("Text");
-    return text && ParseText(*text);
+    const XmlElement* body = BodyOf(parsed, faults);
+    if (!body) return;
+    if (const XmlElement* languages = body->LastChild("Languages")) {
+        ParseLanguages(*languages, faults);
+    } else {
+        faults.push_back("no Languages in its body: no text can be read");
+    }
+    if (const XmlElement* text = body->LastChild("Text")) {
+        ParseText(*text, faults);
+    } else {
+        faults.push_back("no Text in its body");
+    }
 }
 
-bool Localizator::ParseLanguages(const XmlElement& languages) {
+void Localizator::ParseExtXml(const std::string& content, std::vector<std::string>& faults) {
+    const XmlParseResult parsed = XmlReader::Parse(content);
+    const XmlElement* body = BodyOf(parsed, faults);
+    if (!body) return;
+    if (const XmlElement* text = body->LastChild("Text")) {
+        ParseText(*text, faults);
+    } else {
+        faults.push_back("no Text in its body");
+    }
+}
+
+void Localizator::ParseLanguages(const XmlElement& languages, std::vector<std::string>& faults) {
     LanguageTags& tags = State().languageTags;
     tags.clear();
-    if (!languages.attributes.empty()) return false;
+    if (!languages.attributes.empty()) faults.push_back("attributes on Languages are ignored");
     for (const XmlElement& child : languages.children) {
         const std::string* tag = child.FindAttribute("tag");
         const auto language = SystemLanguageFromName(child.name);
-        // An empty tag could never name a translation element.
-        if (!tag || tag->empty() || !language) return false;
-        tags.try_emplace(*tag, *language);
+        if (!language) {
+            faults.push_back("Languages: \"" + child.name + "\" is no language name; skipped");
+        } else if (!tag || tag->empty()) {
+            // An empty tag could never name a translation element.
+            faults.push_back("Languages: " + child.name + " has no tag; skipped");
+        } else {
+            tags.try_emplace(*tag, *language);
+        }
     }
-    return true;
 }
 
-bool Localizator::ParseText(const XmlElement& text) {
+void Localizator::ParseText(const XmlElement& text, std::vector<std::string>& faults) {
     const LanguageTags& tags = State().languageTags;
     // Last line first and last child first: AddString keeps the first
     // translation it is given, so the one written later in the file wins.
-    for (auto line = text.children.rbegin(); line != text.children.rend(); ++line) {
+    std::size_t number = text.children.size();
+    for (auto line = text.children.rbegin(); line != text.children.rend(); ++line, --number) {
         if (line->name != "Line") continue;
         const std::string* source = line->FindAttribute("text");
         for (auto child = line->children.rbegin(); child != line->children.rend(); ++child) {
             const auto tag = tags.find(child->name);
             if (tag == tags.end()) continue;
-            if (!source) return false;
+            if (!source) {
+                faults.push_back("element " + std::to_string(number) + " of Text is a Line with translations but no "
+                                 "text; skipped");
+                break;
+            }
             AddString(*source, child->TextContent(), tag->second);
         }
     }
-    return true;
 }
 
 } // namespace ff

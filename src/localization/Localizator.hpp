@@ -36,8 +36,15 @@ std::optional<SystemLanguage> SystemLanguageFromName(std::string_view name);
 /// attribute `text` (the source text) and one child per language tag whose
 /// text content is the translation. Lines are read from the last to the
 /// first and a translation is never replaced, so a later line wins within a
-/// resource and "loc" wins over "user_loc". A faulty resource leaves the
-/// whole catalogue empty; a missing "user_loc" is fine.
+/// resource and "loc" wins over "user_loc".
+///
+/// Every fault is written to the engine's log, one line each, naming the
+/// resource, the file it came from and what was wrong; the catalogue then
+/// holds every text that could still be read. A resource that is missing or
+/// cannot be parsed, or lacks its `body`, gives nothing (without the tags of
+/// "loc", "user_loc" gives nothing either); a `Languages` entry without a
+/// usable tag or language name, or a `Line` with translations but no `text`,
+/// is skipped alone; attributes on `Languages` are ignored.
 struct Localizator {
     using Translations = std::map<SystemLanguage, std::string>;
     using Catalogue = std::map<std::string, Translations, std::less<>>;
@@ -94,10 +101,11 @@ struct Localizator {
 
 private:
     static void ImportStrings();
-    static bool ParseXml(const std::string& content);
-    static bool ParseExtXml(const std::string& content);
-    static bool ParseLanguages(const XmlElement& languages);
-    static bool ParseText(const XmlElement& text);
+    // Each parse step adds what it found wrong to `faults`, one phrase each.
+    static void ParseXml(const std::string& content, std::vector<std::string>& faults);
+    static void ParseExtXml(const std::string& content, std::vector<std::string>& faults);
+    static void ParseLanguages(const XmlElement& languages, std::vector<std::string>& faults);
+    static void ParseText(const XmlElement& text, std::vector<std::string>& faults);
 };
 
 } // namespace ff
