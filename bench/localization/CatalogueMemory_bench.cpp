@@ -50,14 +50,23 @@ void operator delete[](void* pointer, std::size_t) noexcept { Release(pointer); 
 
 namespace {
 
-// A catalogue shaped like the shipped one: nine languages, short texts.
-std::string LargeCatalogue(int lines) {
+// A catalogue of nine languages: laid out like the shipped one (one element
+// a line, sentences), or dense (no layout, one-word texts), the worst case
+// for bytes held per byte of file.
+std::string LargeCatalogue(int lines, bool dense) {
     const char* tags[] = {"en", "zh", "es", "fr", "de", "it", "pt", "nl", "pl"};
     std::string xml =
         "<body><Languages><English tag='en'/><Chinese tag='zh'/><Spanish tag='es'/><French tag='fr'/>"
         "<German tag='de'/><Italian tag='it'/><Portuguese tag='pt'/><Dutch tag='nl'/><Polish tag='pl'/>"
         "</Languages><Text>\n";
     for (int i = 0; i < lines; ++i) {
+        if (dense) {
+            const std::string source = "w" + std::to_string(i);
+            xml += "<Line text='" + source + "'>";
+            for (const char* tag : tags) xml += std::string("<") + tag + ">" + tag + "</" + tag + ">";
+            xml += "</Line>";
+            continue;
+        }
         const std::string source = "Is your character wearing item " + std::to_string(i) + "?";
         xml += "  <Line text=\"" + source + "\">\n";
         for (const char* tag : tags) xml += std::string("    <") + tag + ">" + source + " (" + tag + ")</" + tag + ">\n";
@@ -70,7 +79,7 @@ void CatalogueMemory(benchmark::State& state) {
     ff::MemoryPreferenceStore prefs;
     ff::Engine engine;
     engine.SetPrefs(&prefs);
-    const std::string xml = LargeCatalogue(static_cast<int>(state.range(0)));
+    const std::string xml = LargeCatalogue(static_cast<int>(state.range(0)), state.range(1) != 0);
     engine.resources().SetText("loc", xml);
     engine.resources().SetText("user_loc", "<body><Text/></body>");
     double held = 0.0;
@@ -82,13 +91,13 @@ void CatalogueMemory(benchmark::State& state) {
         ff::Localizator::Init();
         held = static_cast<double>(gLive.load() - before);
         peak = static_cast<double>(gPeak.load() - before);
-        benchmark::DoNotOptimize(ff::Localizator::strings().size());
+        benchmark::DoNotOptimize(ff::Localizator::HasString("Solve"));
     }
     ff::Localizator::Reset();
     state.counters["file_bytes"] = static_cast<double>(xml.size());
     state.counters["held_per_file_byte"] = held / static_cast<double>(xml.size());
     state.counters["peak_per_file_byte"] = peak / static_cast<double>(xml.size());
 }
-BENCHMARK(CatalogueMemory)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CatalogueMemory)->ArgsProduct({{2000, 20000}, {0, 1}})->ArgNames({"lines", "dense"})->Unit(benchmark::kMillisecond);
 
 } // namespace

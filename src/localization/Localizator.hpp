@@ -9,8 +9,6 @@
 
 namespace ff {
 
-struct XmlElement;
-
 /// The platform's identifiers of human languages. The catalogue keys its
 /// translations by them and the resources name languages by their names.
 enum class SystemLanguage {
@@ -94,18 +92,16 @@ struct Localizator {
 
     /// Whether the first load has run.
     static bool isInited();
-    /// The catalogue: source text -> system language -> translation.
-    static const Catalogue& strings();
+    /// A copy of the catalogue: source text -> system language -> translation.
+    /// For tools and tests: the catalogue itself is kept packed (every text
+    /// once, in one buffer, with a sorted index), so that it takes little more
+    /// memory than its resources.
+    static Catalogue strings();
     /// The tags declared by the main resource.
     static const LanguageTags& languageTags();
 
 private:
     static void ImportStrings();
-    // Each parse step adds what it found wrong to `faults`, one phrase each.
-    static void ParseXml(const std::string& content, std::vector<std::string>& faults);
-    static void ParseExtXml(const std::string& content, std::vector<std::string>& faults);
-    static void ParseLanguages(const XmlElement& languages, std::vector<std::string>& faults);
-    static void ParseText(const XmlElement& text, std::vector<std::string>& faults);
 };
 
 } // namespace ff
