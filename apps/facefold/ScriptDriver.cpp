@@ -1,7 +1,10 @@
 #include "ScriptDriver.hpp"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -22,6 +25,9 @@ namespace ff {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+// An hour of game time: longer than anything in a match, and still a run
+// that ends in seconds.
+constexpr double kMaxWaitSeconds = 3600.0;
 
 /// A failed expectation (exit 1) or a malformed line (exit 2).
 struct Failure {
@@ -212,15 +218,43 @@ ScriptDriver::~ScriptDriver() = default;
 
 Engine& ScriptDriver::engine() { return state_->engine; }
 
+int ScriptDriver::RunFile(const std::string& path) {
+    if (path == "-") return Run(std::cin);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        state_->err << "cannot read script " << path << ": it is a folder\n" << std::flush;
+        return 2;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        state_->err << "cannot read script " << path << '\n' << std::flush;
+        return 2;
+    }
+    return Run(in);
+}
+
 int ScriptDriver::Run(std::istream& in) {
-    std::string line;
+    // A fixed buffer, so that a line with no end never grows without bound.
+    std::vector<char> buffer(kMaxLineBytes + 1);
     int number = 0;
-    while (std::getline(in, line)) {
+    for (;;) {
+        in.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        if (in.bad()) {
+            state_->err << "cannot read the script after line " << number << '\n' << std::flush;
+            return 2;
+        }
+        if (in.fail() && !in.eof()) {
+            state_->err << "line " << number + 1 << ": longer than " << kMaxLineBytes << " bytes\n" << std::flush;
+            return 2;
+        }
+        if (in.fail()) return 0;  // The end, with nothing after the last line break.
+        // gcount counts the line break when one was read.
+        std::string line(buffer.data(), static_cast<std::size_t>(in.gcount() - (in.eof() ? 0 : 1)));
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (const int code = RunLine(line, number); code != 0) return code;
+        if (in.eof()) return 0;
     }
-    return 0;
 }
 
 int ScriptDriver::RunLine(const std::string& line, int lineNumber) {
@@ -285,7 +319,8 @@ int ScriptDriver::RunLine(const std::string& line, int lineNumber) {
             need(1, 1, "wait SECONDS");
             needStarted();
             double seconds = 0.0;
-            if (!ParseNumber(w[1], seconds) || seconds < 0.0) throw Failure{2, "not a number of seconds: " + w[1]};
+            if (!ParseNumber(w[1], seconds) || seconds < 0.0 || seconds > kMaxWaitSeconds)
+                throw Failure{2, "not a number of seconds from 0 to " + field_text::Format(kMaxWaitSeconds) + ": " + w[1]};
             s.Frames(std::llround(seconds / kFrame));
         } else if (cmd == "tap") {
             need(1, 1, "tap PATH");

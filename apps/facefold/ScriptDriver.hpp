@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -21,9 +22,16 @@ public:
     ScriptDriver(PreferenceStore& store, std::ostream& out, std::ostream& err);
     ~ScriptDriver();
 
+    /// The longest line a script may hold, in bytes.
+    static constexpr std::size_t kMaxLineBytes = 64 * 1024;
+
     /// Runs every line of `in` (flushing after each command) and returns the
-    /// exit code; stops at the first failure.
+    /// exit code; stops at the first failure. A script that cannot be read to
+    /// its end (a read error, a line longer than kMaxLineBytes) is exit 2.
     int Run(std::istream& in);
+    /// Runs the script in the file at `path` ("-": standard input) as Run
+    /// does; a folder or a file that cannot be opened is exit 2.
+    int RunFile(const std::string& path);
     /// Runs one line; returns 0, 1 or 2 as Run does.
     int RunLine(const std::string& line, int lineNumber);
 

@@ -9,6 +9,7 @@
 #include "App.hpp"
 #include "ScriptDriver.hpp"
 #include "platform/scene/Engine.hpp"
+#include "platform/store/FilePreferenceStore.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
 #include "platform/store/SqlitePreferenceStore.hpp"
 
@@ -82,15 +83,25 @@ int main(int argc, char** argv) {
     }
 #endif
 
+    // A store that cannot save still plays: the game goes on in memory and
+    // tells the player once, through the engine's log (standard error).
     std::unique_ptr<ff::PreferenceStore> store;
+    ff::FilePreferenceStore* fileStore = nullptr;
     if (prefsPath.empty() && haveScript) {
         store = std::make_unique<ff::MemoryPreferenceStore>();
     } else {
-        std::string notice;
-        store = ff::SqlitePreferenceStore::Open(prefsPath.empty() ? ff::SqlitePreferenceStore::DefaultPath() : std::filesystem::path(prefsPath), notice);
-        if (!notice.empty()) std::cerr << "facefold: " << notice << '\n';
-        if (!store) return 2;
+        // Only a path given by hand can be a mistake worth stopping for.
+        if (const std::string why = ff::SqlitePreferenceStore::WhyNotAFile(prefsPath); !prefsPath.empty() && !why.empty()) {
+            std::cerr << "facefold: --prefs " << prefsPath << ' ' << why << "; give the path of a preference file\n";
+            return 2;
+        }
+        auto opened = std::make_unique<ff::FilePreferenceStore>(prefsPath.empty() ? ff::SqlitePreferenceStore::DefaultPath() : std::filesystem::path(prefsPath));
+        fileStore = opened.get();
+        store = std::move(opened);
     }
+    const auto tellPlayer = [fileStore](ff::Engine& engine) {
+        if (fileStore) fileStore->SetNoticeSink([&engine](const std::string& line) { engine.log().Write("facefold: " + line); });
+    };
 
 #ifdef FACEFOLD_HAS_DESKTOP
     if (!haveScript) {
@@ -102,22 +113,14 @@ int main(int argc, char** argv) {
             return 2;
         }
         engine.log().SetSink([](const std::string& line) { std::cerr << line << '\n'; });
+        tellPlayer(engine);
         return ff::desktop::PlayInWindow(engine, {[&scene](ff::Engine& e) { ff::BootGame(e, scene); }, frames});
     }
 #endif
 
     ff::ScriptDriver driver(*store, std::cout, std::cerr);
-    int code = 0;
-    if (script == "-") {
-        code = driver.Run(std::cin);
-    } else {
-        std::ifstream in(script);
-        if (!in) {
-            std::cerr << "facefold: cannot read script " << script << '\n';
-            return 2;
-        }
-        code = driver.Run(in);
-    }
+    tellPlayer(driver.engine());
+    const int code = driver.RunFile(script);
 #ifdef FACEFOLD_HAS_DESKTOP
     if (!screenshot.empty()) {
         std::string error;

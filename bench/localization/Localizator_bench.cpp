@@ -25,7 +25,7 @@ void LoadCatalogue(benchmark::State& state) {
     for (auto _ : state) {
         ff::Localizator::Reset();
         ff::Localizator::Init();
-        benchmark::DoNotOptimize(ff::Localizator::strings().size());
+        benchmark::DoNotOptimize(ff::Localizator::HasString("Solve"));
     }
     state.counters["texts"] = static_cast<double>(ff::Localizator::strings().size());
     ff::Localizator::Reset();
@@ -39,7 +39,7 @@ void LoadCatalogueFromMemory(benchmark::State& state) {
     for (auto _ : state) {
         ff::Localizator::Reset();
         ff::Localizator::Init();
-        benchmark::DoNotOptimize(ff::Localizator::strings().size());
+        benchmark::DoNotOptimize(ff::Localizator::HasString("Solve"));
     }
     ff::Localizator::Reset();
 }

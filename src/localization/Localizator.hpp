@@ -9,8 +9,6 @@
 
 namespace ff {
 
-struct XmlElement;
-
 /// The platform's identifiers of human languages. The catalogue keys its
 /// translations by them and the resources name languages by their names.
 enum class SystemLanguage {
@@ -36,8 +34,15 @@ std::optional<SystemLanguage> SystemLanguageFromName(std::string_view name);
 /// attribute `text` (the source text) and one child per language tag whose
 /// text content is the translation. Lines are read from the last to the
 /// first and a translation is never replaced, so a later line wins within a
-/// resource and "loc" wins over "user_loc". A faulty resource leaves the
-/// whole catalogue empty; a missing "user_loc" is fine.
+/// resource and "loc" wins over "user_loc".
+///
+/// Every fault is written to the engine's log, one line each, naming the
+/// resource, the file it came from and what was wrong; the catalogue then
+/// holds every text that could still be read. A resource that is missing or
+/// cannot be parsed, or lacks its `body`, gives nothing (without the tags of
+/// "loc", "user_loc" gives nothing either); a `Languages` entry without a
+/// usable tag or language name, or a `Line` with translations but no `text`,
+/// is skipped alone; attributes on `Languages` are ignored.
 struct Localizator {
     using Translations = std::map<SystemLanguage, std::string>;
     using Catalogue = std::map<std::string, Translations, std::less<>>;
@@ -87,17 +92,16 @@ struct Localizator {
 
     /// Whether the first load has run.
     static bool isInited();
-    /// The catalogue: source text -> system language -> translation.
-    static const Catalogue& strings();
+    /// A copy of the catalogue: source text -> system language -> translation.
+    /// For tools and tests: the catalogue itself is kept packed (every text
+    /// once, in one buffer, with a sorted index), so that it takes little more
+    /// memory than its resources.
+    static Catalogue strings();
     /// The tags declared by the main resource.
     static const LanguageTags& languageTags();
 
 private:
     static void ImportStrings();
-    static bool ParseXml(const std::string& content);
-    static bool ParseExtXml(const std::string& content);
-    static bool ParseLanguages(const XmlElement& languages);
-    static bool ParseText(const XmlElement& text);
 };
 
 } // namespace ff

@@ -7,8 +7,12 @@
 namespace ff {
 
 namespace {
+// Only a key known to be missing gets its default: one whose value could not
+// be read may hold real progress.
+bool Missing(const std::string& key) { return PlayerPrefs::FindKey(key) == KeyState::kMissing; }
+
 void DefaultInt(const std::string& key, int value) {
-    if (!PlayerPrefs::HasKey(key)) PlayerPrefs::SetInt(key, value);
+    if (Missing(key)) PlayerPrefs::SetInt(key, value);
 }
 } // namespace
 
@@ -31,19 +35,25 @@ MenuStartPrefs::Selection MenuStartPrefs::Run(const std::string& systemLanguage,
     DefaultInt(PlayerColor(2), 1);
     DefaultInt(kBoard, 0);
     DefaultInt(BoardOwned(0), 1);
-    // An existing balance counts as earned.
-    DefaultInt(kHistoryCoins, PlayerPrefs::GetInt(kCoins));
+    // An existing balance counts as earned; an unreadable one is no balance to count.
+    if (PlayerPrefs::FindKey(kCoins) == KeyState::kPresent) DefaultInt(kHistoryCoins, PlayerPrefs::GetInt(kCoins));
     for (int n = 0; n < kColorCount; ++n) DefaultInt(ColorOwned(n), n <= 1 ? 1 : 0);
 
-    if (PlayerPrefs::HasKey(kInstallDate)) {
+    switch (PlayerPrefs::FindKey(kInstallDate)) {
+    case KeyState::kPresent:
         if (scheduleRating) scheduleRating();
-    } else {
+        break;
+    case KeyState::kMissing:
         PlayerPrefs::SetString(kInstallDate, date_time_text::Format(utcNow));
+        break;
+    case KeyState::kUnknown:
+        // Neither a first start nor a known install date to rate from.
+        break;
     }
 
     Selection selection{PlayerPrefs::GetInt(PlayerColor(1)), PlayerPrefs::GetInt(PlayerColor(2)), PlayerPrefs::GetInt(kBoard)};
 
-    if (!PlayerPrefs::HasKey(kLanguage)) PlayerPrefs::SetString(kLanguage, LanguageCodeFor(systemLanguage));
+    if (Missing(kLanguage)) PlayerPrefs::SetString(kLanguage, LanguageCodeFor(systemLanguage));
     DefaultInt(kMusic, 1);
     DefaultInt(kSfx, 1);
     PlayerPrefs::SetInt(kWhoStarts, 0);

@@ -7,7 +7,9 @@ namespace ff {
 /// The writes that bring the preference store up to date each time the menu
 /// starts: first-start defaults, the install date, the language, the sound
 /// switches, and "WHOSTARTS" back to 0. Existing keys are never overwritten,
-/// except "WHOSTARTS".
+/// except "WHOSTARTS"; nor is a key whose value the store could not read
+/// (KeyState::kUnknown): it gets no default, and an unreadable "INSTALLDATE"
+/// neither schedules the rating check nor is written.
 struct MenuStartPrefs {
     /// What the menu's selectors start from.
     struct Selection {

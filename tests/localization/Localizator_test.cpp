@@ -1,5 +1,6 @@
 #include "localization/Localizator.hpp"
 
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -130,38 +131,81 @@ TEST_F(LocalizatorTest, ReadsTheLastBodyLanguagesAndText) {
     EXPECT_EQ(Localizator::languageTags(), expected);
 }
 
-TEST_F(LocalizatorTest, AFaultyResourceEmptiesTheWholeCatalogue) {
-    const std::string goodLine = "<Line text='Exit'><en>Exit</en></Line>";
+TEST_F(LocalizatorTest, AFaultIsLoggedWithItsResourceAndEveryReadableTextIsShown) {
+    const std::string exitLine = "<Line text='Exit'><en>Exit</en><es>Salir</es></Line>";
+    const std::string amara = UserLoc("<Line text='Amara'><en>Amara</en></Line>");
+    const std::string exitEn = NotFound("Exit", "English");
+    const std::string amaraEn = NotFound("Amara", "English");
     struct Case {
         const char* what;
-        std::string loc;
-        std::string userLoc; // "" = no additional resource
+        std::optional<std::string> loc;  // nullopt: no such resource
+        std::optional<std::string> userLoc;
+        std::string logged;              // Both the resource and the reason.
+        std::string exit;                // En("Exit") afterwards
+        std::string amara;               // En("Amara") afterwards
     };
     const Case cases[] = {
-        {"malformed main resource", Loc(goodLine + "<Line text='Ask'>"), ""},
-        {"no top-level body", "<root>" + std::string(kLanguages) + "<Text>" + goodLine + "</Text></root>", ""},
-        {"no Languages", "<body><Text>" + goodLine + "</Text></body>", ""},
-        {"no Text", "<body>" + std::string(kLanguages) + "</body>", ""},
-        {"unknown language name", "<body><Languages><english tag='en'/></Languages><Text>" + goodLine + "</Text></body>", ""},
-        {"language without tag", "<body><Languages><English tag='en'/><Spanish/></Languages><Text>" + goodLine + "</Text></body>", ""},
-        {"language with empty tag", "<body><Languages><English tag='en'/><Spanish tag=''/></Languages><Text>" + goodLine + "</Text></body>", ""},
-        {"attribute on Languages", "<body><Languages v='1'><English tag='en'/></Languages><Text>" + goodLine + "</Text></body>", ""},
-        {"line without text", Loc(goodLine + "<Line><en>orphan</en></Line>"), ""},
-        {"malformed additional resource", Loc(goodLine), "<body><Text>"},
-        {"additional resource without body", Loc(goodLine), "<Text>" + goodLine + "</Text>"},
-        {"additional resource without Text", Loc(goodLine), "<body><Lines/></body>"},
-        {"line without text in the additional resource", Loc(goodLine), UserLoc("<Line><es>x</es></Line>")},
+        {"no main resource", std::nullopt, amara, "\"loc\" is missing", exitEn, amaraEn},
+        {"malformed main resource", Loc(exitLine + "<Line text='Ask'>"), amara, "\"loc\" (in memory): not read: not well-formed", exitEn, amaraEn},
+        {"empty main resource", "", amara, "\"loc\" (in memory): not read: the file is empty", exitEn, amaraEn},
+        {"no top-level body", "<root>" + std::string(kLanguages) + "<Text>" + exitLine + "</Text></root>", amara,
+         "\"loc\" (in memory): not read: no top-level body", exitEn, amaraEn},
+        {"no Languages", "<body><Text>" + exitLine + "</Text></body>", amara, "\"loc\" (in memory): no Languages", exitEn, amaraEn},
+        {"no Text: the additional texts still show", "<body>" + std::string(kLanguages) + "</body>", amara,
+         "\"loc\" (in memory): no Text", exitEn, "Amara"},
+        {"unknown language name: the other languages still show",
+         "<body><Languages><english tag='en'/><Spanish tag='es'/></Languages><Text>" + exitLine + "</Text></body>", amara,
+         "\"english\" is no language name", exitEn, amaraEn},
+        {"language without tag", "<body><Languages><English tag='en'/><Spanish/></Languages><Text>" + exitLine + "</Text></body>",
+         amara, "Spanish has no tag", "Exit", "Amara"},
+        {"language with empty tag",
+         "<body><Languages><English tag='en'/><Spanish tag=''/></Languages><Text>" + exitLine + "</Text></body>", amara,
+         "Spanish has no tag", "Exit", "Amara"},
+        {"attribute on Languages", "<body><Languages v='1'><English tag='en'/></Languages><Text>" + exitLine + "</Text></body>",
+         amara, "attributes on Languages are ignored", "Exit", "Amara"},
+        {"line without text", Loc(exitLine + "<Line><en>orphan</en></Line>"), amara,
+         "\"loc\" (in memory): element 2 of Text is a Line with translations but no text", "Exit", "Amara"},
+        {"no additional resource", Loc(exitLine), std::nullopt, "\"user_loc\" is missing", "Exit", amaraEn},
+        {"malformed additional resource", Loc(exitLine), "<body><Text>", "\"user_loc\" (in memory): not read: not well-formed",
+         "Exit", amaraEn},
+        {"additional resource without body", Loc(exitLine), "<Text>" + exitLine + "</Text>",
+         "\"user_loc\" (in memory): not read: no top-level body", "Exit", amaraEn},
+        {"additional resource without Text", Loc(exitLine), "<body><Lines/></body>", "\"user_loc\" (in memory): no Text",
+         "Exit", amaraEn},
+        {"line without text in the additional resource", Loc(exitLine),
+         UserLoc("<Line><es>x</es></Line><Line text='Amara'><en>Amara</en></Line>"),
+         "\"user_loc\" (in memory): element 1 of Text is a Line with translations but no text", "Exit", "Amara"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Localizator::Reset();
         engine.resources() = Resources();
-        SetLoc(c.loc);
-        if (!c.userLoc.empty()) SetUserLoc(c.userLoc);
-        EXPECT_EQ(En("Exit"), NotFound("Exit", "English"));
-        EXPECT_TRUE(Localizator::strings().empty());
+        if (c.loc) SetLoc(*c.loc);
+        if (c.userLoc) SetUserLoc(*c.userLoc);
+        const std::size_t logged = engine.log().Lines().size();
+        EXPECT_EQ(En("Exit"), c.exit);
+        EXPECT_EQ(En("Amara"), c.amara);
         EXPECT_TRUE(Localizator::isInited());
+        std::string lines;
+        for (std::size_t i = logged; i < engine.log().Lines().size(); ++i) lines += engine.log().Lines()[i] + "\n";
+        EXPECT_NE(lines.find(c.logged), std::string::npos) << lines;
+        EXPECT_NE(lines.find("text catalogue: resource"), std::string::npos) << lines;
     }
+}
+
+TEST_F(LocalizatorTest, ACatalogueThatLoadsWellLogsNothingAndABrokenOneLittle) {
+    SetLoc(Loc("<Line text='Exit'><en>Exit</en></Line>"));
+    SetUserLoc(UserLoc("<Line text='Amara'><en>Amara</en></Line>"));
+    EXPECT_EQ(En("Exit"), "Exit");
+    EXPECT_TRUE(engine.log().Lines().empty());
+
+    Localizator::Reset();
+    std::string orphans;
+    for (int i = 0; i < 40; ++i) orphans += "<Line><en>orphan</en></Line>";
+    SetLoc(Loc(orphans + "<Line text='Exit'><en>Exit</en></Line>"));
+    EXPECT_EQ(En("Exit"), "Exit");
+    ASSERT_EQ(engine.log().Lines().size(), 6u) << "five faults and a count of the rest";
+    EXPECT_NE(engine.log().Lines().back().find("35 more faults"), std::string::npos) << engine.log().Lines().back();
 }
 
 TEST_F(LocalizatorTest, HarmlessOddities) {

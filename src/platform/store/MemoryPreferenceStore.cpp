@@ -30,8 +30,8 @@ void MemoryPreferenceStore::SetString(const std::string& key, const std::string&
     values_.insert_or_assign(key, value);
 }
 
-bool MemoryPreferenceStore::HasKey(const std::string& key) const {
-    return values_.find(key) != values_.end();
+KeyState MemoryPreferenceStore::FindKey(const std::string& key) const {
+    return values_.find(key) != values_.end() ? KeyState::kPresent : KeyState::kMissing;
 }
 
 std::vector<PreferenceEntry> MemoryPreferenceStore::Entries() const {

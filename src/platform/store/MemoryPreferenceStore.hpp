@@ -22,7 +22,7 @@ public:
     void SetInt(const std::string& key, std::int32_t value) override;
     std::string GetString(const std::string& key) const override;
     void SetString(const std::string& key, const std::string& value) override;
-    bool HasKey(const std::string& key) const override;
+    KeyState FindKey(const std::string& key) const override;
     std::vector<PreferenceEntry> Entries() const override;
 
 private:

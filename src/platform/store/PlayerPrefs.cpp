@@ -15,5 +15,6 @@ void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
     Engine::Current().prefs().SetString(key, value);
 }
 bool PlayerPrefs::HasKey(const std::string& key) { return Engine::Current().prefs().HasKey(key); }
+KeyState PlayerPrefs::FindKey(const std::string& key) { return Engine::Current().prefs().FindKey(key); }
 
 } // namespace ff

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/store/PreferenceStore.hpp"
+
 namespace ff {
 
 /// The game's way to the preference store of the running engine: the same six
@@ -13,6 +15,9 @@ struct PlayerPrefs {
     static std::string GetString(const std::string& key);
     static void SetString(const std::string& key, const std::string& value);
     static bool HasKey(const std::string& key);
+    /// Like HasKey, but tells a key that is missing from one whose value could
+    /// not be read (see PreferenceStore::FindKey).
+    static KeyState FindKey(const std::string& key);
 };
 
 } // namespace ff

@@ -19,6 +19,10 @@ struct PreferenceEntry {
     std::string textValue;
 };
 
+/// What a store knows of one key: a value, no value, or nothing at all
+/// because the value could not be read (the file is busy or unreadable).
+enum class KeyState { kMissing, kPresent, kUnknown };
+
 class PreferenceStore {
 public:
     virtual ~PreferenceStore() = default;
@@ -33,8 +37,14 @@ public:
     virtual std::string GetString(const std::string& key) const = 0;
     /// Stores `value` (UTF-8, any length) under `key`. Durable on return.
     virtual void SetString(const std::string& key, const std::string& value) = 0;
-    /// True when any value, integer or text, is stored under `key`.
-    virtual bool HasKey(const std::string& key) const = 0;
+    /// True when any value, integer or text, is stored under `key`, and also
+    /// when the store cannot tell (KeyState::kUnknown): a caller that writes a
+    /// default when the key is missing must never write it over a value that
+    /// merely could not be read.
+    virtual bool HasKey(const std::string& key) const { return FindKey(key) != KeyState::kMissing; }
+    /// Whether `key` holds a value, tells "no value" apart from "could not be
+    /// read". Stores that cannot fail to read never answer kUnknown.
+    virtual KeyState FindKey(const std::string& key) const = 0;
 
     /// Every stored value, sorted by key (bytewise). For tools such as the
     /// headless driver's `prefs` command; the game itself never enumerates.

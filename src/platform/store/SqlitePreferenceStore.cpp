@@ -22,10 +22,6 @@ namespace fs = std::filesystem;
 constexpr std::int32_t kApplicationId = 0x46465053;
 // Bump when the table layout changes; a newer file is left alone, not misread.
 constexpr int kSchemaVersion = 1;
-// Long enough to ride out another instance's write, short enough not to hang
-// the game when the file is held for good.
-constexpr int kBusyTimeoutMs = 2000;
-
 constexpr int kKindInt = 0;
 constexpr int kKindText = 1;
 
@@ -122,7 +118,7 @@ std::string ErrorText(sqlite3* db, int rc) {
     return message != nullptr && *message != '\0' ? message : sqlite3_errstr(rc);
 }
 
-DbHandle OpenDb(const fs::path& file, int flags, std::string& error) {
+DbHandle OpenDb(const fs::path& file, int flags, int busyTimeoutMs, std::string& error) {
     sqlite3* raw = nullptr;
     const std::string name = PathText(file);
     // SQLite hands back a handle even when the open fails; it must be closed.
@@ -133,7 +129,7 @@ DbHandle OpenDb(const fs::path& file, int flags, std::string& error) {
         return nullptr;
     }
     sqlite3_extended_result_codes(db.get(), 1);
-    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    sqlite3_busy_timeout(db.get(), busyTimeoutMs);
     return db;
 }
 
@@ -218,9 +214,10 @@ Finding Validate(sqlite3* db) {
     if (rc != SQLITE_OK) {
         return FromError(db, rc);
     }
-    // The header and the schema can be intact while a data page is not; a
-    // store is small, so reading all of it once per start is cheap.
-    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &raw, nullptr);
+    // The header and the schema can be intact while a data page is not, or
+    // while the key index and the table disagree (which only the full check
+    // compares); a store is small, so checking all of it once per start is cheap.
+    rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &raw, nullptr);
     stmt.reset(raw);
     if (rc != SQLITE_OK) {
         return FromError(db, rc);
@@ -236,7 +233,7 @@ Finding Validate(sqlite3* db) {
     return {Verdict::kUse, {}};
 }
 
-Finding Examine(const fs::path& file) {
+Finding Examine(const fs::path& file, int busyTimeoutMs) {
     std::error_code ec;
     const fs::file_status status = fs::status(file, ec);
     if (status.type() == fs::file_type::not_found) {
@@ -246,7 +243,8 @@ Finding Examine(const fs::path& file) {
         return {Verdict::kGiveUp, "cannot be examined (" + ec.message() + ")"};
     }
     if (!fs::is_regular_file(status)) {
-        return {Verdict::kMoveAside, "is not a regular file"};
+        // Checked before; something put a folder or a device here since.
+        return {Verdict::kGiveUp, "is not a file"};
     }
     const std::uintmax_t size = fs::file_size(file, ec);
     if (ec) {
@@ -260,7 +258,7 @@ Finding Examine(const fs::path& file) {
     }
 
     std::string error;
-    DbHandle db = OpenDb(file, SQLITE_OPEN_READONLY, error);
+    DbHandle db = OpenDb(file, SQLITE_OPEN_READONLY, busyTimeoutMs, error);
     if (!db) {
         return {Verdict::kMoveAside, "cannot be opened (" + error + ")"};
     }
@@ -271,7 +269,7 @@ Finding Examine(const fs::path& file) {
     db.reset();
     // The header says the file is ours, so rolling its journal back is
     // exactly what SQLite would do on the next write anyway.
-    db = OpenDb(file, SQLITE_OPEN_READWRITE, error);
+    db = OpenDb(file, SQLITE_OPEN_READWRITE, busyTimeoutMs, error);
     if (!db) {
         return {Verdict::kMoveAside, "cannot be opened (" + error + ")"};
     }
@@ -362,8 +360,22 @@ int CreateSchema(sqlite3* db) {
 
 } // namespace
 
+std::string SqlitePreferenceStore::WhyNotAFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    switch (fs::status(file, ec).type()) {
+    case fs::file_type::regular:
+    case fs::file_type::not_found:
+    case fs::file_type::none:  // Cannot tell (e.g. no permission): the open says why.
+        return {};
+    case fs::file_type::directory:
+        return "is a folder, not a file";
+    default:
+        return "is not a regular file";
+    }
+}
+
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::filesystem::path& requested,
-                                                                   std::string& notice) {
+                                                                   std::string& notice, int busyTimeoutMs) {
     notice.clear();
     // Whatever goes wrong, the caller gets one line: SQLite's own messages
     // (and, in theory, file names) may contain line breaks.
@@ -378,6 +390,11 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
         file = requested;
     }
     const std::string prefix = "preference store " + PathText(file) + " ";
+    // A mistyped path may name the player's own folder: it is never moved aside.
+    if (const std::string why = WhyNotAFile(file); !why.empty()) {
+        notice = prefix + why;
+        return nullptr;
+    }
 
     if (file.has_parent_path()) {
         fs::create_directories(file.parent_path(), ec);
@@ -387,7 +404,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
         }
     }
 
-    const Finding finding = Examine(file);
+    const Finding finding = Examine(file, busyTimeoutMs);
     if (finding.verdict == Verdict::kGiveUp) {
         notice = prefix + finding.reason;
         return nullptr;
@@ -409,7 +426,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
     };
 
     std::string error;
-    DbHandle db = OpenDb(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+    DbHandle db = OpenDb(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyTimeoutMs, error);
     if (!db) {
         return cannotCreate(error);
     }
@@ -513,48 +530,67 @@ std::string SqlitePreferenceStore::GetString(const std::string& key) const {
     return {};
 }
 
-bool SqlitePreferenceStore::HasKey(const std::string& key) const {
+KeyState SqlitePreferenceStore::FindKey(const std::string& key) const {
     const StatementUse use(select_);
     if (BindText(select_, 1, key) != SQLITE_OK) {
         Fail("read");
-        return false;
+        return KeyState::kUnknown;
     }
     const int rc = sqlite3_step(select_);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        Fail("read");
+    if (rc == SQLITE_ROW) {
+        return KeyState::kPresent;
     }
-    return rc == SQLITE_ROW;
+    if (rc == SQLITE_DONE) {
+        return KeyState::kMissing;
+    }
+    Fail("read");
+    return KeyState::kUnknown;
 }
 
 void SqlitePreferenceStore::SetInt(const std::string& key, std::int32_t value) {
-    Put(key, false, value, {});
+    Put({key, false, value, {}});
 }
 
 void SqlitePreferenceStore::SetString(const std::string& key, const std::string& value) {
-    Put(key, true, 0, value);
+    Put({key, true, 0, value});
 }
 
-void SqlitePreferenceStore::Put(const std::string& key, bool isText, std::int32_t intValue,
-                                const std::string& textValue) {
+bool SqlitePreferenceStore::Put(const PreferenceEntry& entry) {
     const StatementUse use(upsert_);
-    int rc = BindText(upsert_, 1, key);
+    int rc = BindText(upsert_, 1, entry.key);
     if (rc == SQLITE_OK) {
-        rc = sqlite3_bind_int(upsert_, 2, isText ? kKindText : kKindInt);
+        rc = sqlite3_bind_int(upsert_, 2, entry.isText ? kKindText : kKindInt);
     }
     if (rc == SQLITE_OK) {
-        rc = isText ? sqlite3_bind_null(upsert_, 3) : sqlite3_bind_int(upsert_, 3, intValue);
+        rc = entry.isText ? sqlite3_bind_null(upsert_, 3) : sqlite3_bind_int(upsert_, 3, entry.intValue);
     }
     if (rc == SQLITE_OK) {
-        rc = isText ? BindText(upsert_, 4, textValue) : sqlite3_bind_null(upsert_, 4);
+        rc = entry.isText ? BindText(upsert_, 4, entry.textValue) : sqlite3_bind_null(upsert_, 4);
     }
     // No transaction is open, so the step commits (and syncs) on its own.
     if (rc != SQLITE_OK || sqlite3_step(upsert_) != SQLITE_DONE) {
         Fail("write");
+        return false;
     }
+    return true;
+}
+
+void SqlitePreferenceStore::SetBusyTimeout(int busyTimeoutMs) {
+    sqlite3_busy_timeout(db_, busyTimeoutMs);
+}
+
+bool SqlitePreferenceStore::IsReadOnly() const {
+    return sqlite3_db_readonly(db_, "main") == 1;
 }
 
 std::vector<PreferenceEntry> SqlitePreferenceStore::Entries() const {
     std::vector<PreferenceEntry> entries;
+    ReadAll(entries);
+    return entries;
+}
+
+bool SqlitePreferenceStore::ReadAll(std::vector<PreferenceEntry>& entries) const {
+    entries.clear();
     const StatementUse use(list_);
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(list_)) == SQLITE_ROW) {
@@ -570,8 +606,9 @@ std::vector<PreferenceEntry> SqlitePreferenceStore::Entries() const {
     }
     if (rc != SQLITE_DONE) {
         Fail("list the entries");
+        return false;
     }
-    return entries;
+    return true;
 }
 
 } // namespace ff

@@ -20,21 +20,34 @@ namespace ff {
 /// same file see each other's writes. One thread at a time.
 class SqlitePreferenceStore final : public PreferenceStore {
 public:
+    /// How long an open or a write waits for another process to release the
+    /// file before it fails as busy, in milliseconds.
+    static constexpr int kDefaultBusyTimeoutMs = 2000;
+
     /// Opens the store kept in `file`, creating it (and its parent directories)
     /// when it does not exist; a zero-length file is taken as a new, empty store.
     ///
     /// A file that cannot be read, is not SQLite, belongs to another program or
-    /// is corrupt is never written to. It is moved aside to `<file>.damaged-N`
-    /// (the lowest N not already taken; nothing is overwritten) and an empty
-    /// store is created in its place.
+    /// fails SQLite's full integrity check is never written to. It is moved
+    /// aside to `<file>.damaged-N` (the lowest N not already taken; nothing is
+    /// overwritten) and an empty store is created in its place. Something at
+    /// `file` that is not a file at all (a folder, a device) is left alone: see
+    /// WhyNotAFile.
     ///
     /// `notice` is overwritten: empty when all went well, otherwise one line
     /// (no newline) for the log or the player: which file, what was wrong and
     /// where it was moved. Returns nullptr (with the reason in `notice`) only
     /// when no usable store can be had at `file` at all, e.g. the directory is
-    /// not writable or another process holds the file locked.
-    static std::unique_ptr<SqlitePreferenceStore> Open(const std::filesystem::path& file,
-                                                       std::string& notice);
+    /// not writable or another process holds the file locked for longer than
+    /// `busyTimeoutMs`.
+    static std::unique_ptr<SqlitePreferenceStore> Open(const std::filesystem::path& file, std::string& notice,
+                                                       int busyTimeoutMs = kDefaultBusyTimeoutMs);
+
+    /// Why `file` can never hold a store and must not be touched, completing
+    /// "<file> ..." ("is a folder, not a file"); empty for a regular file, a
+    /// link to one, or a path where nothing exists yet (a dangling link
+    /// included). Reads only the file's type.
+    static std::string WhyNotAFile(const std::filesystem::path& file);
 
     /// Where the game keeps its preferences: `$XDG_DATA_HOME/facefold/prefs.db`
     /// when XDG_DATA_HOME is an absolute path, else
@@ -57,10 +70,27 @@ public:
     /// When the file cannot be written (disk full, read-only) the value is not
     /// stored, the previous value stays, and LastError says why.
     void SetString(const std::string& key, const std::string& value) override;
-    /// On a read error (see LastError) returns false.
-    bool HasKey(const std::string& key) const override;
+    /// KeyState::kUnknown on a read error (see LastError), e.g. when another
+    /// process holds the file for longer than the busy timeout.
+    KeyState FindKey(const std::string& key) const override;
     /// On a read error (see LastError) returns the entries read so far.
     std::vector<PreferenceEntry> Entries() const override;
+
+    /// Every stored value into `entries` (sorted by key, as Entries); false,
+    /// with LastError set and `entries` incomplete, when the file could not
+    /// be read to the end.
+    bool ReadAll(std::vector<PreferenceEntry>& entries) const;
+    /// Stores one value (its key, kind and value), replacing any earlier one;
+    /// durable on return. False, with LastError set and the file unchanged,
+    /// when the file could not take it.
+    bool Put(const PreferenceEntry& entry);
+
+    /// How long later reads and writes wait for another process to release
+    /// the file, in milliseconds.
+    void SetBusyTimeout(int busyTimeoutMs);
+
+    /// True when SQLite could open the file for reading only: every write fails.
+    bool IsReadOnly() const;
 
     /// One line describing the most recent read or write that failed, or empty
     /// while every operation has succeeded. Never cleared once set.
@@ -72,7 +102,6 @@ public:
 private:
     SqlitePreferenceStore(std::filesystem::path file, sqlite3* db);
     bool Prepare();
-    void Put(const std::string& key, bool isText, std::int32_t intValue, const std::string& textValue);
     void Fail(const char* operation) const;
 
     std::filesystem::path file_;

@@ -38,7 +38,7 @@ void AppendTextContent(const XmlElement& element, std::string& out) {
 
 class Parser {
 public:
-    explicit Parser(std::string_view input) : in_(input) {}
+    Parser(std::string_view input, const XmlElementSink* sink) : in_(input), sink_(sink) {}
 
     XmlParseResult Run() {
         XmlParseResult result;
@@ -194,11 +194,13 @@ private:
     }
 
     void Attach(XmlElement element) {
+        if (sink_ != nullptr && (*sink_)(element, open_)) return;
         if (open_.empty()) document_.roots.push_back(std::move(element));
         else open_.back().children.push_back(std::move(element));
     }
 
     std::string_view in_;
+    const XmlElementSink* sink_;
     std::size_t pos_ = 0;
     std::vector<XmlElement> open_;       // elements whose end tag is still to come
     std::vector<std::size_t> openedAt_; // where each of them began, for messages
@@ -240,6 +242,9 @@ const XmlElement* XmlDocument::LastRoot(std::string_view rootName) const {
     return nullptr;
 }
 
-XmlParseResult XmlReader::Parse(std::string_view input) { return Parser(input).Run(); }
+XmlParseResult XmlReader::Parse(std::string_view input) { return Parser(input, nullptr).Run(); }
+XmlParseResult XmlReader::Parse(std::string_view input, const XmlElementSink& sink) {
+    return Parser(input, sink ? &sink : nullptr).Run();
+}
 
 } // namespace ff

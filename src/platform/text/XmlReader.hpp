@@ -1,5 +1,7 @@
 #pragma once
 #include <cstddef>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +60,12 @@ struct XmlParseResult {
     explicit operator bool() const { return ok; }
 };
 
+/// Called as each element ends (its children and text complete), with the
+/// elements it stands in, outermost first. Returning true takes the element:
+/// it is left out of the document, so that a large document can be read
+/// without holding all of it at once.
+using XmlElementSink = std::function<bool(XmlElement& element, std::span<const XmlElement> ancestors)>;
+
 /// Reader of the game's text resources. The format is a strict subset of XML
 /// read without any of XML's rewriting, so that a translation comes out
 /// exactly as it was typed:
@@ -79,6 +87,8 @@ struct XmlReader {
 
     /// Parses `input`; see XmlParseResult.
     static XmlParseResult Parse(std::string_view input);
+    /// Parses `input`, offering every element to `sink` as it ends.
+    static XmlParseResult Parse(std::string_view input, const XmlElementSink& sink);
 };
 
 } // namespace ff

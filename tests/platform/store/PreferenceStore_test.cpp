@@ -1,3 +1,4 @@
+#include "platform/store/FilePreferenceStore.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
 #include "platform/store/SqlitePreferenceStore.hpp"
 
@@ -5,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,6 +84,22 @@ void RunSql(const fs::path& file, const std::string& sql) {
     sqlite3_close(db);
 }
 
+// The first column of the first row of `sql`, read with SQLite directly.
+std::string QueryText(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::string result = "(no row)";
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(stmt, 0);
+            result = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
 // Bytes that are certainly not SQLite: a fixed pseudo-random stream.
 std::string Garbage(std::size_t size, unsigned seed) {
     std::mt19937 random(seed);
@@ -152,6 +170,16 @@ struct SqliteBackend {
     }
 };
 
+struct FileBackend {
+    static constexpr const char* kName = "File";
+    static constexpr bool kPersists = true;
+    static std::unique_ptr<PreferenceStore> Open(const fs::path& file) {
+        auto store = std::make_unique<FilePreferenceStore>(file);
+        EXPECT_EQ(store->Status(), "");
+        return store;
+    }
+};
+
 struct BackendNames {
     template <typename Backend>
     static std::string GetName(int) {
@@ -191,7 +219,7 @@ private:
     std::unique_ptr<PreferenceStore> store_;
 };
 
-using Backends = ::testing::Types<MemoryBackend, SqliteBackend>;
+using Backends = ::testing::Types<MemoryBackend, SqliteBackend, FileBackend>;
 TYPED_TEST_SUITE(PreferenceStoreTest, Backends, BackendNames);
 
 TYPED_TEST(PreferenceStoreTest, MissingKeysReadAsZeroFallbackOrEmpty) {
@@ -560,6 +588,20 @@ const DamagedCase kDamagedCases[] = {
          bytes.replace(page, page, Garbage(page, 2));
          WriteBytes(file, bytes);
      }},
+    // Every page reads well and the quick check passes, but the key index
+    // still lists "COINS" while the table's row now says "COINT".
+    {"StoreWhoseIndexAndTableDisagree",
+     [](const fs::path& file) {
+         MakeStore(file, "saved");
+         const std::size_t root = std::stoul(QueryText(file, "SELECT rootpage FROM sqlite_schema WHERE name = 'prefs'"));
+         std::string bytes = ReadBytes(file);
+         const std::size_t page = PageSize(bytes);
+         const std::size_t at = bytes.find("COINS", (root - 1) * page);
+         ASSERT_LT(at, root * page) << "the row must sit on the table's own page";
+         bytes[at + 4] = 'T';
+         WriteBytes(file, bytes);
+         ASSERT_EQ(QueryText(file, "PRAGMA quick_check"), "ok") << "only the full check may see this damage";
+     }},
 };
 
 class SqlitePreferenceStoreDamaged : public ::testing::TestWithParam<DamagedCase> {};
@@ -638,6 +680,275 @@ TEST(SqlitePreferenceStoreDamagedNames, JournalTravelsWithTheMovedFile) {
     store->SetInt("COINS", 1);
     EXPECT_EQ(store->LastError(), "");
     EXPECT_EQ(store->GetInt("COINS"), 1);
+}
+
+
+// ---------------------------------------------------------------------------
+// Something at the path that is not a file is refused, never moved aside.
+
+TEST(SqlitePreferenceStoreFile, AFolderAtThePathIsRefusedAndLeftAlone) {
+    TempDir dir;
+    const fs::path folder = dir.path() / "Documents";
+    fs::create_directories(folder);
+    WriteBytes(folder / "letter.txt", "the player's own file");
+    std::string notice;
+    EXPECT_EQ(SqlitePreferenceStore::Open(folder, notice), nullptr);
+    EXPECT_NE(notice.find("is a folder"), std::string::npos) << notice;
+    EXPECT_NE(SqlitePreferenceStore::WhyNotAFile(folder), "");
+    EXPECT_EQ(ReadBytes(folder / "letter.txt"), "the player's own file");
+    EXPECT_FALSE(fs::exists(WithSuffix(folder, ".damaged-1")));
+
+    // Not a folder: nothing yet, a dangling link, or a file.
+    EXPECT_EQ(SqlitePreferenceStore::WhyNotAFile(dir.path() / "new.db"), "");
+    fs::create_symlink(dir.path() / "nowhere" / "prefs.db", dir.path() / "link.db");
+    EXPECT_EQ(SqlitePreferenceStore::WhyNotAFile(dir.path() / "link.db"), "");
+    EXPECT_EQ(SqlitePreferenceStore::WhyNotAFile(folder / "letter.txt"), "");
+}
+
+// ---------------------------------------------------------------------------
+// The store the game plays on: progress is kept when the file cannot take it.
+
+// Holds an exclusive lock on a store file, as another program writing to it.
+class HeldLock {
+public:
+    explicit HeldLock(const fs::path& file) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~HeldLock() { Release(); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+    void Release() {
+        if (db_ != nullptr) {
+            sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(db_);
+            db_ = nullptr;
+        }
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// Caps the size of any file this process writes, as a full disk would; the
+// signal a write past the cap raises is ignored so that the write fails.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit() { Lift(); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    void Lift() {
+        if (!lifted_) {
+            ::setrlimit(RLIMIT_FSIZE, &old_);
+            ::signal(SIGXFSZ, oldHandler_);
+            lifted_ = true;
+        }
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+    bool lifted_ = false;
+};
+
+// A store with short waits, whose notices are collected.
+struct WatchedStore {
+    explicit WatchedStore(const fs::path& file) : store(file, {.openBusyTimeoutMs = 20, .playBusyTimeoutMs = 20}) {
+        store.SetNoticeSink([this](const std::string& line) { notices.push_back(line); });
+    }
+    FilePreferenceStore store;
+    std::vector<std::string> notices;
+};
+
+// What a later run finds in the file.
+std::vector<EntryTuple> StoredIn(const fs::path& file) {
+    std::string notice;
+    auto store = SqlitePreferenceStore::Open(file, notice);
+    EXPECT_NE(store, nullptr) << notice;
+    return store ? AsTuples(store->Entries()) : std::vector<EntryTuple>{};
+}
+
+struct UnusableCase {
+    const char* name;
+    // Makes the file at `file` unusable and returns what undoes that.
+    std::function<std::function<void()>(const fs::path& file)> make;
+    const char* reason;  // Part of the one line the player is told.
+    // What the game may know of a key meanwhile: a file that is there but
+    // cannot be read might hold it.
+    KeyState unwrittenKey = KeyState::kMissing;
+};
+
+std::ostream& operator<<(std::ostream& out, const UnusableCase& c) { return out << c.name; }
+
+const UnusableCase kUnusableCases[] = {
+    {"ParentPathIsAFile",
+     [](const fs::path& file) -> std::function<void()> {
+         WriteBytes(file.parent_path(), "a file where a folder should be");
+         return [folder = file.parent_path()] { fs::remove(folder); };
+     },
+     "cannot be created"},
+    {"DanglingLink",
+     [](const fs::path& file) -> std::function<void()> {
+         fs::create_directories(file.parent_path());
+         const fs::path target = file.parent_path() / "gone" / "prefs.db";
+         fs::create_symlink(target, file);
+         return [folder = target.parent_path()] { fs::create_directories(folder); };
+     },
+     "cannot be created"},
+    {"DiskFull",
+     [](const fs::path& file) -> std::function<void()> {
+         fs::create_directories(file.parent_path());
+         auto limit = std::make_shared<FileSizeLimit>(0);
+         return [limit] { limit->Lift(); };
+     },
+     "cannot be created"},
+    {"DamagedAndNoNameLeftToMoveItTo",
+     [](const fs::path& file) -> std::function<void()> {
+         fs::create_directories(file.parent_path());
+         WriteBytes(file, Garbage(3000, 5));
+         for (int n = 1; n <= 10000; ++n) {
+             std::ofstream(WithSuffix(file, ".damaged-" + std::to_string(n)));
+         }
+         return [file] { fs::remove(WithSuffix(file, ".damaged-1")); };
+     },
+     "could not move it aside", KeyState::kUnknown},
+    {"ReadOnlyFolder",
+     [](const fs::path& file) -> std::function<void()> {
+         fs::create_directories(file.parent_path());
+         fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+         return [folder = file.parent_path()] { fs::permissions(folder, fs::perms::owner_all); };
+     },
+     "cannot be created"},
+};
+
+class FilePreferenceStoreUnusable : public ::testing::TestWithParam<UnusableCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Files, FilePreferenceStoreUnusable, ::testing::ValuesIn(kUnusableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(FilePreferenceStoreUnusable, PlaysOnInMemoryTellsOnceAndSavesOnceTheFileWorks) {
+    if (std::string(GetParam().name) == "ReadOnlyFolder" && ::geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not bind root";
+    }
+    TempDir dir;
+    const fs::path file = dir.path() / "data" / "prefs.db";
+    std::function<void()> repair = GetParam().make(file);
+
+    WatchedStore watched(file);
+    FilePreferenceStore& store = watched.store;
+    ASSERT_EQ(watched.notices.size(), 1u);
+    const std::string& told = watched.notices.front();
+    EXPECT_EQ(told.rfind("Progress cannot be saved", 0), 0u) << told;
+    EXPECT_NE(told.find(GetParam().reason), std::string::npos) << told;
+    EXPECT_NE(told.find(file.string()), std::string::npos) << told;
+    EXPECT_EQ(told.find('\n'), std::string::npos) << told;
+    EXPECT_EQ(store.Status(), told);
+
+    EXPECT_EQ(store.FindKey("COINS"), GetParam().unwrittenKey);
+    store.SetInt("COINS", 40);
+    store.SetString("LANGUAGE", "FR");
+    EXPECT_EQ(store.GetInt("COINS"), 40);
+    EXPECT_EQ(store.GetString("LANGUAGE"), "FR");
+    EXPECT_EQ(watched.notices.size(), 1u) << "told once, not at every write";
+
+    repair();
+    store.SetInt("GAMES_DONE", 1);
+    EXPECT_EQ(store.Status(), "");
+    ASSERT_GE(watched.notices.size(), 2u);
+    EXPECT_NE(watched.notices.back().find("saved again"), std::string::npos) << watched.notices.back();
+    EXPECT_EQ(std::count_if(watched.notices.begin(), watched.notices.end(),
+                            [](const std::string& line) { return line.find("cannot be saved") != std::string::npos; }),
+              1);
+    const std::vector<EntryTuple> expected{
+        {"COINS", false, 40, ""}, {"GAMES_DONE", false, 1, ""}, {"LANGUAGE", true, 0, "FR"}};
+    EXPECT_EQ(StoredIn(file), expected);
+}
+
+TEST(FilePreferenceStoreFullDisk, AFailedWriteIsKeptToldOnceAndReachesTheFileOnceSpaceIsBack) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.db";
+    WatchedStore watched(file);
+    FilePreferenceStore& store = watched.store;
+    store.SetInt("COINS", 500);
+    ASSERT_EQ(store.Status(), "");
+
+    FileSizeLimit full(fs::file_size(file));
+    store.SetInt("COINS", 510);
+    store.SetString("LANGUAGE", "DE");
+    EXPECT_EQ(store.GetInt("COINS"), 510) << "the game keeps the value";
+    EXPECT_EQ(store.GetString("LANGUAGE"), "DE");
+    ASSERT_EQ(watched.notices.size(), 1u) << "told once for two failed writes";
+    EXPECT_NE(watched.notices.front().find("could not write"), std::string::npos) << watched.notices.front();
+    EXPECT_NE(store.Status(), "");
+    EXPECT_FALSE(store.SaveNow()) << "still full";
+    EXPECT_EQ(QueryText(file, "SELECT int_value FROM prefs WHERE key = 'COINS'"), "500");
+
+    full.Lift();
+    EXPECT_TRUE(store.SaveNow());
+    EXPECT_EQ(store.Status(), "");
+    EXPECT_EQ(watched.notices.size(), 2u);
+    const std::vector<EntryTuple> expected{{"COINS", false, 510, ""}, {"LANGUAGE", true, 0, "DE"}};
+    EXPECT_EQ(StoredIn(file), expected);
+}
+
+TEST(FilePreferenceStoreBusy, AValueThatCouldNotBeReadIsUnknownAndNeverOverwritten) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.db";
+    {
+        FilePreferenceStore earlier(file);
+        earlier.SetInt("COINS", 500);
+        earlier.SetString("LANGUAGE", "PL");
+    }
+    HeldLock lock(file);
+    WatchedStore watched(file);
+    FilePreferenceStore& store = watched.store;
+    ASSERT_EQ(watched.notices.size(), 1u);
+    EXPECT_NE(watched.notices.front().find("locked"), std::string::npos) << watched.notices.front();
+    EXPECT_EQ(store.FindKey("COINS"), KeyState::kUnknown);
+    EXPECT_TRUE(store.HasKey("COINS")) << "a value that could not be read is not a missing one";
+
+    // Played on top of a balance nobody could see.
+    store.SetInt("COINS", store.GetInt("COINS") + 10);
+    store.SetInt("GAMES_DONE", 1);
+    EXPECT_EQ(store.FindKey("GAMES_DONE"), KeyState::kPresent);
+    EXPECT_EQ(watched.notices.size(), 1u);
+
+    lock.Release();
+    EXPECT_TRUE(store.SaveNow());
+    EXPECT_EQ(store.GetInt("COINS"), 500) << "the stored progress comes back";
+    EXPECT_EQ(store.GetString("LANGUAGE"), "PL");
+    EXPECT_EQ(store.FindKey("MUSIC"), KeyState::kMissing);
+    const std::vector<EntryTuple> expected{
+        {"COINS", false, 500, ""}, {"GAMES_DONE", false, 1, ""}, {"LANGUAGE", true, 0, "PL"}};
+    EXPECT_EQ(StoredIn(file), expected);
+}
+
+TEST(SqlitePreferenceStoreBusy, AReadThatTimesOutIsUnknownNotMissing) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.db";
+    std::string notice;
+    auto store = SqlitePreferenceStore::Open(file, notice, 20);
+    ASSERT_NE(store, nullptr) << notice;
+    store->SetInt("COINS", 500);
+    HeldLock lock(file);
+    EXPECT_EQ(store->FindKey("COINS"), KeyState::kUnknown);
+    EXPECT_EQ(store->FindKey("MUSIC"), KeyState::kUnknown);
+    EXPECT_TRUE(store->HasKey("MUSIC"));
+    std::vector<PreferenceEntry> entries;
+    EXPECT_FALSE(store->ReadAll(entries));
+    EXPECT_NE(store->LastError().find("could not"), std::string::npos) << store->LastError();
+    lock.Release();
+    EXPECT_EQ(store->FindKey("COINS"), KeyState::kPresent);
+    EXPECT_EQ(store->FindKey("MUSIC"), KeyState::kMissing);
 }
 
 // ---------------------------------------------------------------------------

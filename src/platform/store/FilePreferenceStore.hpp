@@ -1,0 +1,105 @@
+#pragma once
+#include "platform/store/PreferenceStore.hpp"
+#include "platform/store/SqlitePreferenceStore.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ff {
+
+/// The store the game plays on: every value lives in memory for the run and
+/// is saved to a SqlitePreferenceStore file as soon as it is written, or, when
+/// the file cannot take it (no usable file, a full disk, a read-only or busy
+/// file), as soon as the file works again. Progress is never refused and
+/// never dropped: the game plays on, the player is told once why progress
+/// cannot be saved, and the values are retried at every later write (and at
+/// every SaveNow).
+///
+/// The file is read once, when it first becomes readable; later reads are
+/// served from memory, so a read never fails during play. While the file
+/// could not be read, keys the game has not written are KeyState::kUnknown,
+/// and a value written in that time never replaces the value the file turns
+/// out to hold: the stored progress wins over what was played on top of a
+/// value nobody could see. One thread at a time.
+class FilePreferenceStore final : public PreferenceStore {
+public:
+    struct Options {
+        /// Busy timeout of the first open, in milliseconds.
+        int openBusyTimeoutMs = SqlitePreferenceStore::kDefaultBusyTimeoutMs;
+        /// Busy timeout of every later open and write, in milliseconds: short,
+        /// since it is paid during play; a write that times out is retried.
+        int playBusyTimeoutMs = 250;
+    };
+
+    /// Opens the store kept in `file` (see SqlitePreferenceStore::Open); never
+    /// fails. When no usable file can be had, the store plays in memory and
+    /// Status says why. Notices raised here are held until SetNoticeSink.
+    FilePreferenceStore(std::filesystem::path file, Options options);
+    explicit FilePreferenceStore(std::filesystem::path file) : FilePreferenceStore(std::move(file), Options()) {}
+    ~FilePreferenceStore() override;
+    FilePreferenceStore(const FilePreferenceStore&) = delete;
+    FilePreferenceStore& operator=(const FilePreferenceStore&) = delete;
+
+    using PreferenceStore::GetInt;
+    std::int32_t GetInt(const std::string& key, std::int32_t fallback) const override;
+    /// Kept at once; saved now or, if the file cannot take it, at a later try.
+    void SetInt(const std::string& key, std::int32_t value) override;
+    std::string GetString(const std::string& key) const override;
+    /// Kept at once; saved now or, if the file cannot take it, at a later try.
+    void SetString(const std::string& key, const std::string& value) override;
+    /// kUnknown for a key the game has not written while the file has never
+    /// been read.
+    KeyState FindKey(const std::string& key) const override;
+    /// The values known in this run, sorted by key.
+    std::vector<PreferenceEntry> Entries() const override;
+
+    /// Tries now to reach the file, read it if it never was, and write every
+    /// value not saved yet. True when nothing is left unsaved.
+    bool SaveNow();
+
+    /// One line a player understands while progress is not being saved: why,
+    /// and that the game keeps it until it can. Empty while all is saved.
+    const std::string& Status() const { return status_; }
+
+    /// Receives each line the player should be told, once per event: a file
+    /// moved aside, saving stopped (with the reason), saving resumed. Lines
+    /// raised before a sink is set are passed to it at once.
+    void SetNoticeSink(std::function<void(const std::string&)> sink);
+
+    /// The file this store saves to.
+    const std::filesystem::path& File() const { return file_; }
+
+private:
+    void Write(const PreferenceEntry& entry);
+    bool Connect(int busyTimeoutMs);
+    bool ReadFile();
+    bool Flush();
+    void Stopped(const std::string& reason);
+    void Tell(const std::string& line);
+
+    std::filesystem::path file_;
+    Options options_;
+    std::unique_ptr<SqlitePreferenceStore> disk_;
+    // std::less<std::string> orders as unsigned bytes, as Entries promises.
+    std::map<std::string, PreferenceEntry, std::less<>> values_;
+    // Written in this run and not in the file yet.
+    std::set<std::string, std::less<>> unsaved_;
+    // Written while the file's value could not be read: the file's value wins.
+    std::set<std::string, std::less<>> writtenBlind_;
+    // The open file's values have been merged into values_.
+    bool fileRead_ = false;
+    // FindKey may answer kMissing: the file was read, or nothing was there.
+    bool fileKnown_ = false;
+    std::string status_;
+    std::function<void(const std::string&)> sink_;
+    std::vector<std::string> heldNotices_;
+};
+
+} // namespace ff
