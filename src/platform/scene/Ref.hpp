@@ -60,11 +60,9 @@ private:
 
     void Bind(T* target) {
         if (!target) return;
-        const RegistryEntry* entry = nullptr;
-        if constexpr (kObject) entry = &target->entry_;
-        else entry = &static_cast<const Component*>(target)->entry_;
-        registry_ = entry->registry();
-        id_ = entry->id();
+        const RegistryEntry& entry = target->registryEntry();
+        registry_ = entry.registry();
+        id_ = entry.id();
     }
 
     static Ref FromEntry(const RegistryEntry& entry) {
