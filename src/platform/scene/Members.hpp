@@ -120,8 +120,8 @@ inline constexpr bool kDeclaresMembers = Access::kDeclares<C>;
         if (v.fields) v.fields->AddReadOnly(#name, [this] { return ::ff::field_text::Format(__VA_ARGS__); }); \
     }
 
-/// Declares `void name()`, callable by its name through Invoke,
-/// InvokeRepeating and Button::AddListener:
+/// Declares `void name()`, callable by its name through Invoke and
+/// InvokeRepeating:
 ///   FF_METHOD(GoToTable);
 #define FF_METHOD(name)                                                           \
     FF_MEMBER_INDEX_(name)                                                        \
