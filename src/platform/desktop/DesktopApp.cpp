@@ -70,7 +70,7 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
     };
     BootGame(engine, options.scene);
 
-    const Object* held = nullptr; // the button a press landed on, until its release
+    Ref<const Object> held; // the button a press landed on, until its release (or its destroy)
     std::size_t linksOpened = engine.device().openedUrls.size();
     long long frames = 0;
     auto last = Clock::now();
@@ -99,7 +99,7 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
         // A held button looks pressed only while the pointer is still on it,
         // as only then would letting go click it.
         const Object* hovered = ui::TapTarget(engine, window->cursor());
-        const Object* pressed = held && hovered == held ? held : nullptr;
+        const Object* pressed = held && hovered == held.get() ? held.get() : nullptr;
         window->SetHandCursor(hovered != nullptr);
         if (size.x > 0 && size.y > 0) {
             renderer->Render(engine, size, UiFeedback{pressed, hovered});

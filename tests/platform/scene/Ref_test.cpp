@@ -3,6 +3,7 @@
 #include "platform/scene/Component.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/scene/Ref.hpp"
+#include "platform/ui/Button.hpp"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,32 @@ TEST(Ref, ComparesAndConvertsLikeThePointerItStandsFor) {
     // A component not added to any object has no entry yet.
     Marker loose;
     EXPECT_EQ(Ref<Marker>(&loose).get(), nullptr);
+}
+
+// Counts the clicks it is sent.
+class Counter final : public Component {
+    FF_COMPONENT(Counter)
+public:
+    void Add(int n) { total += n; }
+    int total = 0;
+};
+
+TEST(Ref, AButtonListenerSkipsATargetThatIsGone) {
+    Engine engine;
+    auto* button = engine.CreateObject("button")->AddComponent<Button>();
+    Object* holder = engine.CreateObject("counter");
+    auto* counter = holder->AddComponent<Counter>();
+    int last = 0;
+    button->AddListener(*counter, &Counter::Add, 2);
+    button->AddListener([&] { last = 1; });
+    button->Click();
+    EXPECT_EQ(counter->total, 2);
+
+    engine.Destroy(holder);
+    engine.Tick(kFrame);
+    last = 0;
+    button->Click(); // a listener holding the freed counter would write into freed memory here
+    EXPECT_EQ(last, 1) << "the listeners after it still run";
 }
 
 TEST(ObjectRegistry, GenerationsTellEveryUseOfASlotApart) {
