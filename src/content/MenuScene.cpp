@@ -6,6 +6,7 @@
 #include "platform/audio/AudioSource.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/scene/Engine.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/ui/Label.hpp"
 
 namespace ff {
@@ -36,10 +37,10 @@ void BuildMenuScene(Engine& e) {
     Text(e, title, "text", "facefold", 150.0f, {0.98f, 0.85f, 0.35f, 1.0f})->bold = true;
     const Track players = Row(2, kPlayerChoiceGap).In(Pin(Anchor::Top, {800.0f, 130.0f}, {0.0f, 420.0f}));
     const Region start = Pin(Anchor::Top, {500.0f, 160.0f}, {0.0f, 640.0f});
-    MakeButton(e, menu, "SetGamePlayers_1", "1 Player", players.Cell(0), [control] { control->SetGamePlayers(1); });
-    MakeButton(e, menu, "SetGamePlayers_2", "2 Players", players.Cell(1), [control] { control->SetGamePlayers(2); });
-    MakeButton(e, menu, "initGame", "Start", start, [control] { control->initGame(); },
-           {.color = {0.35f, 0.8f, 0.4f, 1.0f}});
+    MakeButton(e, menu, "SetGamePlayers_1", "1 Player", players.Cell(0), Listener(*control, &menuControl::SetGamePlayers, 1));
+    MakeButton(e, menu, "SetGamePlayers_2", "2 Players", players.Cell(1), Listener(*control, &menuControl::SetGamePlayers, 2));
+    MakeButton(e, menu, "initGame", "Start", start, Listener(*control, &menuControl::initGame),
+               {.color = {0.35f, 0.8f, 0.4f, 1.0f}});
 }
 
 } // namespace ff

@@ -41,15 +41,6 @@ void Activar(Object* ventana, const std::string& hijo, bool activo) {
 
 ControlPartida::ControlPartida() {
     tiposPreguntas.assign(question_types::kKeys.begin(), question_types::kKeys.end());
-    RegisterMethod("GoToTable", &ControlPartida::GoToTable);
-    RegisterMethod("FinalizarMoneda", &ControlPartida::FinalizarMoneda);
-    RegisterMethod("UbicarJugador", &ControlPartida::UbicarJugador);
-    RegisterMethod("ShowPlayerTurn", &ControlPartida::ShowPlayerTurn);
-    RegisterMethod("MensajeInicio", &ControlPartida::MensajeInicio);
-    RegisterMethod("LanzarMoneda", &ControlPartida::LanzarMoneda);
-    RegisterMethod("UbicarCamara", &ControlPartida::UbicarCamara);
-    RegisterMethod("RespuestaCPU", &ControlPartida::RespuestaCPU);
-    RegisterMethod("ObtenerPista", &ControlPartida::ObtenerPista);
 }
 
 void ControlPartida::Awake() {
@@ -75,8 +66,8 @@ void ControlPartida::Inicializar() {
         if (Object* ui = e.FindWithTag("UIController")) CtrlUI = ui->GetComponent<ControlInterfaz>();
 
     const int board = PlayerPrefs::GetInt(pref_keys::kBoard);
-    const auto pick = [board](const std::vector<Object*>& boards) -> Object* {
-        return board >= 0 && static_cast<std::size_t>(board) < boards.size() ? boards[static_cast<std::size_t>(board)] : nullptr;
+    const auto pick = [board](const std::vector<Ref<Object>>& boards) -> Object* {
+        return board >= 0 && static_cast<std::size_t>(board) < boards.size() ? boards[static_cast<std::size_t>(board)].get() : nullptr;
     };
     tableroJugador = pick(allP1Boards);
     posicionJugador = e.FindWithTag("spot1");
@@ -187,7 +178,7 @@ void ControlPartida::UbicarJugador() {
     const float step = GoToSpot_Speed * static_cast<float>(engine().time().deltaTime);
     // In a one-player match the camera always goes to the person's side.
     const bool side1 = PlayerPrefs::GetInt(pref_keys::kWhoStarts) == 1 || OnePlayer();
-    Object* spot = side1 ? posicionJugador : posicionJugador2;
+    Object* spot = (side1 ? posicionJugador : posicionJugador2).get();
     if (!spot) return;
     const glm::vec3 target = spot->position();
     const glm::vec3 toTarget = target - cam->position();
@@ -236,12 +227,12 @@ void ControlPartida::MostrarMensaje(const std::string& texto) {
 }
 
 bool ControlPartida::CheckPreguntaCorrecta(const std::string& pregunta, const fichaAtributos* checkForAssistant) const {
-    const fichaAtributos* card = checkForAssistant ? checkForAssistant : (turnoDe == 1 ? personajePlayer2 : personajePlayer);
+    const fichaAtributos* card = checkForAssistant ? checkForAssistant : (turnoDe == 1 ? personajePlayer2 : personajePlayer).get();
     return card && question_types::AnswersYes(*card, pregunta);
 }
 
 bool ControlPartida::ComprobarAciertoPlayer(const std::string& nombreElegido) const {
-    const fichaAtributos* opponent = turnoDe == 1 ? personajePlayer2 : personajePlayer;
+    const fichaAtributos* opponent = (turnoDe == 1 ? personajePlayer2 : personajePlayer).get();
     return opponent && Lower(opponent->nombre) == Lower(nombreElegido);
 }
 
@@ -310,8 +301,8 @@ void ControlPartida::CPU_Resuelve() {
 
 void ControlPartida::ObtenerPista() {
     const bool turno2 = turnoDe == 2;
-    const fichaAtributos* rival = turno2 ? personajePlayer : personajePlayer2;
-    Object* tablero = turno2 ? tableroJugador2 : tableroJugador;
+    const fichaAtributos* rival = (turno2 ? personajePlayer : personajePlayer2).get();
+    Object* tablero = (turno2 ? tableroJugador2 : tableroJugador).get();
     Object* fichas = tablero ? tablero->FindChild("fichas") : nullptr;
     if (!rival || !fichas) return;
 
@@ -339,45 +330,6 @@ void ControlPartida::ObtenerPista() {
     for (const char* oferta : {"confirm", "cancel", "video"}) Activar(ventana, oferta, false);
     Activar(ventana, "closeRewarded", true);
     Activar(ventana, "pistaTitle", true);
-}
-
-void ControlPartida::Describe(FieldList& f) {
-    f.Add("GoToTable_Stop", GoToTable_Stop);
-    f.Add("GoToTable_Time", GoToTable_Time);
-    f.Add("GoToTable_Steps", GoToTable_Steps);
-    f.Add("GoToSpot_Speed", GoToSpot_Speed);
-    f.Add("caraElegida", caraElegida);
-    f.Add("CharacterCardHeight", CharacterCardHeight);
-    f.Add("CharacterCardChange", CharacterCardChange);
-    f.Add("onTable", onTable);
-    f.Add("GoToTable_Step", GoToTable_Step);
-    f.Add("coin", coin);
-    f.Add("tableroJugador", tableroJugador);
-    f.Add("tableroJugador2", tableroJugador2);
-    f.Add("posicionJugador", posicionJugador);
-    f.Add("posicionJugador2", posicionJugador2);
-    f.Add("fichaJugador", fichaJugador);
-    f.Add("fichaJugador2", fichaJugador2);
-    f.Add("CtrlUI", CtrlUI);
-    f.Add("personaje", personaje);
-    f.Add("personajePlayer2", personajePlayer2);
-    f.Add("personajePlayer", personajePlayer);
-    f.Add("partidaIniciada", partidaIniciada);
-    f.Add("preguntasRealizadas", preguntasRealizadas);
-    f.Add("fichasRestantesCPU", fichasRestantesCPU);
-    f.Add("restantesPlayer1", restantesPlayer1);
-    f.Add("restantesPlayer2", restantesPlayer2);
-    f.Add("player1CharId", player1CharId);
-    f.Add("player2CharId", player2CharId);
-    f.Add("turnoDe", turnoDe);
-    f.Add("lastLogSaved", lastLogSaved);
-    f.Add("allCharsCPU", allCharsCPU);
-    f.Add("allCharsPlayer", allCharsPlayer);
-    f.Add("allP1Boards", allP1Boards);
-    f.Add("allP2Boards", allP2Boards);
-    f.Add("forceBoardIndex", forceBoardIndex);
-    f.Add("tiposPreguntas", tiposPreguntas);
-    f.Add("logPreguntas", logPreguntas);
 }
 
 } // namespace ff

@@ -24,56 +24,59 @@ class ControlPartida final : public Component {
 public:
     ControlPartida();
 
+    /// One card per slot of a board, slot k holding card number k + 1.
+    using CardSlots = std::array<fichaAtributos*, kCardCount>;
+
     // --- settings of the scene -------------------------------------------------
     /// Camera z at which the travel to the table ends.
-    float GoToTable_Stop = 0.0f;
+    FF_FIELD(float, GoToTable_Stop) = 0.0f;
     /// Seconds of the travel; with GoToTable_Steps gives the step interval.
-    float GoToTable_Time = 2.0f;
-    float GoToTable_Steps = 200.0f;
+    FF_FIELD(float, GoToTable_Time) = 2.0f;
+    FF_FIELD(float, GoToTable_Steps) = 200.0f;
     /// Camera speed towards a player's spot, scene units per second.
-    float GoToSpot_Speed = 0.3f;
+    FF_FIELD(float, GoToSpot_Speed) = 0.3f;
     /// Coin side chosen for player 1: "cara" or "cruz"; "" until chosen.
-    std::string caraElegida;
-    float CharacterCardHeight = 2.75f;
-    float CharacterCardChange = 2.65f;
-    bool onTable = false;
+    FF_FIELD(std::string, caraElegida);
+    FF_FIELD(float, CharacterCardHeight) = 2.75f;
+    FF_FIELD(float, CharacterCardChange) = 2.65f;
+    FF_FIELD(bool, onTable) = false;
 
     // --- match state -------------------------------------------------------------
     /// Camera z increment per step of the travel to the table.
-    float GoToTable_Step = 0.0f;
-    Object* coin = nullptr;
-    Object* tableroJugador = nullptr;
-    Object* tableroJugador2 = nullptr;
-    Object* posicionJugador = nullptr;
-    Object* posicionJugador2 = nullptr;
-    Object* fichaJugador = nullptr;
-    Object* fichaJugador2 = nullptr;
-    ControlInterfaz* CtrlUI = nullptr;
-    std::string personaje;
-    fichaAtributos* personajePlayer2 = nullptr;
-    fichaAtributos* personajePlayer = nullptr;
-    bool partidaIniciada = false;
-    int preguntasRealizadas = 0;
-    int fichasRestantesCPU = kCardCount;
-    int restantesPlayer1 = kCardCount;
-    int restantesPlayer2 = kCardCount;
-    int player1CharId = 0;
-    int player2CharId = 0;
+    FF_FIELD(float, GoToTable_Step) = 0.0f;
+    FF_FIELD(Ref<Object>, coin);
+    FF_FIELD(Ref<Object>, tableroJugador);
+    FF_FIELD(Ref<Object>, tableroJugador2);
+    FF_FIELD(Ref<Object>, posicionJugador);
+    FF_FIELD(Ref<Object>, posicionJugador2);
+    FF_FIELD(Ref<Object>, fichaJugador);
+    FF_FIELD(Ref<Object>, fichaJugador2);
+    FF_FIELD(Ref<ControlInterfaz>, CtrlUI);
+    FF_FIELD(std::string, personaje);
+    FF_FIELD(Ref<fichaAtributos>, personajePlayer2);
+    FF_FIELD(Ref<fichaAtributos>, personajePlayer);
+    FF_FIELD(bool, partidaIniciada) = false;
+    FF_FIELD(int, preguntasRealizadas) = 0;
+    FF_FIELD(int, fichasRestantesCPU) = kCardCount;
+    FF_FIELD(int, restantesPlayer1) = kCardCount;
+    FF_FIELD(int, restantesPlayer2) = kCardCount;
+    FF_FIELD(int, player1CharId) = 0;
+    FF_FIELD(int, player2CharId) = 0;
     /// The side that has the turn, 1 or 2; 0 before the first turn is settled.
-    int turnoDe = 0;
-    int lastLogSaved = 0;
+    FF_FIELD(int, turnoDe) = 0;
+    FF_FIELD(int, lastLogSaved) = 0;
     /// Player 1's cards, slot k holding card number k + 1 (the computer's working set).
-    std::array<fichaAtributos*, kCardCount> allCharsCPU{};
-    std::array<fichaAtributos*, kCardCount> allCharsPlayer{};
+    FF_FIELD(CardSlots, allCharsCPU){};
+    FF_FIELD(CardSlots, allCharsPlayer){};
     /// One board per design for each side, indexed by the "BOARD" preference.
-    std::vector<Object*> allP1Boards;
-    std::vector<Object*> allP2Boards;
+    FF_FIELD(std::vector<Ref<Object>>, allP1Boards);
+    FF_FIELD(std::vector<Ref<Object>>, allP2Boards);
     /// When 0 or more, stored as "BOARD" before the set-up and played on.
-    int forceBoardIndex = -1;
+    FF_FIELD(int, forceBoardIndex) = -1;
     /// The 18 question types in order; the computer blanks what it has used.
-    std::vector<std::string> tiposPreguntas;
+    FF_FIELD(std::vector<std::string>, tiposPreguntas);
     /// Two entries per question asked: the prefixed question, then the answer.
-    std::vector<std::string> logPreguntas;
+    FF_FIELD(std::vector<std::string>, logPreguntas);
 
     // --- set-up ------------------------------------------------------------------
     void Awake() override;
@@ -85,26 +88,26 @@ public:
     /// One step of the camera's travel to the table (a repeating timed call
     /// every GoToTable_Time / GoToTable_Steps seconds); at the stop it starts
     /// the character choice.
-    void GoToTable();
+    FF_METHOD(GoToTable);
     /// Tosses the coin: shows it, throws it up with a spin drawn at random and
     /// reads the result 1.5 s later (FinalizarMoneda).
-    void LanzarMoneda();
+    FF_METHOD(LanzarMoneda);
     /// Reads the side the coin shows; player 1 starts when it is caraElegida,
     /// else player 2. Stores the starter as "WHOSTARTS", tells who won the
     /// toss and starts the travel to the spot.
-    void FinalizarMoneda();
+    FF_METHOD(FinalizarMoneda);
     /// Starts the travel to the starting player's spot without a toss (the
     /// previous winner, already in turnoDe, starts).
-    void UbicarCamara();
+    FF_METHOD(UbicarCamara);
     /// One step of the camera's travel to the spot, at most GoToSpot_Speed
     /// units per second of the last frame (a repeating timed call); on arrival
     /// play begins and "Game start!" follows 1.5 s later.
-    void UbicarJugador();
+    FF_METHOD(UbicarJugador);
     /// Two-player match: hands the turn to the other side and asks the screen
     /// for the hand-over panel, which names the starting side.
-    void ShowPlayerTurn();
+    FF_METHOD(ShowPlayerTurn);
     /// Shows "Game start!"; starts the computer's turn when it has the first one.
-    void MensajeInicio();
+    FF_METHOD(MensajeInicio);
     /// The coin side that a z rotation of `anguloZ` degrees (0 to 360) shows:
     /// "cruz" strictly between 170 and 190, "cara" otherwise.
     static std::string LadoMoneda(float anguloZ);
@@ -139,7 +142,7 @@ public:
     /// logs it and shows it on the answer panel.
     Sequence IniciarTurnoCPU();
     /// Starts IniciarTurnoCPU on this component.
-    void RespuestaCPU();
+    FF_METHOD(RespuestaCPU);
     /// Entries of tiposPreguntas that are not blank.
     int PreguntasRestantesCPU() const;
     /// True when question type `pregunta` cannot split the computer's
@@ -157,9 +160,7 @@ public:
     /// the opponent's true value of one feature drawn at random among those
     /// on which the asking side's standing cards still differ. Nothing
     /// changes when they agree on every feature.
-    void ObtenerPista();
-
-    void Describe(FieldList& f) override;
+    FF_METHOD(ObtenerPista);
 };
 
 } // namespace ff

@@ -15,23 +15,21 @@ namespace ff {
 class fichaAtributos final : public Component {
     FF_COMPONENT(fichaAtributos)
 public:
-    std::string nombre;
-    std::string peloColor;
-    std::string peloLongitud;
-    std::string colorOjos;
-    std::string colorPiel;
-    bool tieneGafas = false;
-    bool tienePendientes = false;
-    bool tieneBarba = false;
-    bool tieneBigote = false;
-    bool tieneSombrero = false;
-    bool tieneAccesorioPelo = false;
+    FF_FIELD(std::string, nombre);
+    FF_FIELD(std::string, peloColor);
+    FF_FIELD(std::string, peloLongitud);
+    FF_FIELD(std::string, colorOjos);
+    FF_FIELD(std::string, colorPiel);
+    FF_FIELD(bool, tieneGafas) = false;
+    FF_FIELD(bool, tienePendientes) = false;
+    FF_FIELD(bool, tieneBarba) = false;
+    FF_FIELD(bool, tieneBigote) = false;
+    FF_FIELD(bool, tieneSombrero) = false;
+    FF_FIELD(bool, tieneAccesorioPelo) = false;
     /// Ruled out by the computer opponent.
-    bool descartadaPorCPU = false;
+    FF_FIELD(bool, descartadaPorCPU) = false;
     /// Ruled out by the player who owns the board holding this card.
-    bool descartadaPorPlayer = false;
-
-    void Describe(FieldList& f) override;
+    FF_FIELD(bool, descartadaPorPlayer) = false;
 };
 
 } // namespace ff

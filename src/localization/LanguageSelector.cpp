@@ -81,7 +81,6 @@ const char* LanguageSelector::LanguageName(Language value) {
     return "?";
 }
 
-void LanguageSelector::Describe(FieldList& fields) { fields.Add("language", language); }
 
 void LanguageSelector::Awake() { Adopt(); }
 

@@ -39,7 +39,7 @@ public:
     static std::vector<Language> languageList;
 
     /// The current language; read anew by every lookup.
-    Language language = Language::Chinese;
+    FF_FIELD(Language, language) = Language::Chinese;
 
     LanguageSelector();
     ~LanguageSelector() override;
@@ -69,7 +69,6 @@ public:
     /// outside the enumeration.
     static const char* LanguageName(Language value);
 
-    void Describe(FieldList& fields) override;
     void Awake() override;
     void OnDestroy() override;
 

@@ -10,13 +10,7 @@
 
 namespace ff {
 
-ControlInterfaz::ControlInterfaz() {
-    RegisterMethod("ChangeVisibilityPanelChangePlayer", &ControlInterfaz::ChangeVisibilityPanelChangePlayer);
-    RegisterMethod("ChangeVisibilityPanelJuego", &ControlInterfaz::ChangeVisibilityPanelJuego);
-    RegisterMethod("ChangeVisibilityPanelCoin", &ControlInterfaz::ChangeVisibilityPanelCoin);
-    RegisterMethod("ShowCPUResult", &ControlInterfaz::ShowCPUResult);
-    RegisterMethod("BajarFichasDescartadasCPU", &ControlInterfaz::BajarFichasDescartadasCPU);
-}
+ControlInterfaz::ControlInterfaz() = default;
 
 void ControlInterfaz::Start() {
     if (Object* gc = engine().FindWithTag("GameController")) CtrlPartida = gc->GetComponent<ControlPartida>();
@@ -71,32 +65,6 @@ void ControlInterfaz::BajarFichasDescartadasCPU() {
     const auto discarded =
         std::count_if(records.begin(), records.end(), [](const fichaAtributos* r) { return r && r->descartadaPorCPU; });
     restantesCPUTexto = std::to_string(kCardCount - discarded) + " / " + std::to_string(kCardCount);
-}
-
-void ControlInterfaz::Describe(FieldList& f) {
-    f.Add("panelCoin", panelCoin);
-    f.Add("panelRewarded", panelRewarded);
-    const auto clip = [&f](const char* name, const AudioClip*& c) {
-        f.AddReadOnly(name, [&c] { return c ? c->name : std::string("none"); });
-    };
-    clip("SoundClick", SoundClick);
-    clip("SoundCoin", SoundCoin);
-    clip("SoundCorrect", SoundCorrect);
-    clip("SoundIncorrect", SoundIncorrect);
-    clip("SoundLose", SoundLose);
-    clip("SoundWin", SoundWin);
-    clip("SoundTouchCard", SoundTouchCard);
-    f.Add("turnosPasados", turnosPasados);
-    f.Add("seleccionDe", seleccionDe);
-    f.Add("cambiosDeJugador", cambiosDeJugador);
-    f.Add("panelJuegoAbierto", panelJuegoAbierto);
-    f.Add("respuestaPregunta", respuestaPregunta);
-    f.Add("respuestaTexto", respuestaTexto);
-    f.Add("respuestasMostradas", respuestasMostradas);
-    f.Add("resultadoCPUMostrado", resultadoCPUMostrado);
-    f.Add("fichasBajadasCPU", fichasBajadasCPU);
-    f.Add("restantesCPUTexto", restantesCPUTexto);
-    f.Add("CtrlPartida", CtrlPartida);
 }
 
 } // namespace ff

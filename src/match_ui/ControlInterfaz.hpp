@@ -22,36 +22,36 @@ public:
 
     // --- settings of the scene -------------------------------------------------
     /// The coin-side choice panel; hidden once a side is chosen.
-    Object* panelCoin = nullptr;
+    FF_FIELD(Ref<Object>, panelCoin);
     /// The clue panel; its child "ventana" shows the clue (ControlPartida::ObtenerPista).
-    Object* panelRewarded = nullptr;
+    FF_FIELD(Ref<Object>, panelRewarded);
     /// Sounds, played through options::PlayClip.
-    const AudioClip* SoundClick = nullptr;
-    const AudioClip* SoundCoin = nullptr;
-    const AudioClip* SoundCorrect = nullptr;
-    const AudioClip* SoundIncorrect = nullptr;
-    const AudioClip* SoundLose = nullptr;
-    const AudioClip* SoundWin = nullptr;
-    const AudioClip* SoundTouchCard = nullptr;
+    FF_FIELD(const AudioClip*, SoundClick) = nullptr;
+    FF_FIELD(const AudioClip*, SoundCoin) = nullptr;
+    FF_FIELD(const AudioClip*, SoundCorrect) = nullptr;
+    FF_FIELD(const AudioClip*, SoundIncorrect) = nullptr;
+    FF_FIELD(const AudioClip*, SoundLose) = nullptr;
+    FF_FIELD(const AudioClip*, SoundWin) = nullptr;
+    FF_FIELD(const AudioClip*, SoundTouchCard) = nullptr;
 
     // --- what the match asked of the screen ------------------------------------
     /// Number of turn switches this screen has seen.
-    int turnosPasados = 0;
+    FF_FIELD(int, turnosPasados) = 0;
     /// The side whose character choice runs (0 before it starts).
-    int seleccionDe = 0;
+    FF_FIELD(int, seleccionDe) = 0;
     /// Times the hand-over panel was asked for, and the game panel opened.
-    int cambiosDeJugador = 0;
-    int panelJuegoAbierto = 0;
+    FF_FIELD(int, cambiosDeJugador) = 0;
+    FF_FIELD(int, panelJuegoAbierto) = 0;
     /// The last answer shown on the answer panel, and how many were shown.
-    std::string respuestaPregunta;
-    std::string respuestaTexto;
-    int respuestasMostradas = 0;
+    FF_FIELD(std::string, respuestaPregunta);
+    FF_FIELD(std::string, respuestaTexto);
+    FF_FIELD(int, respuestasMostradas) = 0;
     /// Times the computer-solved panel was opened.
-    int resultadoCPUMostrado = 0;
+    FF_FIELD(int, resultadoCPUMostrado) = 0;
     /// Cards of the computer's board laid down so far, by card number, in the order they fell.
-    std::vector<int> fichasBajadasCPU;
+    FF_FIELD(std::vector<int>, fichasBajadasCPU);
     /// The computer's header count, as "N / 24".
-    std::string restantesCPUTexto;
+    FF_FIELD(std::string, restantesCPUTexto);
 
     /// Writes the per-match resets: "ASSISTANT" = 1, "HELP1" = "HELP2" = 0.
     void Start() override;
@@ -62,15 +62,15 @@ public:
     /// The turn's controls and header follow the controller's turnoDe.
     void SwitchElementosTurnoJugador();
     /// Opens (or closes) the hand-over panel of a two-player match.
-    void ChangeVisibilityPanelChangePlayer();
+    FF_METHOD(ChangeVisibilityPanelChangePlayer);
     /// Opens (or closes) the game panel.
-    void ChangeVisibilityPanelJuego();
+    FF_METHOD(ChangeVisibilityPanelJuego);
     /// Opens the answer panel with a question text and its translated answer
     /// ("Yes" or "No"), both already in the current language.
     void MostrarRespuesta(const std::string& pregunta, const std::string& respuesta);
     /// Opens the computer-solved panel and stores "WHOSTARTS" = 2: the
     /// computer, which has just won, starts the next match.
-    void ShowCPUResult();
+    FF_METHOD(ShowCPUResult);
 
     // --- taps ------------------------------------------------------------------
     /// A coin side ("cara" or "cruz") for player 1. The first tap wins: it
@@ -78,17 +78,15 @@ public:
     /// are ignored.
     void ElegidoLadoCoin(const std::string& lado);
     /// Shows the coin panel when hidden, hides it when shown.
-    void ChangeVisibilityPanelCoin();
+    FF_METHOD(ChangeVisibilityPanelCoin);
 
     /// After the person dismissed the computer's question: every card of the
     /// computer's board (player 2's) whose character the computer has ruled
     /// out lies down, matched by name; none stands up again.
-    void BajarFichasDescartadasCPU();
-
-    void Describe(FieldList& f) override;
+    FF_METHOD(BajarFichasDescartadasCPU);
 
 private:
-    ControlPartida* CtrlPartida = nullptr;
+    FF_FIELD(Ref<ControlPartida>, CtrlPartida);
 };
 
 } // namespace ff

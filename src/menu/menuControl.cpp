@@ -9,10 +9,7 @@
 
 namespace ff {
 
-menuControl::menuControl() {
-    RegisterMethod("initGame", &menuControl::initGame);
-    RegisterMethod("RateDelayed", &menuControl::RateDelayed);
-}
+menuControl::menuControl() = default;
 
 void menuControl::Start() {
     Engine& e = engine();
@@ -29,13 +26,6 @@ void menuControl::Start() {
 void menuControl::initGame() {
     PlayerPrefs::SetInt(pref_keys::kPlayers, nPlayers);
     engine().LoadScene("room1");
-}
-
-void menuControl::Describe(FieldList& f) {
-    f.Add("P1ColorIdx", P1ColorIdx);
-    f.Add("P2ColorIdx", P2ColorIdx);
-    f.Add("boardIdx", boardIdx);
-    f.Add("nPlayers", nPlayers);
 }
 
 } // namespace ff

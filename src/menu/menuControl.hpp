@@ -12,20 +12,18 @@ class menuControl final : public Component {
 public:
     menuControl();
 
-    int P1ColorIdx = 0;
-    int P2ColorIdx = 1;
-    int boardIdx = 0;
+    FF_FIELD(int, P1ColorIdx) = 0;
+    FF_FIELD(int, P2ColorIdx) = 1;
+    FF_FIELD(int, boardIdx) = 0;
     /// Players of the next match.
-    int nPlayers = 1;
+    FF_FIELD(int, nPlayers) = 1;
 
     void Start() override;
     void SetGamePlayers(int players) { nPlayers = players; }
     /// Writes "PLAYERS" and loads the match scene.
-    void initGame();
+    FF_METHOD(initGame);
     /// The rating prompt, 2 s after a start that was not the very first.
-    void RateDelayed() {}
-
-    void Describe(FieldList& f) override;
+    FF_METHOD(RateDelayed) {}
 };
 
 } // namespace ff

@@ -8,10 +8,7 @@
 
 namespace ff {
 
-options::options() {
-    RegisterMethod("TurnOnOffMusic", &options::TurnOnOffMusic);
-    RegisterMethod("TurnOnOffSfx", &options::TurnOnOffSfx);
-}
+options::options() = default;
 
 void options::PlayClip(const AudioClip* audioToRun) {
     Object* holder = Engine::Current().FindWithTag("audioSourceSfx");

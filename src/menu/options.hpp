@@ -23,9 +23,9 @@ public:
     /// Mutes the music source when "MUSIC" is 0, unmutes it otherwise.
     static void LoadMusicStatus();
     /// "MUSIC" := 0 when it was 1, else 1; then LoadMusicStatus.
-    void TurnOnOffMusic();
+    FF_METHOD(TurnOnOffMusic);
     /// "SFX" := 0 when it was 1, else 1.
-    void TurnOnOffSfx();
+    FF_METHOD(TurnOnOffSfx);
     /// Stores `language` ("EN", "ES", ...) unchanged as "LANGUAGE".
     void ChangeLanguage(const std::string& language);
     /// The board colour of `index` (0 to 13); any other index gives index 0's.

@@ -34,13 +34,4 @@ void transicionMensaje::FixedUpdate() {
     if (label_) label_->color = {MensajeColor.r, MensajeColor.g, MensajeColor.b, alpha};
 }
 
-void transicionMensaje::Describe(FieldList& f) {
-    f.Add("Duracion", Duracion);
-    f.Add("Crecimiento", Crecimiento);
-    f.Add("MensajeColor", MensajeColor);
-    f.Add("msgUp", msgUp);
-    f.Add("alpha", alpha);
-    f.Add("enTransicion", enTransicion);
-}
-
 } // namespace ff

@@ -14,23 +14,22 @@ class Label;
 class transicionMensaje final : public Component {
     FF_COMPONENT(transicionMensaje)
 public:
-    float Duracion = 1.5f;
-    float Crecimiento = 1.0f;
-    Color MensajeColor{0.8f, 0.8f, 0.0f, 1.0f};
+    FF_FIELD(float, Duracion) = 1.5f;
+    FF_FIELD(float, Crecimiento) = 1.0f;
+    FF_FIELD(Color, MensajeColor){0.8f, 0.8f, 0.0f, 1.0f};
 
-    bool msgUp = true;
-    float alpha = 0.0f;
-    bool enTransicion = false;
+    FF_FIELD(bool, msgUp) = true;
+    FF_FIELD(float, alpha) = 0.0f;
+    FF_FIELD(bool, enTransicion) = false;
 
     /// Shows `TextoMensaje` for about `duracion` seconds in and `duracion` out.
     void MostrarMensaje(const std::string& TextoMensaje, float duracion);
 
     void Start() override;
     void FixedUpdate() override;
-    void Describe(FieldList& f) override;
 
 private:
-    Label* label_ = nullptr;
+    Ref<Label> label_;
 };
 
 } // namespace ff

@@ -19,11 +19,4 @@ void AudioSource::PlayOneShot(const AudioClip* once) {
     engine().ReportSound({once->name, gameObject()->Path(), true});
 }
 
-void AudioSource::Describe(FieldList& f) {
-    f.AddReadOnly("clip", [this] { return clip ? clip->name : std::string("none"); });
-    f.Add("mute", mute);
-    f.Add("loop", loop);
-    f.Add("volume", volume);
-}
-
 } // namespace ff

@@ -10,16 +10,19 @@ struct AudioClip {
     std::string name;
 };
 
+/// How a sound field prints for the driver: the clip's name.
+inline std::string FieldText(const AudioClip& clip) { return clip.name; }
+
 /// Plays clips. A muted source keeps playing silently, so unmuting resumes at
 /// the current point of its clip.
 class AudioSource final : public Component {
     FF_COMPONENT(AudioSource)
 public:
-    const AudioClip* clip = nullptr;
-    bool loop = false;
-    bool mute = false;
-    bool playOnAwake = false;
-    float volume = 1.0f;
+    FF_FIELD(const AudioClip*, clip) = nullptr;
+    FF_FIELD(bool, loop) = false;
+    FF_FIELD(bool, mute) = false;
+    FF_FIELD(bool, playOnAwake) = false;
+    FF_FIELD(float, volume) = 1.0f;
 
     /// Starts `clip` from the beginning (replacing what this source plays).
     void Play();
@@ -28,7 +31,6 @@ public:
     bool isPlaying() const { return playing_; }
 
     void Awake() override;
-    void Describe(FieldList& f) override;
 
 private:
     bool playing_ = false;

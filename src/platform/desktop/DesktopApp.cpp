@@ -69,7 +69,7 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
     };
     if (options.boot) options.boot(engine);
 
-    const Object* held = nullptr; // the button a press landed on, until its release
+    Ref<const Object> held; // the button a press landed on, until its release (or its destroy)
     std::size_t linksOpened = engine.device().openedUrls.size();
     long long frames = 0;
     auto last = Clock::now();
@@ -98,7 +98,7 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
         // A held button looks pressed only while the pointer is still on it,
         // as only then would letting go click it.
         const Object* hovered = ui::TapTarget(engine, window->cursor());
-        const Object* pressed = held && hovered == held ? held : nullptr;
+        const Object* pressed = held && hovered == held.get() ? held.get() : nullptr;
         window->SetHandCursor(hovered != nullptr);
         if (size.x > 0 && size.y > 0) {
             renderer->Render(engine, size, UiPointer{pressed, hovered});

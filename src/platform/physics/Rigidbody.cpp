@@ -181,24 +181,4 @@ bool Rigidbody::Settle(glm::vec3& position, glm::quat& rotation, float dt) {
     return flat;
 }
 
-void Rigidbody::Describe(FieldList& f) {
-    f.Add("mass", mass);
-    f.Add("useGravity", useGravity);
-    f.Add("drag", drag);
-    f.Add("angularDrag", angularDrag);
-    f.Add("maxAngularVelocity", maxAngularVelocity);
-    f.Add("radius", radius);
-    f.Add("halfThickness", halfThickness);
-    f.Add("groundHeight", groundHeight);
-    f.Add("restitution", restitution);
-    f.Add("friction", friction);
-    f.Add("contactAngularDamping", contactAngularDamping);
-    f.Add("settleLinearSpeed", settleLinearSpeed);
-    f.Add("settleAngularSpeed", settleAngularSpeed);
-    f.Add("settleTurnSpeed", settleTurnSpeed);
-    f.Add("velocity", velocity);
-    f.Add("angularVelocity", angularVelocity);
-    f.AddReadOnly("sleeping", [this] { return field_text::Format(sleeping_); });
-}
-
 } // namespace ff

@@ -36,35 +36,35 @@ public:
 
     // --- settings -----------------------------------------------------------
     /// Kilograms; impulses and forces change the velocity by amount / mass.
-    float mass = 1.0f;
-    bool useGravity = true;
+    FF_FIELD(float, mass) = 1.0f;
+    FF_FIELD(bool, useGravity) = true;
     /// Linear and angular drag, 1/s: each step scales the speed by 1 / (1 + drag·dt).
-    float drag = 0.0f;
-    float angularDrag = 0.05f;
+    FF_FIELD(float, drag) = 0.0f;
+    FF_FIELD(float, angularDrag) = 0.05f;
     /// Cap on the angular speed, rad/s; every change of angular velocity and every step respect it.
-    float maxAngularVelocity = 7.0f;
+    FF_FIELD(float, maxAngularVelocity) = 7.0f;
     /// The disc: radius and half its thickness, scene units.
-    float radius = 0.5f;
-    float halfThickness = 0.05f;
+    FF_FIELD(float, radius) = 0.5f;
+    FF_FIELD(float, halfThickness) = 0.05f;
     /// Height of the ground plane, scene units.
-    float groundHeight = 0.0f;
+    FF_FIELD(float, groundHeight) = 0.0f;
     /// Share of the approach speed given back by a bounce (0 to 1).
-    float restitution = 0.3f;
+    FF_FIELD(float, restitution) = 0.3f;
     /// Coulomb friction of the contact with the ground.
-    float friction = 0.5f;
+    FF_FIELD(float, friction) = 0.5f;
     /// Extra angular damping while touching the ground (rolling and spinning resistance), 1/s.
-    float contactAngularDamping = 4.0f;
+    FF_FIELD(float, contactAngularDamping) = 4.0f;
     /// Below both speeds a touching disc is eased flat and put to sleep.
-    float settleLinearSpeed = 1.0f;  // units/s
-    float settleAngularSpeed = 8.0f; // rad/s
+    FF_FIELD(float, settleLinearSpeed) = 1.0f;  // units/s
+    FF_FIELD(float, settleAngularSpeed) = 8.0f; // rad/s
     /// How fast the easing turns the disc onto its face, degrees per second.
-    float settleTurnSpeed = 360.0f;
+    FF_FIELD(float, settleTurnSpeed) = 360.0f;
 
     // --- state --------------------------------------------------------------
     /// World velocity, units/s.
-    glm::vec3 velocity{0.0f};
+    FF_FIELD(glm::vec3, velocity){0.0f};
     /// World angular velocity, rad/s (axis times speed).
-    glm::vec3 angularVelocity{0.0f};
+    FF_FIELD(glm::vec3, angularVelocity){0.0f};
 
     /// Adds to the velocity or, for Force and Acceleration, to what the next step applies.
     void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
@@ -75,6 +75,7 @@ public:
     /// Asleep: lying at rest on the ground, not moved by the steps until
     /// AddForce, AddTorque or WakeUp. Writing `velocity` directly does not wake it.
     bool IsSleeping() const { return sleeping_; }
+    FF_READ_ONLY(sleeping, sleeping_)
     void WakeUp() { sleeping_ = false; }
     /// Touched the ground in the last step.
     bool IsTouchingGround() const { return touching_; }
@@ -83,7 +84,6 @@ public:
     void Step(float dt);
 
     void FixedUpdate() override;
-    void Describe(FieldList& f) override;
 
 private:
     /// The disc's inverse inertia tensor in world axes, for rotation `q`.

@@ -10,15 +10,11 @@ class Camera final : public Component {
     FF_COMPONENT(Camera)
 public:
     /// Vertical field of view, degrees.
-    float fieldOfView = 60.0f;
-    float nearClip = 0.1f;
-    float farClip = 100.0f;
-    Color background{0.18f, 0.2f, 0.26f, 1.0f};
-
-    void Describe(FieldList& f) override {
-        f.Add("fieldOfView", fieldOfView);
-        f.Add("background", background);
-    }
+    FF_FIELD(float, fieldOfView) = 60.0f;
+    /// Distances of the clipping planes, scene units.
+    FF_FIELD(float, nearClip) = 0.1f;
+    FF_FIELD(float, farClip) = 100.0f;
+    FF_FIELD(Color, background){0.18f, 0.2f, 0.26f, 1.0f};
 };
 
 } // namespace ff

@@ -3,15 +3,16 @@
 
 #include "platform/render/Color.hpp"
 #include "platform/scene/Component.hpp"
+#include "platform/system/Resources.hpp"
 
 namespace ff {
 
-class Texture;
-
-/// The surface of a 3D shape: a colour and an optional picture multiplied by it.
+/// The surface of a 3D shape: a colour and an optional picture multiplied by
+/// it. A renderer lists these two fields as its own.
 struct Material {
-    Color color{1.0f, 1.0f, 1.0f, 1.0f};
-    const Texture* mainTexture = nullptr;
+    FF_MEMBER_LIST()
+    FF_FIELD(Color, color){1.0f, 1.0f, 1.0f, 1.0f};
+    FF_FIELD(const Texture*, mainTexture) = nullptr;
 };
 
 /// The simple shapes the renderer draws, each of unit size before the object's
@@ -23,10 +24,8 @@ enum class MeshKind { Box, Quad, Cylinder, Sphere };
 class Renderer final : public Component {
     FF_COMPONENT(Renderer)
 public:
-    MeshKind mesh = MeshKind::Box;
-    Material material;
-
-    void Describe(FieldList& f) override;
+    FF_FIELD(MeshKind, mesh) = MeshKind::Box;
+    FF_FIELD(Material, material);
 };
 
 } // namespace ff

@@ -27,7 +27,10 @@ bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && o
 std::function<void()> Component::FindMethod(const std::string& name) const {
     for (const auto& [n, call] : methods_)
         if (n == name) return call;
-    return {};
+    MethodList declared;
+    members::Visitor visitor{nullptr, &declared};
+    const_cast<Component*>(this)->VisitMembers(visitor); // lists, changes nothing
+    return declared.Find(name);
 }
 
 void Component::Invoke(const std::string& method, double delaySeconds) {

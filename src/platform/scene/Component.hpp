@@ -5,16 +5,23 @@
 #include <vector>
 
 #include "platform/scene/Fields.hpp"
+#include "platform/scene/Members.hpp"
 #include "platform/scene/Object.hpp"
+#include "platform/scene/Ref.hpp"
 #include "platform/schedule/Sequence.hpp"
 
 namespace ff {
 
 /// Declares the type name by which the driver and the inspector know a
-/// component class; put it first in the class body.
-#define FF_COMPONENT(Type) \
-public:                    \
-    const char* TypeName() const override { return #Type; }
+/// component class, and opens its list of FF_FIELD, FF_READ_ONLY and
+/// FF_METHOD declarations; put it first in the class body. Members declared
+/// in a base component are not listed by a derived one.
+#define FF_COMPONENT(Type)                                                                            \
+public:                                                                                               \
+    const char* TypeName() const override { return #Type; }                                           \
+    const void* TypeKey() const override { return ::ff::members::KeyOf<Type>(); }                     \
+    void VisitMembers(::ff::members::Visitor& visitor) override { ::ff::members::Access::Walk(*this, visitor); } \
+    FF_MEMBER_LIST()
 
 /// Behaviour attached to a scene object. Lifecycle, all on the main thread:
 ///   Awake      once, when first active in the hierarchy (after a scene build,
@@ -30,8 +37,14 @@ class Component {
 public:
     virtual ~Component() = default;
     virtual const char* TypeName() const = 0;
+    /// A key unique to the concrete type (members::KeyOf), for lookups that
+    /// must not need the type complete.
+    virtual const void* TypeKey() const = 0;
 
     Object* gameObject() const { return object_; }
+    /// This component's entry in its engine's registry (what a Ref holds);
+    /// empty until the component is added to an object.
+    const RegistryEntry& registryEntry() const { return entry_; }
     Engine& engine() const { return object_->engine(); }
     bool enabled() const { return enabled_; }
     /// Enables or disables this component alone (OnEnable/OnDisable follow).
@@ -39,8 +52,14 @@ public:
     /// Enabled and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
 
-    /// Lists the public fields for inspection; the base lists none.
-    virtual void Describe(FieldList&) {}
+    /// Lists the fields for inspection: by default every FF_FIELD and
+    /// FF_READ_ONLY of the class, in declaration order.
+    virtual void Describe(FieldList& fields) {
+        members::Visitor visitor{&fields, nullptr};
+        VisitMembers(visitor);
+    }
+    /// Hands the class's declared members to `visitor` (FF_COMPONENT writes it).
+    virtual void VisitMembers(members::Visitor&) {}
 
     // --- timed calls by method name ----------------------------------------
     /// Calls the method registered as `method` once, `delaySeconds` of game time from now.
@@ -71,7 +90,9 @@ public:
     virtual void OnDestroy() {}
 
 protected:
-    /// Registers `method` under its name for Invoke and the driver.
+    /// Registers `method` under `name` for Invoke and the driver, for a
+    /// method called by another name than its own; a method declared with
+    /// FF_METHOD is registered under its name already.
     template <typename Self>
     void RegisterMethod(std::string name, void (Self::*method)()) {
         Self* self = static_cast<Self*>(this);
@@ -79,13 +100,14 @@ protected:
     }
 
 public:
-    /// The method registered under `name`, or an empty function.
+    /// The method declared with FF_METHOD or registered under `name`, or an empty function.
     std::function<void()> FindMethod(const std::string& name) const;
 
 private:
     friend class Object;
     friend class Engine;
     Object* object_ = nullptr;
+    RegistryEntry entry_;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

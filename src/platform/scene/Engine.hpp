@@ -13,6 +13,7 @@
 #include "platform/input/Input.hpp"
 #include "platform/system/Log.hpp"
 #include "platform/scene/Object.hpp"
+#include "platform/scene/ObjectRegistry.hpp"
 #include "platform/system/Random.hpp"
 #include "platform/system/Resources.hpp"
 #include "platform/schedule/Sequence.hpp"
@@ -113,6 +114,8 @@ public:
     Input& input() { return input_; }
     Device& device() { return device_; }
     Resources& resources() { return resources_; }
+    /// Ids of the live objects and components, which Ref resolves through.
+    ObjectRegistry& registry() { return registry_; }
     /// The preference store; precondition: one was set.
     PreferenceStore& prefs() const;
     void SetPrefs(PreferenceStore* store) { prefs_ = store; }
@@ -194,6 +197,7 @@ private:
     Resources resources_;
     PreferenceStore* prefs_ = nullptr;
 
+    ObjectRegistry registry_; // before the roots: every object leaves it as it goes
     std::vector<std::unique_ptr<Object>> sceneRoots_;
     std::vector<std::unique_ptr<Object>> keptRoots_;
     std::vector<Component*> components_; // every live component, in creation order

@@ -125,6 +125,25 @@ bool ParseObject(const std::string& text, Object*& out) {
     return true;
 }
 
+bool ParseEntry(const std::string& text, const void* key, const RegistryEntry*& out) {
+    Object* object = nullptr;
+    if (!ParseObject(text, object)) return false;
+    if (!object) {
+        out = nullptr;
+        return true;
+    }
+    if (!key) {
+        out = &object->registryEntry();
+        return true;
+    }
+    for (const auto& c : object->components())
+        if (c->TypeKey() == key || key == members::KeyOf<Component>()) {
+            out = &c->registryEntry();
+            return true;
+        }
+    return false;
+}
+
 } // namespace field_text
 
 void FieldList::AddReadOnly(std::string name, std::function<std::string()> get) {

@@ -9,6 +9,8 @@
 #include <glm/vec3.hpp>
 
 #include "platform/render/Color.hpp"
+#include "platform/scene/Members.hpp"
+#include "platform/scene/Ref.hpp"
 
 namespace ff {
 
@@ -38,10 +40,28 @@ bool Parse(const std::string& text, glm::vec3& out);
 bool Parse(const std::string& text, Color& out);
 /// Resolves a driver path (see Engine::FindPath); "none" gives nullptr.
 bool ParseObject(const std::string& text, Object*& out);
+/// Resolves a driver path to the registry entry of the object there (`key`
+/// null) or of its component whose type has `key` (members::KeyOf); "none"
+/// gives nullptr.
+bool ParseEntry(const std::string& text, const void* key, const RegistryEntry*& out);
 } // namespace field_text
 
+template <typename T>
+inline constexpr bool kIsRef = false;
+template <typename T>
+inline constexpr bool kIsRef<Ref<T>> = true;
+
 /// The public fields of a component, listed by name so that the headless
-/// driver can print and set them. A component fills the list in Describe().
+/// driver can print and set them. Component::Describe fills it with the
+/// fields declared by FF_FIELD and FF_READ_ONLY.
+///
+/// How a field's type shows: numbers, flags, texts, vectors and colours as
+/// field_text prints them; an enumeration as its number; an Object, a
+/// component (pointer or Ref) as the path of its object ("none" for nothing);
+/// a pointer to any other type (a picture, a sound) as the text of
+/// `FieldText(const T&)`, found beside that type, and never set; a struct
+/// that declares its own FF_FIELDs as those fields in its place; a vector or
+/// array as its items joined by " | ".
 class FieldList {
 public:
     struct Field {
@@ -62,8 +82,24 @@ public:
                                    value = static_cast<T>(v);
                                    return "";
                                }});
+        } else if constexpr (kIsRef<T>) {
+            fields_.push_back({std::move(name), [&value] { return FormatItem(value); },
+                               [&value](const std::string& t) -> std::string {
+                                   T v;
+                                   if (!ParseItem(t, v)) return "no such object or component: " + t;
+                                   value = v;
+                                   return "";
+                               }});
         } else if constexpr (std::is_pointer_v<T>) {
-            AddReference(std::move(name), value);
+            using Pointee = std::remove_cv_t<std::remove_pointer_t<T>>;
+            if constexpr (std::is_same_v<Pointee, Object> || std::is_base_of_v<Component, Pointee>) {
+                AddReference(std::move(name), value);
+            } else {
+                AddReadOnly(std::move(name), [&value] { return value ? FieldText(*value) : std::string("none"); });
+            }
+        } else if constexpr (members::kDeclaresMembers<T>) {
+            members::Visitor visitor{this, nullptr};
+            members::Access::Walk(value, visitor);
         } else {
             fields_.push_back({std::move(name), [&value] { return field_text::Format(value); },
                                [&value](const std::string& t) -> std::string {
@@ -119,7 +155,12 @@ private:
 
     template <typename T>
     static std::string FormatItem(const T& v) {
-        if constexpr (std::is_pointer_v<T>) {
+        if constexpr (kIsRef<T>) {
+            if constexpr (std::is_same_v<std::remove_const_t<typename T::element_type>, Object>)
+                return field_text::Format(static_cast<const Object*>(v.Resolve()));
+            else
+                return field_text::Format(static_cast<const Component*>(v.Resolve()));
+        } else if constexpr (std::is_pointer_v<T>) {
             using Pointee = std::remove_cv_t<std::remove_pointer_t<T>>;
             if constexpr (std::is_base_of_v<Component, Pointee>)
                 return field_text::Format(static_cast<const Component*>(v));
@@ -132,7 +173,14 @@ private:
 
     template <typename T>
     static bool ParseItem(const std::string& text, T& out) {
-        if constexpr (std::is_pointer_v<T>) {
+        if constexpr (kIsRef<T>) {
+            using Target = std::remove_const_t<typename T::element_type>;
+            const void* key = std::is_same_v<Target, Object> ? nullptr : members::KeyOf<Target>();
+            const RegistryEntry* entry = nullptr;
+            if (!field_text::ParseEntry(text, key, entry)) return false;
+            out = entry ? T::FromEntry(*entry) : T();
+            return true;
+        } else if constexpr (std::is_pointer_v<T>) {
             using Pointee = std::remove_pointer_t<T>;
             Object* object = nullptr;
             if (!field_text::ParseObject(text, object)) return false;

@@ -10,7 +10,9 @@
 
 namespace ff {
 
-Object::Object(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
+Object::Object(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {
+    entry_.Set(engine.registry(), this);
+}
 Object::~Object() = default;
 
 std::string Object::Path() const {
@@ -96,6 +98,7 @@ Component* Object::GetComponent(std::string_view typeName) const {
 void Object::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->object_ = this;
+    c->entry_.Set(engine_.registry(), c);
     components_.push_back(std::move(component));
     engine_.RegisterComponent(c);
     if (!engine_.building() && activeInHierarchy()) {

@@ -19,7 +19,8 @@ enum class Space { Self, World };
 
 /// A scene object: a named, tagged node of the scene tree with a transform and
 /// components. Objects are created and owned by the Engine; pointers to them
-/// stay valid until the end of the frame in which they are destroyed.
+/// stay valid until the end of the frame in which they are destroyed, and a
+/// Ref<Object> held longer resolves to nullptr from then on.
 ///
 /// Coordinates follow the table's convention: +y is up and an object looks
 /// along its local +z; angles given to the transform are in degrees.
@@ -36,6 +37,8 @@ public:
     const std::string& tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     Engine& engine() const { return engine_; }
+    /// This object's entry in its engine's registry (what a Ref holds).
+    const RegistryEntry& registryEntry() const { return entry_; }
     /// Full path from the scene root, names joined with "/" (blank names quoted).
     std::string Path() const;
 
@@ -113,6 +116,7 @@ private:
     void PropagateActivation(bool nowActive);
 
     Engine& engine_;
+    RegistryEntry entry_; // before the children and components, so it goes after them
     std::string name_;
     std::string tag_;
     bool activeSelf_ = true;

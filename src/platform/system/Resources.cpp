@@ -8,12 +8,17 @@ namespace ff {
 void Resources::SetRoot(std::filesystem::path root) {
     roots_.clear();
     if (!root.empty()) roots_.push_back(std::move(root));
-    textures_.clear();
+    Relocate();
 }
 
 void Resources::AddRoot(std::filesystem::path root) {
     if (!root.empty()) roots_.push_back(std::move(root));
-    textures_.clear();
+    Relocate();
+}
+
+void Resources::Relocate() {
+    // Images and materials hold these handles: only the file behind each changes.
+    for (auto& [path, texture] : textures_) texture->file = FindFile(path, ".png").value_or(std::filesystem::path{});
 }
 
 std::optional<std::filesystem::path> Resources::FindFile(const std::string& path, const char* ext) const {
@@ -26,7 +31,7 @@ std::optional<std::filesystem::path> Resources::FindFile(const std::string& path
 }
 
 const Texture* Resources::LoadTexture(const std::string& path) {
-    if (auto it = textures_.find(path); it != textures_.end()) return it->second.get();
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second->file.empty() ? nullptr : it->second.get();
     const auto file = FindFile(path, ".png");
     if (!file) return nullptr;
     auto texture = std::make_unique<Texture>();
@@ -47,5 +52,7 @@ std::optional<std::string> Resources::LoadText(const std::string& path) const {
     }
     return std::nullopt;
 }
+
+std::string FieldText(const Texture& texture) { return texture.path; }
 
 } // namespace ff

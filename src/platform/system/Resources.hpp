@@ -13,8 +13,13 @@ namespace ff {
 class Texture {
 public:
     std::string path;
+    /// The file found for `path` under the current search folders; empty
+    /// while none holds it (the renderer then draws no picture).
     std::filesystem::path file;
 };
+
+/// How a picture field prints for the driver: its resource path.
+std::string FieldText(const Texture& texture);
 
 /// Resources shipped with the game, looked up by path without extension under
 /// the asset folders: pictures (.png) and texts (.xml, .txt). The folders are
@@ -25,14 +30,18 @@ public:
     explicit Resources(std::filesystem::path root = {}) {
         if (!root.empty()) roots_.push_back(std::move(root));
     }
-    /// Replaces the search folders by `root` alone.
+    /// Replaces the search folders by `root` alone. Pictures already handed
+    /// out keep their handles; each now shows the file found under the new
+    /// folders (or none).
     void SetRoot(std::filesystem::path root);
-    /// Adds a folder searched after the others.
+    /// Adds a folder searched after the others; handed-out pictures stay
+    /// valid and are looked up again, as for SetRoot.
     void AddRoot(std::filesystem::path root);
     const std::vector<std::filesystem::path>& roots() const { return roots_; }
 
     /// The picture at `path`, or nullptr when no such file ships. Handles are
-    /// shared and live as long as the Resources.
+    /// shared, one per path, and live as long as the Resources, whatever the
+    /// later changes of folders.
     const Texture* LoadTexture(const std::string& path);
     /// The text resource at `path`, or nothing when it does not exist.
     std::optional<std::string> LoadText(const std::string& path) const;
@@ -41,6 +50,8 @@ public:
 
 private:
     std::optional<std::filesystem::path> FindFile(const std::string& path, const char* ext) const;
+    /// Finds the file of every handed-out picture again after a change of folders.
+    void Relocate();
 
     std::vector<std::filesystem::path> roots_;
     std::map<std::string, std::unique_ptr<Texture>> textures_;

@@ -8,8 +8,7 @@ namespace ff {
 class Canvas final : public Component {
     FF_COMPONENT(Canvas)
 public:
-    int sortOrder = 0;
-    void Describe(FieldList& f) override { f.Add("sortOrder", sortOrder); }
+    FF_FIELD(int, sortOrder) = 0;
 };
 
 } // namespace ff

@@ -8,14 +8,9 @@ namespace ff {
 class CanvasGroup final : public Component {
     FF_COMPONENT(CanvasGroup)
 public:
-    float alpha = 1.0f;
-    bool interactable = true;
-    bool blocksRaycasts = true;
-    void Describe(FieldList& f) override {
-        f.Add("alpha", alpha);
-        f.Add("interactable", interactable);
-        f.Add("blocksRaycasts", blocksRaycasts);
-    }
+    FF_FIELD(float, alpha) = 1.0f;
+    FF_FIELD(bool, interactable) = true;
+    FF_FIELD(bool, blocksRaycasts) = true;
 };
 
 } // namespace ff

@@ -24,11 +24,4 @@ void Image::Update(double dt) {
     fadeAlpha_ = static_cast<float>(fadeFrom_ + (fadeTo_ - fadeFrom_) * t);
 }
 
-void Image::Describe(FieldList& f) {
-    f.Add("color", color);
-    f.AddReadOnly("sprite", [this] { return sprite ? sprite->path : std::string("none"); });
-    f.Add("raycastTarget", raycastTarget);
-    f.AddReadOnly("crossFadeAlpha", [this] { return field_text::Format(fadeAlpha_); });
-}
-
 } // namespace ff

@@ -12,20 +12,14 @@ enum class TextAlign { Left, Center, Right };
 class Label final : public Component {
     FF_COMPONENT(Label)
 public:
-    std::string text;
-    Color color{0.1f, 0.1f, 0.1f, 1.0f};
+    FF_FIELD(std::string, text);
+    FF_FIELD(Color, color){0.1f, 0.1f, 0.1f, 1.0f};
     /// Height of a line in canvas units.
-    float fontSize = 40.0f;
-    TextAlign alignment = TextAlign::Center;
-    bool bold = false;
+    FF_FIELD(float, fontSize) = 40.0f;
+    FF_FIELD(TextAlign, alignment) = TextAlign::Center;
+    FF_FIELD(bool, bold) = false;
     /// Labels let taps through to what is under them unless set.
-    bool raycastTarget = false;
-
-    void Describe(FieldList& f) override {
-        f.Add("text", text);
-        f.Add("color", color);
-        f.Add("fontSize", fontSize);
-    }
+    FF_FIELD(bool, raycastTarget) = false;
 };
 
 } // namespace ff

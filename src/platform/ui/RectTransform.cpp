@@ -16,12 +16,4 @@ void RectTransform::Stretch(float inset) {
     sizeDelta = glm::vec2(-2.0f * inset);
 }
 
-void RectTransform::Describe(FieldList& f) {
-    f.Add("anchorMin", anchorMin);
-    f.Add("anchorMax", anchorMax);
-    f.Add("pivot", pivot);
-    f.Add("anchoredPosition", anchoredPosition);
-    f.Add("sizeDelta", sizeDelta);
-}
-
 } // namespace ff

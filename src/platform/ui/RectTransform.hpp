@@ -13,19 +13,17 @@ namespace ff {
 class RectTransform final : public Component {
     FF_COMPONENT(RectTransform)
 public:
-    glm::vec2 anchorMin{0.5f, 0.5f};
-    glm::vec2 anchorMax{0.5f, 0.5f};
-    glm::vec2 pivot{0.5f, 0.5f};
-    glm::vec2 anchoredPosition{0.0f};
-    glm::vec2 sizeDelta{100.0f, 100.0f};
+    FF_FIELD(glm::vec2, anchorMin){0.5f, 0.5f};
+    FF_FIELD(glm::vec2, anchorMax){0.5f, 0.5f};
+    FF_FIELD(glm::vec2, pivot){0.5f, 0.5f};
+    FF_FIELD(glm::vec2, anchoredPosition){0.0f};
+    FF_FIELD(glm::vec2, sizeDelta){100.0f, 100.0f};
 
     /// Sets a fixed-size rectangle whose top-left corner is `topLeft` from the
     /// parent's top-left corner (anchors and pivot there too).
     void SetTopLeft(glm::vec2 topLeft, glm::vec2 size);
     /// Stretches over the parent, inset by `inset` on every side.
     void Stretch(float inset = 0.0f);
-
-    void Describe(FieldList& f) override;
 };
 
 /// An axis-aligned rectangle; min is the top-left corner.

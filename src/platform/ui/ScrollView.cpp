@@ -10,11 +10,12 @@ namespace ff {
 namespace {
 // How far the content can move: its height beyond the viewport's, canvas units.
 float Travel(const ScrollView& s) {
-    if (!s.content) return 0.0f;
+    const Object* content = s.content.get();
+    if (!content) return 0.0f;
     const glm::vec2 screen = s.engine().screenSize;
     const float view = ui_layout::CanvasRect(*s.gameObject(), screen).size().y;
-    const auto* rt = s.content->GetComponent<RectTransform>();
-    const float height = rt ? ui_layout::CanvasRect(*s.content, screen).size().y : view;
+    const auto* rt = content->GetComponent<RectTransform>();
+    const float height = rt ? ui_layout::CanvasRect(*content, screen).size().y : view;
     return std::max(0.0f, height - view);
 }
 } // namespace

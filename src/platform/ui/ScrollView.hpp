@@ -8,18 +8,15 @@ namespace ff {
 class ScrollView final : public Component {
     FF_COMPONENT(ScrollView)
 public:
-    Object* content = nullptr;
+    /// The moved child; nothing scrolls once it is gone.
+    FF_FIELD(Ref<Object>, content);
     /// 1 shows the top of the content, 0 the bottom.
-    float verticalNormalizedPosition = 1.0f;
+    FF_FIELD(float, verticalNormalizedPosition) = 1.0f;
 
     /// Moves the content by a drag of `canvasUnits` (positive is down).
     void Drag(float canvasUnits);
     /// Places the content for the current normalized position.
     void Apply();
-    void Describe(FieldList& f) override {
-        f.Add("content", content);
-        f.Add("verticalNormalizedPosition", verticalNormalizedPosition);
-    }
 };
 
 } // namespace ff

@@ -58,6 +58,45 @@ public:
     }
 };
 
+struct Picture {
+    std::string name;
+};
+std::string FieldText(const Picture& p) { return p.name; }
+
+// A group of fields that a component lists in place of the field holding it.
+struct Look {
+    FF_MEMBER_LIST()
+    FF_FIELD(Color, shade){0.5f, 0.5f, 0.5f, 1.0f};
+    FF_FIELD(const Picture*, picture) = nullptr;
+};
+
+// Each kind of member declared once, with nothing else to keep in step.
+class Declared final : public Component {
+    FF_COMPONENT(Declared)
+public:
+    FF_FIELD(int, count) = 3;
+    /// A documented field keeps its comment where it is declared.
+    FF_FIELD(std::string, title) = "hello";
+    FF_FIELD(Mood, mood) = Mood::Calm;
+    FF_FIELD(Ref<Object>, target);
+    FF_FIELD(Ref<Declared>, partner);
+    FF_FIELD(std::vector<Ref<Object>>, stops);
+    FF_FIELD(Look, look);
+    FF_READ_ONLY(twice, count * 2)
+    FF_METHOD(Ping) { ++pings; }
+    FF_METHOD(Reset) { count = 0; }
+    int pings = 0; // plain members stay out of the list
+
+private:
+    FF_FIELD(bool, secret) = true;
+};
+
+std::vector<std::string> Names(const FieldList& fields) {
+    std::vector<std::string> names;
+    for (const auto& f : fields.Fields()) names.push_back(f.name);
+    return names;
+}
+
 std::string Get(FieldList& fields, const std::string& name) {
     const auto* f = fields.FindField(name);
     return f ? f->get() : "<no field " + name + ">";
@@ -246,6 +285,93 @@ TEST_F(FieldListTest, SetsFromTheTextItPrintsAndReportsBadText) {
     EXPECT_EQ(sample->scores, (std::vector<int>{9}));
     EXPECT_EQ(sample->target, child);
     EXPECT_EQ(sample->partner, other);
+}
+
+TEST(DeclaredFields, EveryDeclarationIsListedInOrderAndSetsFromItsOwnText) {
+    Engine engine;
+    Object* a = engine.CreateObject("a");
+    Object* b = engine.CreateObject("b");
+    auto* declared = a->AddComponent<Declared>();
+    auto* other = b->AddComponent<Declared>();
+    declared->target = b;
+    declared->partner = other;
+    declared->stops = {a, nullptr, b};
+    const Picture face{"chars/ask"};
+    declared->look.picture = &face;
+
+    FieldList fields;
+    declared->Describe(fields);
+    EXPECT_EQ(Names(fields), (std::vector<std::string>{"count", "title", "mood", "target", "partner", "stops", "shade",
+                                                       "picture", "twice", "secret"}));
+    EXPECT_EQ(Get(fields, "target"), "b");
+    EXPECT_EQ(Get(fields, "partner"), "b");
+    EXPECT_EQ(Get(fields, "stops"), "a | none | b");
+    EXPECT_EQ(Get(fields, "shade"), "0.5,0.5,0.5,1");
+    EXPECT_EQ(Get(fields, "picture"), "chars/ask");
+    EXPECT_EQ(Get(fields, "twice"), "6");
+    for (const auto& f : fields.Fields()) {
+        const std::string printed = f.get();
+        const std::string problem = f.set(printed);
+        if (f.name == "twice" || f.name == "picture") {
+            EXPECT_NE(problem, "") << f.name << " is shown, never set";
+        } else {
+            EXPECT_EQ(problem, "") << f.name << " = " << printed;
+        }
+        EXPECT_EQ(f.get(), printed) << f.name;
+    }
+
+    EXPECT_EQ(Set(fields, "count", "5"), "");
+    EXPECT_EQ(Get(fields, "twice"), "10");
+    EXPECT_EQ(Set(fields, "title", "two words"), "");
+    EXPECT_EQ(declared->title, "two words");
+    EXPECT_EQ(Set(fields, "shade", "1,0,0"), "");
+    EXPECT_EQ(declared->look.shade, (Color{1.0f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(Set(fields, "secret", "false"), "");
+    EXPECT_EQ(Set(fields, "partner", "a"), "");
+    EXPECT_EQ(declared->partner.get(), declared);
+    EXPECT_EQ(Set(fields, "stops", "b | a"), "");
+    EXPECT_EQ(declared->stops, (std::vector<Ref<Object>>{b, a}));
+}
+
+TEST(DeclaredFields, AReferenceFieldPrintsNoneOnceItsTargetIsGoneAndIsSetByPath) {
+    Engine engine;
+    Object* holder = engine.CreateObject("holder");
+    Object* card = engine.CreateObject("card", holder);
+    Object* plain = engine.CreateObject("plain");
+    auto* declared = holder->AddComponent<Declared>();
+    auto* onCard = card->AddComponent<Declared>();
+    FieldList fields;
+    declared->Describe(fields);
+
+    EXPECT_EQ(Set(fields, "target", "holder/card"), "");
+    EXPECT_EQ(Set(fields, "partner", "//card"), "");
+    EXPECT_EQ(declared->partner.get(), onCard);
+    EXPECT_EQ(Get(fields, "partner"), "holder/card");
+    EXPECT_NE(Set(fields, "partner", "plain"), "") << "plain has no Declared";
+    EXPECT_NE(Set(fields, "target", "nobody"), "");
+    EXPECT_EQ(declared->partner.get(), onCard) << "a refused text leaves the field alone";
+
+    engine.Destroy(card);
+    engine.Tick(1.0 / 60.0);
+    EXPECT_EQ(Get(fields, "target"), "none");
+    EXPECT_EQ(Get(fields, "partner"), "none");
+    EXPECT_EQ(Set(fields, "target", "plain"), "");
+    EXPECT_EQ(declared->target.get(), plain);
+    EXPECT_EQ(Set(fields, "target", "none"), "");
+    EXPECT_FALSE(declared->target);
+}
+
+TEST(DeclaredMethods, ACallableMethodIsFoundByItsNameAndInvoked) {
+    Engine engine;
+    auto* declared = engine.CreateObject("a")->AddComponent<Declared>();
+    ASSERT_TRUE(declared->FindMethod("Ping"));
+    EXPECT_FALSE(declared->FindMethod("count")) << "fields are not methods";
+    EXPECT_FALSE(declared->FindMethod("Missing"));
+    declared->FindMethod("Reset")();
+    EXPECT_EQ(declared->count, 0);
+    declared->InvokeRepeating("Ping", 0.5, 0.5);
+    for (int i = 0; i < 90; ++i) engine.Tick(1.0 / 60.0);
+    EXPECT_EQ(declared->pings, 3);
 }
 
 } // namespace

@@ -1,0 +1,78 @@
+// Resources: pictures and texts found under the asset folders, and picture
+// handles that outlive a change of folders.
+#include "platform/system/Resources.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace ff {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Three asset folders under a temporary one, removed at the end.
+class ResourcesTest : public ::testing::Test {
+protected:
+    ResourcesTest() : base(fs::temp_directory_path() / ("facefold-resources-" + std::to_string(::getpid()))) {
+        for (const char* name : {"shipped", "built", "empty"}) fs::create_directories(base / name);
+        Touch("shipped/chars/ask.png");
+        Touch("built/chars/ask.png");
+        Touch("built/chars/only.png");
+        Touch("shipped/texts/hello.txt", "hola");
+    }
+    ~ResourcesTest() override { fs::remove_all(base); }
+
+    void Touch(const std::string& relative, const std::string& content = "png") {
+        fs::create_directories((base / relative).parent_path());
+        std::ofstream(base / relative, std::ios::binary) << content;
+    }
+
+    fs::path base;
+};
+
+TEST_F(ResourcesTest, APictureHandleOutlivesEveryChangeOfFolders) {
+    Resources resources(base / "shipped");
+    const Texture* ask = resources.LoadTexture("chars/ask");
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->file, base / "shipped/chars/ask.png");
+
+    // A later folder does not shadow an earlier one.
+    resources.AddRoot(base / "built");
+    EXPECT_EQ(ask->path, "chars/ask"); // a freed handle fails here under AddressSanitizer
+    EXPECT_EQ(resources.LoadTexture("chars/ask"), ask);
+    EXPECT_EQ(ask->file, base / "shipped/chars/ask.png");
+
+    resources.SetRoot(base / "built");
+    EXPECT_EQ(resources.LoadTexture("chars/ask"), ask);
+    EXPECT_EQ(ask->file, base / "built/chars/ask.png");
+
+    // Gone from the folders: the handle stays, with no file behind it.
+    resources.SetRoot(base / "empty");
+    EXPECT_EQ(ask->path, "chars/ask");
+    EXPECT_TRUE(ask->file.empty());
+    EXPECT_EQ(resources.LoadTexture("chars/ask"), nullptr);
+
+    // And back: the same handle again.
+    resources.SetRoot(base / "shipped");
+    EXPECT_EQ(resources.LoadTexture("chars/ask"), ask);
+    EXPECT_EQ(ask->file, base / "shipped/chars/ask.png");
+}
+
+TEST_F(ResourcesTest, FindsWhatEachFolderHoldsInOrder) {
+    Resources resources(base / "shipped");
+    EXPECT_EQ(resources.LoadTexture("chars/only"), nullptr);
+    resources.AddRoot(base / "built");
+    const Texture* only = resources.LoadTexture("chars/only");
+    ASSERT_NE(only, nullptr);
+    EXPECT_EQ(only->file, base / "built/chars/only.png");
+    EXPECT_EQ(FieldText(*only), "chars/only");
+    EXPECT_EQ(resources.LoadText("texts/hello"), "hola");
+    EXPECT_EQ(resources.LoadText("texts/missing"), std::nullopt);
+}
+
+} // namespace
+} // namespace ff
