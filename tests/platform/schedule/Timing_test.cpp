@@ -66,7 +66,7 @@ TEST(PhysicsSteps, FollowGameTimeInStepsOfTwoHundredthsAndDropLagBeyondTheLimit)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Engine engine;
-        engine.time().timeScale = c.timeScale;
+        engine.SetTimeScale(c.timeScale);
         int steps = 0;
         double stepLength = 0.0;
         engine.physicsStep = [&](double step) {
@@ -113,7 +113,7 @@ TEST(Invoke, CallsOnceAfterTheDelayInGameTime) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Engine engine;
-        engine.time().timeScale = c.timeScale;
+        engine.SetTimeScale(c.timeScale);
         Clocked* clock = MakeClocked(engine);
         clock->Invoke("Tick", c.delay);
         EXPECT_TRUE(clock->IsInvoking("Tick"));
@@ -130,12 +130,12 @@ TEST(Invoke, CallsOnceAfterTheDelayInGameTime) {
 
 TEST(Invoke, NeverFiresWhileGameTimeIsStopped) {
     Engine engine;
-    engine.time().timeScale = 0.0;
+    engine.SetTimeScale(0.0);
     Clocked* clock = MakeClocked(engine);
     clock->Invoke("Tick", 0.1);
     Advance(engine, 120);
     EXPECT_TRUE(clock->calls.empty());
-    engine.time().timeScale = 1.0;
+    engine.SetTimeScale(1.0);
     Advance(engine, 6);
     EXPECT_EQ(clock->calls.size(), 1u);
 }
@@ -343,7 +343,7 @@ TEST(Sequences, GameTimeWaitsStopWithTheClockButRealTimeWaitsDoNot) {
     engine.Tick(kFrame);
     EXPECT_EQ(r->steps.back(), "after game wait");
 
-    engine.time().timeScale = 0.0;
+    engine.SetTimeScale(0.0);
     Advance(engine, 29);
     EXPECT_EQ(r->steps.back(), "after game wait");
     engine.Tick(kFrame);
@@ -393,7 +393,7 @@ TEST(Sequences, SequenceStartedInAwakeOfASceneResumesOnTheFirstFrame) {
         }
         void Awake() override { StartCoroutine(Steps()); }
     };
-    Engine::RegisterScene("timing.intro", [](Engine& e) { e.CreateObject("Intro")->AddComponent<Intro>(); });
+    engine.RegisterScene("timing.intro", [](Engine& e) { e.CreateObject("Intro")->AddComponent<Intro>(); });
     engine.LoadScene("timing.intro");
     engine.Tick(kFrame);
     EXPECT_EQ(engine.FindPath("Intro")->GetComponent<Intro>()->frames, (std::vector<std::int64_t>{0, 0}));

@@ -447,7 +447,7 @@ TEST_F(UiTest, CrossFadeFollowsGameOrRealTime) {
     auto* game = a->GetComponent<Image>();
     auto* real = b->GetComponent<Image>();
     engine.Tick(kFrame);
-    engine.time().timeScale = 0.0f;
+    engine.SetTimeScale(0.0f);
     game->CrossFadeAlpha(0.0f, 1.0f, false);
     real->CrossFadeAlpha(0.0f, 1.0f, true);
     for (int i = 0; i < 30; ++i) engine.Tick(kFrame);
@@ -456,7 +456,7 @@ TEST_F(UiTest, CrossFadeFollowsGameOrRealTime) {
     for (int i = 0; i < 40; ++i) engine.Tick(kFrame);
     EXPECT_FLOAT_EQ(real->crossFadeAlpha(), 0.0f);
 
-    engine.time().timeScale = 1.0f;
+    engine.SetTimeScale(1.0f);
     for (int i = 0; i < 70; ++i) engine.Tick(kFrame);
     EXPECT_FLOAT_EQ(game->crossFadeAlpha(), 0.0f);
     game->CrossFadeAlpha(2.0f, 0.0f, false);
