@@ -325,6 +325,32 @@ TEST_F(UiTest, ButtonDestroyedOrHiddenBetweenPressAndReleaseIsNotClicked) {
     EXPECT_TRUE(clicks.empty());
 }
 
+// What the window draws in its pressed look.
+TEST_F(UiTest, ThePressedButtonOfEachTouchIsKnownUntilItsReleaseOrItsDestruction) {
+    Object* ok = ButtonBox("ok", canvas, {100, 100}, {200, 100});
+    Object* cancel = ButtonBox("cancel", canvas, {400, 100}, {200, 100});
+    Press(CentreOf(*ok), 0);
+    Press({50, 50}, 1);
+    engine.Tick(kFrame);
+    EXPECT_EQ(engine.touches().PressedButton(0), ok);
+    EXPECT_EQ(engine.touches().PressedButton(1), nullptr) << "pressed nothing";
+    EXPECT_EQ(engine.touches().PressedButton(2), nullptr) << "no such touch";
+
+    Move(CentreOf(*cancel), 0);
+    engine.Tick(kFrame);
+    EXPECT_EQ(engine.touches().PressedButton(0), ok) << "a press stays with the button it landed on";
+    Release(CentreOf(*cancel), 0);
+    engine.Tick(kFrame);
+    EXPECT_EQ(engine.touches().PressedButton(0), nullptr);
+
+    Press(CentreOf(*ok), 0);
+    engine.Tick(kFrame);
+    engine.Destroy(ok);
+    engine.FlushDestroyed();
+    EXPECT_EQ(engine.touches().PressedButton(0), nullptr) << "never a pointer to a destroyed button";
+    EXPECT_TRUE(clicks.empty());
+}
+
 TEST_F(UiTest, ListenerThatClosesItsOwnPanelRunsTheOtherListeners) {
     Object* panel = FullScreenPanel("Popup", canvas);
     Object* close = ButtonBox("Close", panel, {100, 100}, {200, 100});
