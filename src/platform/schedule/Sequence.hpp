@@ -91,7 +91,7 @@ public:
         /// parameter is a component by reference) records that component: it
         /// may only run in that component's slot, which ends with it.
         template <typename Self, typename... Args>
-            requires std::is_base_of_v<Component, Self>
+            requires std::is_base_of_v<Component, std::remove_cvref_t<Self>> // some compilers deduce Self as a reference
         explicit promise_type(Self& self, Args&...) : owner(static_cast<const Component*>(&self)) {}
 
         const Component* owner = nullptr;  // whose `this` the frame may hold; nullptr when unknown
