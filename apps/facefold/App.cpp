@@ -8,7 +8,7 @@
 namespace ff {
 
 void ConfigureHeadless(Engine& engine) {
-    RegisterGameScenes();
+    RegisterGameScenes(engine);
     // An installed or relocated build names its assets folder in FACEFOLD_ASSETS.
     const char* assets = std::getenv("FACEFOLD_ASSETS");
     engine.resources().SetRoot(assets && *assets ? assets : FACEFOLD_ASSETS_DIR);

@@ -291,14 +291,14 @@ int ScriptDriver::RunLine(const std::string& line, int lineNumber) {
             need(1, 1, "now 2026-12-23T10:00:00Z");
             const auto at = date_time_text::Parse(w[1]);
             if (!at) throw Failure{2, "not a UTC instant: " + w[1]};
-            e.time().utcAtStart = *at - static_cast<std::int64_t>(e.time().realtimeSinceStartup);
+            e.SetUtcAtStart(*at - static_cast<std::int64_t>(e.time().realtimeSinceStartup));
         } else if (cmd == "language") {
             need(1, 1, "language NAME");
-            e.device().systemLanguage = Unquote(w[1]);
+            e.device().SetSystemLanguage(Unquote(w[1]));
         } else if (cmd == "network") {
             need(1, 1, "network on|off");
             if (w[1] != "on" && w[1] != "off") throw Failure{2, "usage: network on|off"};
-            e.device().networkReachable = w[1] == "on";
+            e.device().SetNetworkReachable(w[1] == "on");
         } else if (cmd == "pref-int") {
             need(2, 2, "pref-int KEY N");
             s.store.SetInt(Unquote(w[1]), integer(w[2]));
@@ -309,7 +309,7 @@ int ScriptDriver::RunLine(const std::string& line, int lineNumber) {
             need(0, 1, "start [SCENE]");
             if (s.started) throw Failure{2, "the game is already started"};
             const std::string scene = w.size() > 1 ? Unquote(w[1]) : std::string();
-            if (!scene.empty() && !Engine::HasScene(scene)) throw Failure{2, "no scene named " + scene};
+            if (!scene.empty() && !e.HasScene(scene)) throw Failure{2, "no scene named " + scene};
             s.started = true;
             BootGame(e, scene);
             if (!s.buildFailures.empty()) throw s.buildFailures.front();

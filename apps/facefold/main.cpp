@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
         ff::Engine engine;
         engine.SetPrefs(store.get());
         ff::ConfigureHeadless(engine);
-        if (!scene.empty() && !ff::Engine::HasScene(scene)) {
+        if (!scene.empty() && !engine.HasScene(scene)) {
             std::cerr << "facefold: no scene named " << scene << '\n';
             return 2;
         }

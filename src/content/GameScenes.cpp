@@ -6,9 +6,9 @@
 
 namespace ff {
 
-void RegisterGameScenes() {
-    Engine::RegisterScene("menu", BuildMenuScene);
-    Engine::RegisterScene("room1", BuildRoom1Scene);
+void RegisterGameScenes(Engine& engine) {
+    engine.RegisterScene("menu", BuildMenuScene);
+    engine.RegisterScene("room1", BuildRoom1Scene);
 }
 
 } // namespace ff

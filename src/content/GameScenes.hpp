@@ -2,7 +2,9 @@
 
 namespace ff {
 
-/// Registers the game's scenes ("menu", "room1") with the engine runtime.
-void RegisterGameScenes();
+class Engine;
+
+/// Registers the game's scenes ("menu", "room1") with the engine.
+void RegisterGameScenes(Engine& engine);
 
 } // namespace ff

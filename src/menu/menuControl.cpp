@@ -13,7 +13,7 @@ menuControl::menuControl() = default;
 
 void menuControl::Start() {
     Engine& e = engine();
-    const auto selection = MenuStartPrefs::Run(e.device().systemLanguage, e.time().UtcNow(), [this] { Invoke("RateDelayed", 2.0); });
+    const auto selection = MenuStartPrefs::Run(e.device().systemLanguage(), e.time().UtcNow(), [this] { Invoke("RateDelayed", 2.0); });
     P1ColorIdx = selection.player1Color;
     P2ColorIdx = selection.player2Color;
     boardIdx = selection.board;

@@ -14,7 +14,7 @@ namespace {
 
 using Language = LanguageSelector::Language;
 
-// Scenes of this file only; the registry is process-wide.
+// Scenes of this file only.
 constexpr const char* kEmptyScene = "languageSelectorTest.empty";
 constexpr const char* kSceneWithSelector = "languageSelectorTest.withSelector";
 
@@ -23,8 +23,8 @@ protected:
     LanguageSelectorTest() {
         engine.SetPrefs(&prefs);
         Localizator::Reset();
-        Engine::RegisterScene(kEmptyScene, [](Engine& e) { e.CreateObject("floor"); });
-        Engine::RegisterScene(kSceneWithSelector, [](Engine& e) {
+        engine.RegisterScene(kEmptyScene, [](Engine& e) { e.CreateObject("floor"); });
+        engine.RegisterScene(kSceneWithSelector, [](Engine& e) {
             auto* selector = e.CreateObject("LangHolder")->AddComponent<LanguageSelector>();
             selector->language = Language::French; // the scene's setting
         });
@@ -60,6 +60,7 @@ TEST_F(LanguageSelectorTest, InstanceCreatesOneKeptSelectorOnDemand) {
 TEST_F(LanguageSelectorTest, ADestroyedSelectorIsReplacedOnTheNextRequest) {
     Object* old = LanguageSelector::Instance().gameObject();
     engine.Destroy(old);
+    engine.FlushDestroyed();
     EXPECT_EQ(LanguageSelector::CurrentOrNull(), nullptr);
     LanguageSelector& fresh = LanguageSelector::Instance();
     ASSERT_EQ(Selectors().size(), 1u);
@@ -67,6 +68,7 @@ TEST_F(LanguageSelectorTest, ADestroyedSelectorIsReplacedOnTheNextRequest) {
 
     // Removing just the component works the same way.
     engine.Destroy(&fresh);
+    engine.FlushDestroyed();
     EXPECT_EQ(LanguageSelector::CurrentOrNull(), nullptr);
     LanguageSelector::Instance();
     EXPECT_EQ(Selectors().size(), 1u);

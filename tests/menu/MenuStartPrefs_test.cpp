@@ -80,7 +80,7 @@ TEST(MenuStartLanguage, SystemLanguageChoosesTheStoredCode) {
 }
 
 TEST_F(MenuStartPrefsTest, TheMenuSceneRunsItOnEveryStart) {
-    engine.time().utcAtStart = kNow;
+    engine.SetUtcAtStart(kNow);
     Start("menu");
     EXPECT_EQ(prefs.GetString("INSTALLDATE"), "2026-12-23 10:00:00");
     prefs.SetInt("WHOSTARTS", 1);

@@ -57,10 +57,10 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
     }
 
     using Clock = std::chrono::steady_clock;
-    engine.time().utcAtStart = std::chrono::duration_cast<std::chrono::seconds>(
-                                   std::chrono::system_clock::now().time_since_epoch())
-                                   .count();
-    engine.device().systemLanguage = SystemLanguage();
+    engine.SetUtcAtStart(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+    engine.device().SetSystemLanguage(SystemLanguage());
+    engine.device().SetUrlHandler(OpenLink);
     engine.screenSize = glm::vec2(window->framebufferSize());
 
     auto audio = AudioOutput::Open(engine.log(), engine.resources());
@@ -70,10 +70,9 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
     if (options.boot) options.boot(engine);
 
     Ref<const Object> held; // the button a press landed on, until its release (or its destroy)
-    std::size_t linksOpened = engine.device().openedUrls.size();
     long long frames = 0;
     auto last = Clock::now();
-    while (!window->closeRequested() && !engine.device().quitRequested) {
+    while (!window->closeRequested() && !engine.device().quitRequested()) {
         std::this_thread::sleep_until(last + kShortestFrame);
         // A minimised window has no pixels: wait for the system rather than spin.
         if (const glm::ivec2 fb = window->framebufferSize(); fb.x <= 0 || fb.y <= 0) window->WaitEvents(0.05);
@@ -92,8 +91,6 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
 
         engine.Tick(dt);
         if (audio) audio->Update(engine);
-        for (; linksOpened < engine.device().openedUrls.size(); ++linksOpened)
-            OpenLink(engine.device().openedUrls[linksOpened]);
 
         // A held button looks pressed only while the pointer is still on it,
         // as only then would letting go click it.
@@ -107,6 +104,7 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
         }
     }
     engine.onSound = nullptr;
+    engine.device().SetUrlHandler(nullptr);
     return 0;
 }
 

@@ -1,14 +1,14 @@
 #include "platform/scene/Component.hpp"
 
-#include "platform/scene/Engine.hpp"
+#include "platform/scene/EngineInternal.hpp"
+#include "platform/schedule/Scheduler.hpp"
 
 namespace ff {
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (!object_ || destroyed_ || engine().building() || !object_->activeInHierarchy()) return;
-    Engine::DestroyHold hold(engine());
+    if (!object_ || destroyed_ || EngineInternal::building(engine()) || !object_->activeInHierarchy()) return;
     if (enabled && !enabledCalled_) {
         if (!awoken_) {
             awoken_ = true;
@@ -33,20 +33,26 @@ std::function<void()> Component::FindMethod(const std::string& name) const {
     return declared.Find(name);
 }
 
+namespace {
+Scheduler& SchedulerOf(const Component& c) { return EngineInternal::scheduler(c.engine()); }
+} // namespace
+
 void Component::Invoke(const std::string& method, double delaySeconds) {
-    engine().AddTimer(this, method, FindMethod(method), delaySeconds, -1.0);
+    SchedulerOf(*this).AddTimer(this, method, FindMethod(method), delaySeconds, -1.0);
 }
 
 void Component::InvokeRepeating(const std::string& method, double firstSeconds, double periodSeconds) {
-    engine().AddTimer(this, method, FindMethod(method), firstSeconds, periodSeconds);
+    SchedulerOf(*this).AddTimer(this, method, FindMethod(method), firstSeconds, periodSeconds);
 }
 
-void Component::CancelInvoke(const std::string& method) { engine().CancelTimers(this, &method); }
-void Component::CancelInvoke() { engine().CancelTimers(this, nullptr); }
-bool Component::IsInvoking(const std::string& method) const { return engine().HasTimer(this, method); }
+void Component::CancelInvoke(const std::string& method) { SchedulerOf(*this).CancelTimers(this, &method); }
+void Component::CancelInvoke() { SchedulerOf(*this).CancelTimers(this, nullptr); }
+bool Component::IsInvoking(const std::string& method) const { return SchedulerOf(*this).HasTimer(this, method); }
 
-SequenceId Component::StartCoroutine(Sequence sequence) { return engine().AddSequence(this, std::move(sequence)); }
-void Component::StopCoroutine(SequenceId id) { engine().StopSequences(this, id); }
-void Component::StopAllCoroutines() { engine().StopSequences(this, 0); }
+SequenceId Component::StartCoroutine(Sequence sequence) {
+    return SchedulerOf(*this).AddSequence(this, std::move(sequence));
+}
+void Component::StopCoroutine(SequenceId id) { SchedulerOf(*this).StopSequences(this, id); }
+void Component::StopAllCoroutines() { SchedulerOf(*this).StopSequences(this, 0); }
 
 } // namespace ff

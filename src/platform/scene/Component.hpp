@@ -75,7 +75,13 @@ public:
 
     // --- timed sequences -----------------------------------------------------
     /// Starts a sequence that runs to its first wait at once and stops when
-    /// this component is destroyed or its object deactivated.
+    /// this component is destroyed or its object deactivated. Its frame lives
+    /// as long as this component's slot, so it must be one of this component's
+    /// own coroutines (`StartCoroutine(Fade())`, not `StartCoroutine(other->Fade())`,
+    /// whose `this` would outlive `other`), or a free coroutine that holds
+    /// nothing that can go before this component. Debug builds assert that a
+    /// member coroutine runs on its own component. Returns 0 when nothing was
+    /// started (an empty sequence, or a component already destroyed).
     SequenceId StartCoroutine(Sequence sequence);
     void StopCoroutine(SequenceId id);
     void StopAllCoroutines();
@@ -106,6 +112,7 @@ public:
 private:
     friend class Object;
     friend class Engine;
+    friend class Scheduler;
     Object* object_ = nullptr;
     RegistryEntry entry_;
     bool enabled_ = true;

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,15 +18,16 @@
 #include "platform/scene/ObjectRegistry.hpp"
 #include "platform/system/Random.hpp"
 #include "platform/system/Resources.hpp"
-#include "platform/schedule/Sequence.hpp"
+#include "platform/schedule/Scheduler.hpp"
 #include "platform/schedule/Time.hpp"
+#include "platform/ui/UiInput.hpp"
 
 namespace ff {
 
 class Component;
 class PreferenceStore;
 class Camera;
-class Button;
+struct EngineInternal;
 
 /// Builds the content of one scene into the engine (objects, components,
 /// settings). Runs with lifecycle calls held back until it returns.
@@ -37,13 +40,20 @@ struct PlayedSound {
     bool oneShot = true;
 };
 
-/// The engine runtime: owns the scene tree, runs frames and physics steps,
-/// timed calls and sequences, and holds the services the game reaches
-/// (time, random, log, input, device, resources, preference store).
+/// The engine runtime: owns the scene tree, runs frames (input, physics steps,
+/// updates, the scheduler's timed calls and sequences) and scene loads, and
+/// holds the services the game reaches (time, random, log, input, device,
+/// resources, preference store).
 ///
-/// One Engine is current at a time (the last one constructed that is still
-/// alive); the game's static services reach it through Engine::Current().
-/// Nothing here reads the OS clock: time moves only through Tick(dt).
+/// Destruction is deferred: Destroy queues, and the queue is carried out at
+/// the end of each frame, after a scene's wake, or by FlushDestroyed. Nothing
+/// here reads the OS clock: time moves only through Tick(dt).
+///
+/// The last engine constructed that is still alive is current: the game's
+/// static services (PlayerPrefs, the text catalogue) reach it through
+/// Current(). Engines must be destroyed in the reverse order of their
+/// creation; anything else, or Current() with no engine, stops the program
+/// with a message.
 class Engine {
 public:
     Engine();
@@ -51,24 +61,32 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    /// The engine in use. Precondition: one exists.
+    /// The engine in use, for the game's static services only; components
+    /// reach theirs through Component::engine(). Aborts when there is none.
     static Engine& Current();
     static bool HasCurrent();
 
     // --- frames ---------------------------------------------------------
-    /// Runs one frame of `dt` real seconds (typically 1/60): input, physics
-    /// steps of 0.02 s, Start and Update, timed calls, sequences, UI fades,
-    /// then the destroy queue and any pending scene load.
+    /// Runs one frame of `dt` real seconds (typically 1/60): destroy requests
+    /// made since the last frame, input, physics steps of 0.02 s, Start and
+    /// Update, timed calls, sequences, then the destroy queue and any pending
+    /// scene load. When something in the frame throws, the frame ends there
+    /// (the engine is between frames again) and the error reaches the caller.
     void Tick(double dt);
     /// At most this many physics steps in one frame (the rest of the lag is dropped).
     int maxPhysicsStepsPerFrame = 8;
     /// Called once per physics step after every FixedUpdate (the physics world).
     std::function<void(double)> physicsStep;
+    /// Carries out the queued destroy requests now, between frames (the driver
+    /// and tests call it to see a destroy take effect without running a
+    /// frame); the farewells' own requests follow in the same call, then a
+    /// scene load one of them asked for. Does nothing inside a frame.
+    void FlushDestroyed();
 
     // --- scenes ---------------------------------------------------------
-    /// Registers a scene by name, replacing an earlier one of the same name.
-    static void RegisterScene(const std::string& name, SceneBuilder builder);
-    static bool HasScene(const std::string& name);
+    /// Registers a scene of this engine by name, replacing an earlier one of the same name.
+    void RegisterScene(const std::string& name, SceneBuilder builder);
+    bool HasScene(const std::string& name) const;
     /// Loads the scene at the end of the current frame (at once when no frame
     /// is running): every object not kept across loads is destroyed.
     void LoadScene(const std::string& name);
@@ -80,9 +98,10 @@ public:
     // --- objects --------------------------------------------------------
     /// Creates an object at the end of the scene root (or of `parent`'s children).
     Object* CreateObject(std::string name, Object* parent = nullptr);
-    /// Destroys the object and its subtree at the end of the frame.
+    /// Queues the object and its subtree for destruction (see FlushDestroyed):
+    /// until then it stays in the tree, findable and running.
     void Destroy(Object* object);
-    /// Destroys one component at the end of the frame.
+    /// Queues one component for destruction, like Destroy(Object*).
     void Destroy(Component* component);
     /// Keeps a root object (and its subtree) alive across scene loads.
     void DontDestroyOnLoad(Object* object);
@@ -104,90 +123,54 @@ public:
     /// The camera on the first active object tagged "MainCamera", or nullptr.
     Camera* mainCamera() const;
     /// Visits every object depth-first in hierarchy order (active or not).
+    /// `visit` must not change the tree (create, move or destroy objects now):
+    /// that asserts.
     void ForEachObject(const std::function<void(Object&)>& visit) const;
 
     // --- services -------------------------------------------------------
-    Time& time() { return time_; }
+    /// The clocks, moved only by Tick.
     const Time& time() const { return time_; }
+    /// Scale from real to game time (0 pauses game time; 1 is normal speed).
+    void SetTimeScale(double scale) { time_.timeScale = scale < 0.0 ? 0.0 : scale; }
+    /// The UTC instant, in seconds since 1970-01-01, of real time 0: the
+    /// backend's clock, or a script's.
+    void SetUtcAtStart(std::int64_t seconds) { time_.utcAtStart = seconds; }
     Random& random() { return random_; }
     Log& log() { return log_; }
     Input& input() { return input_; }
     Device& device() { return device_; }
+    const Device& device() const { return device_; }
     Resources& resources() { return resources_; }
     /// Ids of the live objects and components, which Ref resolves through.
     ObjectRegistry& registry() { return registry_; }
     /// The preference store; precondition: one was set.
     PreferenceStore& prefs() const;
     void SetPrefs(PreferenceStore* store) { prefs_ = store; }
+    /// The touches on the UI: which button each held touch pressed.
+    const ui::TouchRouter& touches() const { return touches_; }
 
     /// Screen size in pixels (the headless backend keeps 1920 × 1080).
     glm::vec2 screenSize{1920.0f, 1080.0f};
 
-    /// Every sound asked for since the start, oldest first.
-    const std::vector<PlayedSound>& playedSounds() const { return playedSounds_; }
+    /// How many of the latest sounds playedSounds() keeps.
+    static constexpr std::size_t kRecentSounds = 1000;
+    /// The sounds asked for lately, oldest first (the last kRecentSounds).
+    const std::deque<PlayedSound>& playedSounds() const { return playedSounds_; }
     std::function<void(const PlayedSound&)> onSound;
     void ReportSound(PlayedSound sound);
 
-    // --- used by Object and Component -------------------------------------
-    void AddTimer(Component* owner, const std::string& method, std::function<void()> call, double delay, double period);
-    void CancelTimers(const Component* owner, const std::string* method);
-    bool HasTimer(const Component* owner, const std::string& method) const;
-    SequenceId AddSequence(Component* owner, Sequence sequence);
-    void StopSequences(const Component* owner, SequenceId id);
-    void StopSequencesOf(const Object* object);
-    void RegisterComponent(Component* component);
-    bool building() const { return building_; }
-    bool inFrame() const { return inFrame_; }
-
-    /// While one lives, Destroy calls made outside a frame wait until the
-    /// outermost hold ends, so that no object goes while lifecycle calls on it
-    /// (Awake, OnEnable, a sequence's first steps, ...) are still running.
-    class DestroyHold {
-    public:
-        explicit DestroyHold(Engine& engine);
-        ~DestroyHold() noexcept(false);
-        DestroyHold(const DestroyHold&) = delete;
-        DestroyHold& operator=(const DestroyHold&) = delete;
-
-    private:
-        Engine& engine_;
-    };
-
 private:
-    struct Timer {
-        Component* owner;
-        std::string method;
-        std::function<void()> call;
-        double due;
-        double period; // < 0 once
-        std::int64_t notBeforeFrame;
-        std::uint64_t order;
-        bool cancelled = false;
-    };
-    struct Running {
-        Component* owner;
-        SequenceId id;
-        Sequence::Handle handle;
-    };
+    friend struct EngineInternal;
 
     void ProcessInput();
     void RunPhysics(double dt);
     void RunUpdates(double dt);
-    void RunTimers();
-    void RunSequences();
-    void EndOfFrame();
     void LoadSceneNow(const std::string& name);
     void RunPendingLoads();
+    void FlushQueues();
     void DestroyNow(Object* object);
-    void WakeTree(Object& root);
-    bool Alive(const Component* c) const;
-    /// Resumes a sequence; false when it was stopped while it ran (it is gone then).
-    bool ResumeSequence(Sequence::Handle handle);
-    /// Ends a sequence at once, or as soon as it reaches its wait when it is running.
-    void StopHandle(Sequence::Handle& handle);
-    void TapAt(glm::vec2 point, int touchId, bool down);
-
-    static std::map<std::string, SceneBuilder>& Scenes();
+    void DestroyComponentNow(Component* component);
+    void AssertNotWalking() const;
 
     Time time_;
     Random random_;
@@ -198,30 +181,24 @@ private:
     PreferenceStore* prefs_ = nullptr;
 
     ObjectRegistry registry_; // before the roots: every object leaves it as it goes
+    std::map<std::string, SceneBuilder> scenes_;
     std::vector<std::unique_ptr<Object>> sceneRoots_;
     std::vector<std::unique_ptr<Object>> keptRoots_;
     std::vector<Component*> components_; // every live component, in creation order
     std::vector<Object*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
-    std::vector<Timer> timers_;
-    std::vector<Running> sequences_;
-    std::vector<PlayedSound> playedSounds_;
-    std::map<int, Object*> pressedButtons_; // touch id -> button object under the press
+    Scheduler scheduler_{*this};
+    ui::TouchRouter touches_;
+    std::deque<PlayedSound> playedSounds_;
     std::string activeScene_;
     std::string pendingScene_;
     bool hasPendingScene_ = false;
     bool loadingScene_ = false;
     double physicsLag_ = 0.0;
-    std::uint64_t nextTimerOrder_ = 0;
-    SequenceId nextSequenceId_ = 1;
     bool building_ = false;
     bool inFrame_ = false;
-    int destroyHolds_ = 0;
-    struct Resuming {
-        void* address;
-        bool stopped;
-    };
-    std::vector<Resuming> resuming_; // sequences inside resume(), innermost last
+    bool flushing_ = false;
+    mutable int walking_ = 0; // ForEachObject visits running
     Engine* previous_ = nullptr;
 };
 

@@ -6,7 +6,8 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "platform/scene/Component.hpp"
-#include "platform/scene/Engine.hpp"
+#include "platform/scene/EngineInternal.hpp"
+#include "platform/schedule/Scheduler.hpp"
 
 namespace ff {
 
@@ -31,10 +32,7 @@ void Object::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool parentActive = !parent_ || parent_->activeInHierarchy();
     activeSelf_ = active;
-    if (parentActive && !engine_.building()) {
-        Engine::DestroyHold hold(engine_);
-        PropagateActivation(active);
-    }
+    if (parentActive && !EngineInternal::building(engine_)) PropagateActivation(active);
 }
 
 void Object::PropagateActivation(bool nowActive) {
@@ -55,7 +53,7 @@ void Object::PropagateActivation(bool nowActive) {
             }
         }
     } else {
-        engine_.StopSequencesOf(this);
+        EngineInternal::scheduler(engine_).StopSequencesOf(this);
         for (auto& c : components_) {
             if (c->enabledCalled_) {
                 c->enabledCalled_ = false;
@@ -100,9 +98,8 @@ void Object::Attach(std::unique_ptr<Component> component) {
     c->object_ = this;
     c->entry_.Set(engine_.registry(), c);
     components_.push_back(std::move(component));
-    engine_.RegisterComponent(c);
-    if (!engine_.building() && activeInHierarchy()) {
-        Engine::DestroyHold hold(engine_);
+    EngineInternal::RegisterComponent(engine_, c);
+    if (!EngineInternal::building(engine_) && activeInHierarchy()) {
         c->awoken_ = true;
         c->Awake();
         if (c->enabled_ && !c->destroyed_ && activeInHierarchy()) {

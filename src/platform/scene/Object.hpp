@@ -19,7 +19,8 @@ enum class Space { Self, World };
 
 /// A scene object: a named, tagged node of the scene tree with a transform and
 /// components. Objects are created and owned by the Engine; pointers to them
-/// stay valid until the end of the frame in which they are destroyed, and a
+/// stay valid until the destroy queue is next flushed (the end of the frame in
+/// which they are destroyed, or Engine::FlushDestroyed between frames), and a
 /// Ref<Object> held longer resolves to nullptr from then on.
 ///
 /// Coordinates follow the table's convention: +y is up and an object looks

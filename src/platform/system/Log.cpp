@@ -4,6 +4,7 @@ namespace ff {
 
 void Log::Write(const std::string& line) {
     lines_.push_back(line);
+    if (lines_.size() > kRecentLines) lines_.pop_front();
     if (sink_) sink_(line);
 }
 

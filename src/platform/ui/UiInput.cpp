@@ -1,5 +1,6 @@
 #include "platform/ui/UiInput.hpp"
 
+#include "platform/input/Input.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/CanvasGroup.hpp"
@@ -27,6 +28,12 @@ bool GroupsBlockRaycasts(const Object& object) {
 }
 
 // Scroll content is drawn clipped to its view, so it can only be reached there.
+Object* ScrollOf(Object* hit) {
+    for (Object* o = hit; o; o = o->parent())
+        if (o->GetComponent<ScrollView>()) return o;
+    return nullptr;
+}
+
 bool InsideEnclosingViews(const Object& object, glm::vec2 point, glm::vec2 screenSize) {
     for (const Object* o = object.parent(); o; o = o->parent())
         if (const auto* scroll = o->GetComponent<ScrollView>(); scroll && scroll->enabled())
@@ -64,6 +71,43 @@ bool IsInteractable(const Object& buttonObject) {
 Object* TapTarget(const Engine& engine, glm::vec2 point) {
     Object* button = ButtonOf(HitTest(engine, point));
     return button && IsInteractable(*button) ? button : nullptr;
+}
+
+void TouchRouter::Route(Engine& engine, const InputEvent& event) {
+    using Type = InputEvent::Type;
+    if (event.type == Type::TouchDown) {
+        Object* hit = HitTest(engine, event.position);
+        presses_[event.touchId] = {ButtonOf(hit), ScrollOf(hit), event.position};
+        return;
+    }
+    auto it = presses_.find(event.touchId);
+    if (it == presses_.end()) return;
+    if (event.type == Type::TouchMove) {
+        Press& press = it->second;
+        if (press.scroll)
+            if (auto* scroll = press.scroll->GetComponent<ScrollView>())
+                scroll->Drag((event.position.y - press.last.y) / ui_layout::Scale(engine.screenSize));
+        press.last = event.position;
+        return;
+    }
+    if (event.type != Type::TouchUp) return;
+    Object* pressed = it->second.button;
+    presses_.erase(it);
+    // A click needs the release over the same button as the press.
+    if (!pressed || pressed != ButtonOf(HitTest(engine, event.position)) || !IsInteractable(*pressed)) return;
+    pressed->GetComponent<Button>()->Click();
+}
+
+Object* TouchRouter::PressedButton(int touchId) const {
+    auto it = presses_.find(touchId);
+    return it == presses_.end() ? nullptr : it->second.button;
+}
+
+void TouchRouter::ForgetDestroyed() {
+    for (auto& [id, press] : presses_) {
+        if (press.button && press.button->destroyed()) press.button = nullptr;
+        if (press.scroll && press.scroll->destroyed()) press.scroll = nullptr;
+    }
 }
 
 } // namespace ff::ui

@@ -1,10 +1,13 @@
 #pragma once
+#include <map>
+
 #include <glm/vec2.hpp>
 
 namespace ff {
 
 class Engine;
 class Object;
+struct InputEvent;
 
 /// What a finger reaches on the UI: the one hit test and the one rule for
 /// "interactable", shared by the engine's tap dispatch, the renderers (dimmed
@@ -29,6 +32,32 @@ bool IsInteractable(const Object& buttonObject);
 /// The button a tap at this point would click, or nullptr (nothing there,
 /// or the button under it is not interactable).
 Object* TapTarget(const Engine& engine, glm::vec2 screenPoint);
+
+/// Routes touches to the UI, one event at a time in the order they came: a
+/// press remembers the button (ButtonOf the hit) and the scroll view under
+/// it; a move drags that scroll view by the finger's vertical step; a release
+/// clicks the pressed button when it is released over that same button and is
+/// interactable then. Each touch id is followed on its own.
+class TouchRouter {
+public:
+    /// Handles one queued event of `engine` (events other than touches are ignored).
+    void Route(Engine& engine, const InputEvent& event);
+    /// The button object the touch pressed and has not released yet, or
+    /// nullptr: what the window draws in its pressed look (while the pointer
+    /// is still over it).
+    Object* PressedButton(int touchId) const;
+    /// Drops every press whose button or scroll view is being destroyed; the
+    /// engine calls it before such objects are freed.
+    void ForgetDestroyed();
+
+private:
+    struct Press {
+        Object* button = nullptr;
+        Object* scroll = nullptr;
+        glm::vec2 last{0.0f}; // where the finger was at its previous event, pixels
+    };
+    std::map<int, Press> presses_; // by touch id
+};
 
 } // namespace ui
 } // namespace ff

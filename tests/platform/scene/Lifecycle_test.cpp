@@ -61,7 +61,7 @@ constexpr double kFrame = 1.0 / 60.0;
 TEST(SceneBuild, WakesAfterBuilderAndHookInHierarchyOrderThenStartsOnFirstFrame) {
     Journal journal;
     Engine engine;
-    Engine::RegisterScene("lifecycle.build", [&](Engine& e) {
+    engine.RegisterScene("lifecycle.build", [&](Engine& e) {
         Probe* a = AddProbe(e, journal, "A");
         AddProbe(e, journal, "A1", a->gameObject());
         Probe* hidden = AddProbe(e, journal, "Hidden");
@@ -97,7 +97,7 @@ TEST(SceneBuild, SettingsPutInPlaceByTheHookAreSeenInAwake) {
     Journal journal;
     Engine engine;
     std::uint32_t seenSeed = 0;
-    Engine::RegisterScene("lifecycle.hook", [&](Engine& e) {
+    engine.RegisterScene("lifecycle.hook", [&](Engine& e) {
         AddProbe(e, journal, "Reader")->onAwake = [&](Probe& p) {
             seenSeed = static_cast<std::uint32_t>(p.engine().random().RangeInt(0, 1000000));
         };
@@ -112,7 +112,7 @@ TEST(SceneBuild, SettingsPutInPlaceByTheHookAreSeenInAwake) {
 TEST(SceneBuild, ObjectThatHidesItselfInAwakeKeepsItsChildrenAsleep) {
     Journal journal;
     Engine engine;
-    Engine::RegisterScene("lifecycle.popup", [&](Engine& e) {
+    engine.RegisterScene("lifecycle.popup", [&](Engine& e) {
         Probe* popup = AddProbe(e, journal, "Popup");
         popup->onAwake = [](Probe& p) { p.gameObject()->SetActive(false); };
         AddProbe(e, journal, "PopupText", popup->gameObject());
@@ -179,7 +179,7 @@ TEST(Activation, ComponentAddedToInactiveObjectWakesAtFirstActivation) {
 TEST(Activation, DisabledComponentIsAwokenButNotEnabledOrStartedUntilEnabled) {
     Journal journal;
     Engine engine;
-    Engine::RegisterScene("lifecycle.disabled", [&](Engine& e) { AddProbe(e, journal, "P")->SetEnabled(false); });
+    engine.RegisterScene("lifecycle.disabled", [&](Engine& e) { AddProbe(e, journal, "P")->SetEnabled(false); });
     engine.LoadScene("lifecycle.disabled");
     EXPECT_EQ(journal, (Journal{"P.Awake"}));
     engine.Tick(kFrame);
@@ -234,12 +234,24 @@ TEST(Destroy, DuringAFrameTakesEffectAtTheEndOfThatFrame) {
     EXPECT_EQ(journal, (Journal{"Victim.OnDisable", "Victim.OnDestroy"}));
 }
 
-TEST(Destroy, OutsideAFrameTakesEffectAtOnce) {
+// Between frames a destroy waits, like one made in a frame, for the next
+// flush: an explicit one, or the start of the next frame.
+TEST(Destroy, OutsideAFrameWaitsForTheFlushOrTheNextFrame) {
     Journal journal;
     Engine engine;
     Probe* p = AddProbe(engine, journal, "Gone");
     engine.Destroy(p->gameObject());
+    EXPECT_EQ(journal, (Journal{"Gone.Awake", "Gone.OnEnable"}));
+    EXPECT_EQ(engine.FindPath("Gone"), p->gameObject());
+    engine.FlushDestroyed();
     EXPECT_EQ(journal, (Journal{"Gone.Awake", "Gone.OnEnable", "Gone.OnDisable", "Gone.OnDestroy"}));
+    EXPECT_TRUE(engine.Roots().empty());
+
+    Probe* q = AddProbe(engine, journal, "Late");
+    engine.Destroy(q->gameObject());
+    journal.clear();
+    engine.Tick(kFrame);
+    EXPECT_EQ(journal, (Journal{"Late.OnDisable", "Late.OnDestroy"})) << "no Start or Update once destroyed";
     EXPECT_TRUE(engine.Roots().empty());
 }
 
@@ -301,13 +313,14 @@ TEST(Destroy, OnDestroyThatDestroysPartOfTheDyingSubtreeIsHarmless) {
     ASSERT_EQ(engine.Roots().size(), 1u);
     EXPECT_EQ(engine.Roots()[0]->name(), "Killer");
 
-    // The same outside a frame, where Destroy acts at once.
+    // The same through an explicit flush between frames.
     Probe* a = AddProbe(engine, journal, "A");
     Probe* b = AddProbe(engine, journal, "B", a->gameObject());
     a->onDestroy = [&](Probe& p) { p.engine().Destroy(b->gameObject()); };
     b->onDestroy = [&](Probe& p) { p.engine().Destroy(a->gameObject()); };
     journal.clear();
     engine.Destroy(a->gameObject());
+    engine.FlushDestroyed();
     EXPECT_EQ(journal, (Journal{"A.OnDisable", "B.OnDisable", "A.OnDestroy", "B.OnDestroy"}));
     EXPECT_EQ(engine.Roots().size(), 1u);
 }
@@ -330,7 +343,7 @@ TEST(Destroy, ComponentAloneGoesAtTheEndOfTheFrameAndItsObjectStays) {
 }
 
 // Lifecycle calls made outside a frame (scene wake, AddComponent, SetActive)
-// may destroy the very object they run on.
+// may destroy the very object they run on: it goes at the flush.
 TEST(Destroy, ObjectDestroyingItselfFromAwakeOutsideAFrame) {
     Journal journal;
     Engine engine;
@@ -338,6 +351,8 @@ TEST(Destroy, ObjectDestroyingItselfFromAwakeOutsideAFrame) {
 
     Object* added = engine.CreateObject("Added");
     added->AddComponent<Probe>(journal, selfDestruct);
+    EXPECT_EQ(engine.FindPath("Added"), added) << "still there until the flush";
+    engine.FlushDestroyed();
     EXPECT_EQ(engine.FindPath("Added"), nullptr);
 
     Object* parent = engine.CreateObject("Parent");
@@ -346,6 +361,7 @@ TEST(Destroy, ObjectDestroyingItselfFromAwakeOutsideAFrame) {
     sleeper->onAwake = selfDestruct;
     AddProbe(engine, journal, "Sibling", parent);
     parent->SetActive(true);
+    engine.FlushDestroyed();
     EXPECT_EQ(parent->FindChild("Sleeper"), nullptr);
     ASSERT_NE(parent->FindChild("Sibling"), nullptr);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "Sibling.OnEnable"), 1);
@@ -383,7 +399,7 @@ TEST(SceneLoad, FromAFrameHappensAtItsEndAndKeepsOnlyObjectsKeptAcrossLoads) {
     Journal journal;
     Engine engine;
     int builds = 0;
-    Engine::RegisterScene("lifecycle.level", [&](Engine& e) {
+    engine.RegisterScene("lifecycle.level", [&](Engine& e) {
         ++builds;
         e.CreateObject("Manager")->AddComponent<Manager>(journal);
         Probe* level = AddProbe(e, journal, "Level");
@@ -434,11 +450,11 @@ TEST(SceneLoad, FromAFrameHappensAtItsEndAndKeepsOnlyObjectsKeptAcrossLoads) {
 TEST(SceneLoad, SceneThatMovesOnFromAwakeIsReplacedOnceItsOwnLoadIsDone) {
     Journal journal;
     Engine engine;
-    Engine::RegisterScene("lifecycle.boot", [&](Engine& e) {
+    engine.RegisterScene("lifecycle.boot", [&](Engine& e) {
         AddProbe(e, journal, "Splash")->onAwake = [](Probe& p) { p.engine().LoadScene("lifecycle.menu"); };
         AddProbe(e, journal, "Logo");
     });
-    Engine::RegisterScene("lifecycle.menu", [&](Engine& e) { AddProbe(e, journal, "Menu"); });
+    engine.RegisterScene("lifecycle.menu", [&](Engine& e) { AddProbe(e, journal, "Menu"); });
 
     engine.LoadScene("lifecycle.boot");
     EXPECT_EQ(engine.activeSceneName(), "lifecycle.menu");

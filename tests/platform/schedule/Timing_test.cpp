@@ -66,7 +66,7 @@ TEST(PhysicsSteps, FollowGameTimeInStepsOfTwoHundredthsAndDropLagBeyondTheLimit)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Engine engine;
-        engine.time().timeScale = c.timeScale;
+        engine.SetTimeScale(c.timeScale);
         int steps = 0;
         double stepLength = 0.0;
         engine.physicsStep = [&](double step) {
@@ -113,7 +113,7 @@ TEST(Invoke, CallsOnceAfterTheDelayInGameTime) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Engine engine;
-        engine.time().timeScale = c.timeScale;
+        engine.SetTimeScale(c.timeScale);
         Clocked* clock = MakeClocked(engine);
         clock->Invoke("Tick", c.delay);
         EXPECT_TRUE(clock->IsInvoking("Tick"));
@@ -130,12 +130,12 @@ TEST(Invoke, CallsOnceAfterTheDelayInGameTime) {
 
 TEST(Invoke, NeverFiresWhileGameTimeIsStopped) {
     Engine engine;
-    engine.time().timeScale = 0.0;
+    engine.SetTimeScale(0.0);
     Clocked* clock = MakeClocked(engine);
     clock->Invoke("Tick", 0.1);
     Advance(engine, 120);
     EXPECT_TRUE(clock->calls.empty());
-    engine.time().timeScale = 1.0;
+    engine.SetTimeScale(1.0);
     Advance(engine, 6);
     EXPECT_EQ(clock->calls.size(), 1u);
 }
@@ -343,7 +343,7 @@ TEST(Sequences, GameTimeWaitsStopWithTheClockButRealTimeWaitsDoNot) {
     engine.Tick(kFrame);
     EXPECT_EQ(r->steps.back(), "after game wait");
 
-    engine.time().timeScale = 0.0;
+    engine.SetTimeScale(0.0);
     Advance(engine, 29);
     EXPECT_EQ(r->steps.back(), "after game wait");
     engine.Tick(kFrame);
@@ -393,7 +393,7 @@ TEST(Sequences, SequenceStartedInAwakeOfASceneResumesOnTheFirstFrame) {
         }
         void Awake() override { StartCoroutine(Steps()); }
     };
-    Engine::RegisterScene("timing.intro", [](Engine& e) { e.CreateObject("Intro")->AddComponent<Intro>(); });
+    engine.RegisterScene("timing.intro", [](Engine& e) { e.CreateObject("Intro")->AddComponent<Intro>(); });
     engine.LoadScene("timing.intro");
     engine.Tick(kFrame);
     EXPECT_EQ(engine.FindPath("Intro")->GetComponent<Intro>()->frames, (std::vector<std::int64_t>{0, 0}));
@@ -492,6 +492,305 @@ TEST(Sequences, ErrorInsideASequenceReachesTheCaller) {
     EXPECT_THROW(r->StartCoroutine(Failing::AtOnce()), std::runtime_error);
     r->StartCoroutine(Failing::Later());
     EXPECT_THROW(engine.Tick(kFrame), std::runtime_error);
+}
+
+// --- sequences that compose ---------------------------------------------------------
+
+// Counts how many of its instances are alive, to see a coroutine frame go.
+struct Alive {
+    int& count;
+    explicit Alive(int& c) : count(c) { ++count; }
+    ~Alive() { --count; }
+    Alive(const Alive&) = delete;
+    Alive& operator=(const Alive&) = delete;
+};
+
+// Its journal and its count of live sequence frames outlive it.
+class Composer final : public Component {
+    FF_COMPONENT(Composer)
+public:
+    Composer(std::vector<std::string>& journal, int& alive) : steps(journal), framesAlive(alive) {}
+    std::vector<std::string>& steps;
+    int& framesAlive;
+
+    Sequence Inner(const std::string& name, double seconds) {
+        Alive alive(framesAlive);
+        steps.push_back(name + " begins");
+        co_await WaitForSeconds{seconds};
+        steps.push_back(name + " ends");
+    }
+    Sequence Outer() {
+        Alive alive(framesAlive);
+        steps.push_back("outer begins");
+        co_await Inner("first", 0.1);
+        steps.push_back("outer after first");
+        co_await Inner("second", 0.1);
+        steps.push_back("outer ends");
+    }
+    Sequence Deep(int depth) {
+        Alive alive(framesAlive);
+        if (depth == 0) {
+            co_await NextFrame{};
+            steps.push_back("bottom");
+            co_return;
+        }
+        co_await Deep(depth - 1);
+        steps.push_back("level " + std::to_string(depth));
+    }
+    Sequence Throws() {
+        co_await NextFrame{};
+        throw std::runtime_error("inner failed");
+    }
+    Sequence Catches() {
+        try {
+            co_await Throws();
+        } catch (const std::runtime_error& e) {
+            steps.push_back(std::string("caught ") + e.what());
+        }
+        co_await NextFrame{};
+        steps.push_back("went on");
+    }
+    Sequence EndsAtOnce() {
+        steps.push_back("no wait");
+        co_return;
+    }
+    Sequence AwaitsOneThatEndsAtOnce() {
+        co_await EndsAtOnce();
+        steps.push_back("straight on");
+    }
+};
+
+// A fixture-free maker: the journal and the count live in the test.
+struct ComposerSetup {
+    Engine engine;
+    std::vector<std::string> steps;
+    int alive = 0;
+    Composer* Make() { return engine.CreateObject("Composer")->AddComponent<Composer>(steps, alive); }
+};
+
+TEST(ComposedSequences, AnAwaitedSequenceRunsLikeACallAndItsParentGoesOnWhenItEnds) {
+    ComposerSetup setup;
+    Engine& engine = setup.engine;
+    Composer* c = setup.Make();
+    c->StartCoroutine(c->Outer());
+    EXPECT_EQ(setup.steps, (std::vector<std::string>{"outer begins", "first begins"})) << "the child runs at once";
+    Advance(engine, 6); // 0.1 s
+    EXPECT_EQ(setup.steps, (std::vector<std::string>{"outer begins", "first begins", "first ends", "outer after first",
+                                                  "second begins"}))
+        << "the parent goes on in the frame its child ends";
+    Advance(engine, 6);
+    EXPECT_EQ(setup.steps.back(), "outer ends");
+    EXPECT_EQ(setup.alive, 0);
+
+    setup.steps.clear();
+    c->StartCoroutine(c->AwaitsOneThatEndsAtOnce());
+    EXPECT_EQ(setup.steps, (std::vector<std::string>{"no wait", "straight on"}));
+
+    setup.steps.clear();
+    c->StartCoroutine(c->Deep(3));
+    EXPECT_EQ(setup.alive, 4);
+    engine.Tick(kFrame);
+    EXPECT_EQ(setup.steps, (std::vector<std::string>{"bottom", "level 1", "level 2", "level 3"}));
+    EXPECT_EQ(setup.alive, 0);
+}
+
+TEST(ComposedSequences, StoppingTheParentStopsTheSequenceItAwaits) {
+    enum class End { StopOne, StopAll, Deactivate, DestroyObject, DestroyComponent };
+    for (End end : {End::StopOne, End::StopAll, End::Deactivate, End::DestroyObject, End::DestroyComponent}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        ComposerSetup setup;
+        Engine& engine = setup.engine;
+        Composer* c = setup.Make();
+        const SequenceId id = c->StartCoroutine(c->Outer());
+        engine.Tick(kFrame);
+        ASSERT_EQ(setup.alive, 2);
+        switch (end) {
+        case End::StopOne: c->StopCoroutine(id); break;
+        case End::StopAll: c->StopAllCoroutines(); break;
+        case End::Deactivate: c->gameObject()->SetActive(false); break;
+        case End::DestroyObject: engine.Destroy(c->gameObject()); break;
+        case End::DestroyComponent: engine.Destroy(c); break;
+        }
+        engine.FlushDestroyed();
+        EXPECT_EQ(setup.alive, 0) << "the awaited frame is freed with its parent's";
+        if (end == End::Deactivate) c->gameObject()->SetActive(true);
+        Advance(engine, 30);
+        EXPECT_EQ(setup.steps, (std::vector<std::string>{"outer begins", "first begins"}));
+    }
+}
+
+TEST(ComposedSequences, AnErrorInsideAnAwaitedSequenceIsThrownAtTheAwait) {
+    ComposerSetup setup;
+    Engine& engine = setup.engine;
+    Composer* c = setup.Make();
+    c->StartCoroutine(c->Catches());
+    Advance(engine, 3);
+    EXPECT_EQ(setup.steps, (std::vector<std::string>{"caught inner failed", "went on"}));
+
+    struct Uncaught {
+        static Sequence Run(Composer& self) { co_await self.Throws(); }
+    };
+    c->StartCoroutine(Uncaught::Run(*c));
+    EXPECT_THROW(engine.Tick(kFrame), std::runtime_error) << "uncaught, it reaches the frame's caller";
+    Advance(engine, 2);
+}
+
+TEST(WaitUntil, GoesOnInTheFirstFrameTheConditionHoldsAndNotAtAllWhenItAlreadyDoes) {
+    Engine engine;
+    Runner* r = MakeRunner(engine);
+    bool open = false;
+    int asked = 0;
+    struct Gate {
+        static Sequence Run(std::vector<std::string>& steps, bool& open, int& asked) {
+            co_await WaitUntil{[&] {
+                ++asked;
+                return open;
+            }};
+            steps.push_back("through");
+            co_await WaitUntil{[&] { return open; }};
+            steps.push_back("through again at once");
+        }
+    };
+    r->StartCoroutine(Gate::Run(r->steps, open, asked));
+    EXPECT_EQ(asked, 1) << "asked as the wait begins";
+    Advance(engine, 5);
+    EXPECT_EQ(asked, 6) << "then once a frame";
+    EXPECT_TRUE(r->steps.empty());
+    open = true;
+    engine.Tick(kFrame);
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"through", "through again at once"}));
+    EXPECT_EQ(asked, 7);
+}
+
+// Records the progress a tween applies, frame by frame.
+class Animated final : public Component {
+    FF_COMPONENT(Animated)
+public:
+    std::vector<double> applied;
+    float value = 0.1f;
+    bool done = false;
+
+    Sequence Progress(double seconds, Easing easing, Timeline timeline) {
+        co_await Tween{seconds, easing, [this](double k) { applied.push_back(k); }, timeline};
+        done = true;
+    }
+    Sequence MoveValue(float to, double seconds, Easing easing) {
+        co_await Animate(value, to, seconds, easing);
+        done = true;
+    }
+};
+
+TEST(Tween, AppliesTheEasedProgressEachFrameAndExactlyOneAtTheEnd) {
+    struct Case {
+        const char* what;
+        Easing easing;
+        std::vector<double> expected; // at 0, then after each frame of 0.25 s over 1 s
+    };
+    const Case cases[] = {
+        {"linear", ease::Linear, {0.0, 0.25, 0.5, 0.75, 1.0}},
+        {"in quad", ease::InQuad, {0.0, 0.0625, 0.25, 0.5625, 1.0}},
+        {"out quad", ease::OutQuad, {0.0, 0.4375, 0.75, 0.9375, 1.0}},
+        {"in-out quad", ease::InOutQuad, {0.0, 0.125, 0.5, 0.875, 1.0}},
+        {"out back overshoots", ease::OutBack, {0.0, 0.8174, 1.0877, 1.0641, 1.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine engine;
+        auto* a = engine.CreateObject("A")->AddComponent<Animated>();
+        a->StartCoroutine(a->Progress(1.0, c.easing, Timeline::Game));
+        Advance(engine, 3, 0.25);
+        EXPECT_FALSE(a->done);
+        engine.Tick(0.25);
+        EXPECT_TRUE(a->done) << "the sequence goes on in the frame the tween ends";
+        ASSERT_EQ(a->applied.size(), c.expected.size());
+        for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_NEAR(a->applied[i], c.expected[i], 1e-4) << i;
+        EXPECT_EQ(a->applied.back(), 1.0);
+    }
+}
+
+TEST(Tween, AnimateEndsOnExactlyTheTargetValue) {
+    Engine engine;
+    auto* a = engine.CreateObject("A")->AddComponent<Animated>();
+    a->StartCoroutine(a->MoveValue(0.7f, 0.5, ease::OutQuad));
+    EXPECT_EQ(a->value, 0.1f) << "starts where the value was";
+    Advance(engine, 3, 0.1);
+    EXPECT_GT(a->value, 0.1f);
+    EXPECT_LT(a->value, 0.7f);
+    Advance(engine, 3, 0.1);
+    EXPECT_TRUE(a->done);
+    EXPECT_EQ(a->value, 0.7f);
+
+    a->done = false;
+    a->StartCoroutine(a->MoveValue(-3.0f, 0.0, ease::Linear));
+    EXPECT_TRUE(a->done) << "no length: the end at once";
+    EXPECT_EQ(a->value, -3.0f);
+}
+
+TEST(Tween, GameTimeTweensStopWithTheClockAndRealTimeOnesDoNot) {
+    Engine engine;
+    auto* game = engine.CreateObject("Game")->AddComponent<Animated>();
+    auto* real = engine.CreateObject("Real")->AddComponent<Animated>();
+    game->StartCoroutine(game->Progress(0.5, ease::Linear, Timeline::Game));
+    real->StartCoroutine(real->Progress(0.5, ease::Linear, Timeline::Real));
+    engine.SetTimeScale(0.0);
+    Advance(engine, 30);
+    EXPECT_FALSE(game->done);
+    EXPECT_EQ(game->applied.back(), 0.0);
+    EXPECT_TRUE(real->done);
+    EXPECT_EQ(real->applied.back(), 1.0);
+}
+
+TEST(Sequences, AFrameThatThrowsStillEndsSoLaterDestroysAndLoadsWork) {
+    Engine engine;
+    Runner* r = MakeRunner(engine);
+    struct Failing {
+        static Sequence Later() {
+            co_await NextFrame{};
+            throw std::runtime_error("later");
+        }
+    };
+    r->StartCoroutine(Failing::Later());
+    EXPECT_THROW(engine.Tick(kFrame), std::runtime_error);
+
+    Object* victim = engine.CreateObject("Victim");
+    engine.Destroy(victim);
+    engine.FlushDestroyed();
+    EXPECT_EQ(engine.FindPath("Victim"), nullptr);
+
+    engine.RegisterScene("timing.after", [](Engine& e) { e.CreateObject("Fresh"); });
+    engine.LoadScene("timing.after");
+    EXPECT_EQ(engine.activeSceneName(), "timing.after") << "a load between frames happens at once";
+    EXPECT_NE(engine.FindPath("Fresh"), nullptr);
+}
+
+TEST(SequencesDeathTest, AMemberSequenceOfAnotherComponentIsRefused) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "checked in debug builds";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Engine engine;
+            Runner* a = MakeRunner(engine);
+            Runner* b = MakeRunner(engine);
+            a->StartCoroutine(b->Frames(2));
+        },
+        "own coroutines");
+    EXPECT_DEATH(
+        {
+            ComposerSetup setup;
+            Composer* a = setup.Make();
+            Composer* b = setup.Make();
+            struct Borrow {
+                static Sequence Run(Composer& self, Composer& other) {
+                    (void)self;
+                    co_await other.Inner("other", 0.1);
+                }
+            };
+            a->StartCoroutine(Borrow::Run(*a, *b));
+        },
+        "component that runs it");
+#endif
 }
 
 } // namespace

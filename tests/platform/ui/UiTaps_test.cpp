@@ -325,6 +325,32 @@ TEST_F(UiTest, ButtonDestroyedOrHiddenBetweenPressAndReleaseIsNotClicked) {
     EXPECT_TRUE(clicks.empty());
 }
 
+// What the window draws in its pressed look.
+TEST_F(UiTest, ThePressedButtonOfEachTouchIsKnownUntilItsReleaseOrItsDestruction) {
+    Object* ok = ButtonBox("ok", canvas, {100, 100}, {200, 100});
+    Object* cancel = ButtonBox("cancel", canvas, {400, 100}, {200, 100});
+    Press(CentreOf(*ok), 0);
+    Press({50, 50}, 1);
+    engine.Tick(kFrame);
+    EXPECT_EQ(engine.touches().PressedButton(0), ok);
+    EXPECT_EQ(engine.touches().PressedButton(1), nullptr) << "pressed nothing";
+    EXPECT_EQ(engine.touches().PressedButton(2), nullptr) << "no such touch";
+
+    Move(CentreOf(*cancel), 0);
+    engine.Tick(kFrame);
+    EXPECT_EQ(engine.touches().PressedButton(0), ok) << "a press stays with the button it landed on";
+    Release(CentreOf(*cancel), 0);
+    engine.Tick(kFrame);
+    EXPECT_EQ(engine.touches().PressedButton(0), nullptr);
+
+    Press(CentreOf(*ok), 0);
+    engine.Tick(kFrame);
+    engine.Destroy(ok);
+    engine.FlushDestroyed();
+    EXPECT_EQ(engine.touches().PressedButton(0), nullptr) << "never a pointer to a destroyed button";
+    EXPECT_TRUE(clicks.empty());
+}
+
 TEST_F(UiTest, ListenerThatClosesItsOwnPanelRunsTheOtherListeners) {
     Object* panel = FullScreenPanel("Popup", canvas);
     Object* close = ButtonBox("Close", panel, {100, 100}, {200, 100});
@@ -447,7 +473,7 @@ TEST_F(UiTest, CrossFadeFollowsGameOrRealTime) {
     auto* game = a->GetComponent<Image>();
     auto* real = b->GetComponent<Image>();
     engine.Tick(kFrame);
-    engine.time().timeScale = 0.0f;
+    engine.SetTimeScale(0.0f);
     game->CrossFadeAlpha(0.0f, 1.0f, false);
     real->CrossFadeAlpha(0.0f, 1.0f, true);
     for (int i = 0; i < 30; ++i) engine.Tick(kFrame);
@@ -456,7 +482,7 @@ TEST_F(UiTest, CrossFadeFollowsGameOrRealTime) {
     for (int i = 0; i < 40; ++i) engine.Tick(kFrame);
     EXPECT_FLOAT_EQ(real->crossFadeAlpha(), 0.0f);
 
-    engine.time().timeScale = 1.0f;
+    engine.SetTimeScale(1.0f);
     for (int i = 0; i < 70; ++i) engine.Tick(kFrame);
     EXPECT_FLOAT_EQ(game->crossFadeAlpha(), 0.0f);
     game->CrossFadeAlpha(2.0f, 0.0f, false);
