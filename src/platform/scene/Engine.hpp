@@ -20,6 +20,7 @@
 #include "platform/system/Resources.hpp"
 #include "platform/schedule/Scheduler.hpp"
 #include "platform/schedule/Time.hpp"
+#include "platform/services/GameServices.hpp"
 #include "platform/ui/UiInput.hpp"
 
 namespace ff {
@@ -146,6 +147,10 @@ public:
     /// The preference store; precondition: one was set.
     PreferenceStore& prefs() const;
     void SetPrefs(PreferenceStore* store) { prefs_ = store; }
+    /// The game services; none signed in until a backend or the app sets its own.
+    GameServices& gameServices() const { return services_ ? *services_ : noServices_; }
+    /// Borrows `services` (nullptr goes back to none); it must outlive the engine's use of it.
+    void SetGameServices(GameServices* services) { services_ = services; }
     /// The touches on the UI: which button each held touch pressed.
     const ui::TouchRouter& touches() const { return touches_; }
 
@@ -179,6 +184,8 @@ private:
     Device device_;
     Resources resources_;
     PreferenceStore* prefs_ = nullptr;
+    GameServices* services_ = nullptr;
+    mutable NoGameServices noServices_;
 
     ObjectRegistry registry_; // before the roots: every object leaves it as it goes
     std::map<std::string, SceneBuilder> scenes_;
