@@ -18,6 +18,12 @@ void ConfigureHeadless(Engine& engine) {
     engine.screenSize = {1920.0f, 1080.0f};
 }
 
+std::unique_ptr<LocalGameServices> UseLocalGameServices(Engine& engine, LeaderboardStore& store) {
+    auto services = std::make_unique<LocalGameServices>(engine, store);
+    engine.SetGameServices(services.get());
+    return services;
+}
+
 void BootGame(Engine& engine, const std::string& scene) { engine.LoadScene(scene.empty() ? "menu" : scene); }
 
 } // namespace ff

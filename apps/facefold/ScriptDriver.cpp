@@ -1,6 +1,8 @@
 #include "ScriptDriver.hpp"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +17,8 @@
 #include "platform/text/DateTimeText.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/services/LocalGameServices.hpp"
+#include "platform/store/MemoryLeaderboardStore.hpp"
 #include "platform/store/PreferenceStore.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/UiLayout.hpp"
@@ -79,6 +83,14 @@ bool IsQuoted(const std::string& word) { return word.size() >= 2 && word.front()
 
 std::string Quote(const std::string& text) { return "\"" + text + "\""; }
 
+bool ParseScore(const std::string& text, std::int64_t& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(text.c_str(), &end, 10);
+    return end == text.c_str() + text.size() && errno == 0;
+}
+
 bool ParseNumber(const std::string& text, double& out) {
     if (text.empty()) return false;
     char* end = nullptr;
@@ -116,6 +128,9 @@ struct ScriptDriver::State {
     std::ostream& out;
     std::ostream& err;
     Engine engine;
+    MemoryLeaderboardStore runBoards;
+    // After the engine: it stops being the engine's services before the engine goes.
+    std::unique_ptr<LocalGameServices> services;
     bool started = false;
     std::map<int, glm::vec2> heldTouches;
 
@@ -126,8 +141,10 @@ struct ScriptDriver::State {
     std::vector<PendingSet> pendingSets;
     std::vector<Failure> buildFailures;
 
-    State(PreferenceStore& s, std::ostream& o, std::ostream& e) : store(s), out(o), err(e) {
+    State(PreferenceStore& s, std::ostream& o, std::ostream& e, LeaderboardStore* boards)
+        : store(s), out(o), err(e) {
         engine.SetPrefs(&store);
+        services = UseLocalGameServices(engine, boards ? *boards : runBoards);
         ConfigureHeadless(engine);
         engine.log().SetSink([this](const std::string& line) { err << line << '\n' << std::flush; });
         engine.onSceneBuilt = [this](Engine&, const std::string&) {
@@ -189,6 +206,12 @@ struct ScriptDriver::State {
         return "";
     }
 
+    // The latest score reported to `board`, or "" when none was.
+    std::string LatestScore(const std::string& board) const {
+        const auto record = services->FindLeaderboard(board);
+        return record ? std::to_string(record->latest) : std::string();
+    }
+
     void Frames(long long count) {
         for (long long i = 0; i < count; ++i) engine.Tick(kFrame);
     }
@@ -212,8 +235,8 @@ struct ScriptDriver::State {
     }
 };
 
-ScriptDriver::ScriptDriver(PreferenceStore& store, std::ostream& out, std::ostream& err)
-    : state_(std::make_unique<State>(store, out, err)) {}
+ScriptDriver::ScriptDriver(PreferenceStore& store, std::ostream& out, std::ostream& err, LeaderboardStore* leaderboards)
+    : state_(std::make_unique<State>(store, out, err, leaderboards)) {}
 ScriptDriver::~ScriptDriver() = default;
 
 Engine& ScriptDriver::engine() { return state_->engine; }
@@ -299,6 +322,10 @@ int ScriptDriver::RunLine(const std::string& line, int lineNumber) {
             need(1, 1, "network on|off");
             if (w[1] != "on" && w[1] != "off") throw Failure{2, "usage: network on|off"};
             e.device().SetNetworkReachable(w[1] == "on");
+        } else if (cmd == "signed-in") {
+            need(1, 1, "signed-in on|off");
+            if (w[1] != "on" && w[1] != "off") throw Failure{2, "usage: signed-in on|off"};
+            s.services->SignIn(w[1] == "on");
         } else if (cmd == "pref-int") {
             need(2, 2, "pref-int KEY N");
             s.store.SetInt(Unquote(w[1]), integer(w[2]));
@@ -386,6 +413,14 @@ int ScriptDriver::RunLine(const std::string& line, int lineNumber) {
                 need(2, 2, "expect no-pref KEY");
                 const std::string key = Unquote(w[2]);
                 if (s.store.HasKey(key)) expectFail("no pref", key, s.PrefValue(key));
+            } else if (what == "leaderboard") {
+                need(3, 3, "expect leaderboard NAME VALUE");
+                const std::string board = Unquote(w[2]);
+                std::int64_t expected = 0;
+                if (!ParseScore(w[3], expected)) throw Failure{2, "not a whole score: " + w[3]};
+                const std::string found = s.LatestScore(board);
+                if (found != std::to_string(expected))
+                    expectFail("leaderboard " + board, w[3], found.empty() ? "nothing reported" : found);
             } else if (what == "scene") {
                 need(2, 2, "expect scene NAME");
                 if (e.activeSceneName() != Unquote(w[2])) expectFail("scene", Unquote(w[2]), e.activeSceneName());
@@ -423,6 +458,9 @@ int ScriptDriver::RunLine(const std::string& line, int lineNumber) {
                 need(2, 2, "get pref KEY");
                 std::string v = s.PrefValue(Unquote(w[2]));
                 s.out << (IsQuoted(v) ? Unquote(v) : v) << '\n';
+            } else if (what == "leaderboard") {
+                need(2, 2, "get leaderboard NAME");
+                s.out << s.LatestScore(Unquote(w[2])) << '\n';
             } else if (what == "scene") {
                 need(1, 1, "get scene");
                 s.out << e.activeSceneName() << '\n';
@@ -442,6 +480,11 @@ int ScriptDriver::RunLine(const std::string& line, int lineNumber) {
             need(0, 0, "prefs");
             for (const auto& entry : s.store.Entries())
                 s.out << entry.key << '=' << (entry.isText ? Quote(entry.textValue) : std::to_string(entry.intValue)) << '\n';
+        } else if (cmd == "leaderboards") {
+            need(0, 0, "leaderboards");
+            for (const LeaderboardRecord& r : s.services->Leaderboards())
+                s.out << r.board << " latest=" << r.latest << " (" << date_time_text::Format(r.latestUtc)
+                      << ") best=" << r.best << " (" << date_time_text::Format(r.bestUtc) << ")\n";
         } else {
             throw Failure{2, "unknown command: " + cmd};
         }

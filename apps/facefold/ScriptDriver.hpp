@@ -8,6 +8,7 @@
 namespace ff {
 
 class Engine;
+class LeaderboardStore;
 class PreferenceStore;
 
 /// Runs the game without a window from a script: one command a line, the
@@ -18,8 +19,10 @@ class ScriptDriver {
 public:
     /// `store` is the preference store the game will use (in memory unless
     /// the caller opened a file); `out` gets what get/echo/dump/prefs print and
-    /// `err` the failures and the game's log.
-    ScriptDriver(PreferenceStore& store, std::ostream& out, std::ostream& err);
+    /// `err` the failures and the game's log. The game services are local
+    /// leaderboards, the player signed in, kept in `leaderboards` (the
+    /// store's file) or, when it is null, in memory for the run.
+    ScriptDriver(PreferenceStore& store, std::ostream& out, std::ostream& err, LeaderboardStore* leaderboards = nullptr);
     ~ScriptDriver();
 
     /// The longest line a script may hold, in bytes.

@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
     if (!haveScript) {
         ff::Engine engine;
         engine.SetPrefs(store.get());
+        const auto services = ff::UseLocalGameServices(engine, *fileStore);
         ff::ConfigureHeadless(engine);
         if (!scene.empty() && !engine.HasScene(scene)) {
             std::cerr << "facefold: no scene named " << scene << '\n';
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
     }
 #endif
 
-    ff::ScriptDriver driver(*store, std::cout, std::cerr);
+    ff::ScriptDriver driver(*store, std::cout, std::cerr, fileStore);
     tellPlayer(driver.engine());
     const int code = driver.RunFile(script);
 #ifdef FACEFOLD_HAS_DESKTOP

@@ -10,7 +10,11 @@
 #include <streambuf>
 #include <string>
 
+#include "platform/scene/Engine.hpp"
+#include "platform/services/GameServices.hpp"
+#include "platform/store/FilePreferenceStore.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
+#include "progress/GPGSIds.hpp"
 
 namespace ff {
 namespace {
@@ -97,6 +101,72 @@ TEST(ScriptDriverWait, TakesOnlyAFiniteNumberOfSecondsUpToAnHour) {
         ASSERT_EQ(d.driver.RunLine("start menu", 1), 0) << d.err.str();
         EXPECT_EQ(d.driver.RunLine(std::string("wait ") + c.seconds, 2), c.code) << d.err.str();
     }
+}
+
+TEST(ScriptDriverLeaderboards, ExpectLeaderboardComparesTheLatestReportAndNamesWhatItFound) {
+    Driver d;
+    ASSERT_EQ(d.driver.RunLine("start menu", 1), 0) << d.err.str();
+    EXPECT_EQ(d.driver.RunLine("expect leaderboard total_wins 0", 2), 1);
+    EXPECT_NE(d.err.str().find("line 2: expected leaderboard total_wins 0, found nothing reported"), std::string::npos)
+        << d.err.str();
+
+    // As the result screen reports a win: through the game's services on the driver's engine.
+    ASSERT_EQ(&Engine::Current(), &d.driver.engine());
+    ASSERT_TRUE(Social::IsSignedIn()) << "the driver's player is signed in by default";
+    bool completed = false;
+    Social::ReportScore(GPGSIds::leaderboard_total_wins, 5, [&](bool ok) { completed = ok; });
+    Social::ReportScore(GPGSIds::leaderboard_total_wins, 3);
+    EXPECT_EQ(d.driver.RunLine("expect leaderboard total_wins 3", 3), 0) << d.err.str();
+    EXPECT_EQ(d.driver.RunLine("expect leaderboard total_wins 5", 4), 1) << "the best is not the latest";
+    EXPECT_NE(d.err.str().find("line 4: expected leaderboard total_wins 5, found 3"), std::string::npos) << d.err.str();
+    EXPECT_EQ(d.driver.RunLine("expect leaderboard total_earned_coins 3", 5), 1) << "boards stay apart";
+    EXPECT_EQ(d.driver.RunLine("get leaderboard total_wins", 6), 0);
+    EXPECT_EQ(d.driver.RunLine("get leaderboard total_earned_coins", 7), 0);
+    EXPECT_EQ(d.out.str(), "3\n\n");
+    EXPECT_FALSE(completed) << "the report completes in a frame, not in the driver's reading";
+    EXPECT_EQ(d.driver.RunLine("wait 0", 8), 0);
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(d.driver.RunLine("wait 0.02", 9), 0);
+    EXPECT_TRUE(completed);
+}
+
+TEST(ScriptDriverLeaderboards, SignedOutReportsNothingAndMalformedLinesAreErrors) {
+    Driver d;
+    ASSERT_EQ(d.driver.RunLine("signed-in off", 1), 0) << d.err.str();
+    EXPECT_FALSE(Social::IsSignedIn());
+    Social::ReportScore(GPGSIds::leaderboard_total_earned_coins, 4);
+    EXPECT_EQ(d.driver.RunLine("expect leaderboard total_earned_coins 4", 2), 1);
+    ASSERT_EQ(d.driver.RunLine("signed-in on", 3), 0) << d.err.str();
+    Social::ReportScore(GPGSIds::leaderboard_total_earned_coins, 4);
+    EXPECT_EQ(d.driver.RunLine("expect leaderboard total_earned_coins 4", 4), 0) << d.err.str();
+
+    const char* malformed[] = {"signed-in", "signed-in maybe", "signed-in on off", "expect leaderboard total_wins",
+                               "expect leaderboard total_wins four", "expect leaderboard total_wins 99999999999999999999",
+                               "get leaderboard"};
+    for (const char* line : malformed) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(d.driver.RunLine(line, 5), 2) << d.err.str();
+    }
+}
+
+TEST(ScriptDriverLeaderboards, OnAStoreFileTheReportsAreKeptInTheFile) {
+    const fs::path dir = fs::temp_directory_path() / ("facefold-driver-boards-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const fs::path file = dir / "prefs.db";
+    {
+        FilePreferenceStore store(file);
+        std::ostringstream out;
+        std::ostringstream err;
+        ScriptDriver driver(store, out, err, &store);
+        ASSERT_EQ(driver.RunLine("now 2026-12-23T10:00:00Z", 1), 0) << err.str();
+        Social::ReportScore(GPGSIds::leaderboard_total_wins, 2);
+        ASSERT_EQ(driver.RunLine("leaderboards", 2), 0) << err.str();
+        EXPECT_EQ(out.str(), "total_wins latest=2 (2026-12-23 10:00:00) best=2 (2026-12-23 10:00:00)\n");
+    }
+    FilePreferenceStore reopened(file);
+    ASSERT_TRUE(reopened.FindLeaderboard("total_wins"));
+    EXPECT_EQ(reopened.FindLeaderboard("total_wins")->latest, 2);
+    fs::remove_all(dir);
 }
 
 } // namespace

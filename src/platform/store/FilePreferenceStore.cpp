@@ -73,6 +73,29 @@ void FilePreferenceStore::Write(const PreferenceEntry& entry) {
 
 bool FilePreferenceStore::SaveNow() { return Flush(); }
 
+std::optional<LeaderboardRecord> FilePreferenceStore::FindLeaderboard(const std::string& board) const {
+    const auto it = boards_.find(board);
+    if (it == boards_.end()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+std::vector<LeaderboardRecord> FilePreferenceStore::Leaderboards() const {
+    std::vector<LeaderboardRecord> records;
+    records.reserve(boards_.size());
+    for (const auto& [board, record] : boards_) {
+        records.push_back(record);
+    }
+    return records;
+}
+
+bool FilePreferenceStore::RecordScore(const std::string& board, std::int64_t score, std::int64_t utcSeconds) {
+    boards_.insert_or_assign(board, WithReport(FindLeaderboard(board), board, score, utcSeconds));
+    unsavedBoards_.insert(board);
+    return Flush();
+}
+
 void FilePreferenceStore::SetNoticeSink(std::function<void(const std::string&)> sink) {
     sink_ = std::move(sink);
     if (!sink_) {
@@ -103,8 +126,11 @@ bool FilePreferenceStore::Connect(int busyTimeoutMs) {
 }
 
 bool FilePreferenceStore::ReadFile() {
+    // Both tables are read before anything is merged, so a read that fails
+    // halfway leaves the run's values as they were for the next try.
     std::vector<PreferenceEntry> stored;
-    if (!disk_->ReadAll(stored)) {
+    std::vector<LeaderboardRecord> storedBoards;
+    if (!disk_->ReadAll(stored) || !disk_->ReadLeaderboards(storedBoards)) {
         Stopped(disk_->LastError());
         return false;
     }
@@ -114,6 +140,18 @@ bool FilePreferenceStore::ReadFile() {
             unsaved_.erase(entry.key);
             std::string key = entry.key;
             values_.insert_or_assign(std::move(key), std::move(entry));
+        }
+    }
+    for (LeaderboardRecord& record : storedBoards) {
+        const auto it = boards_.find(record.board);
+        if (it == boards_.end()) {
+            std::string board = record.board;
+            boards_.emplace(std::move(board), std::move(record));
+            continue;
+        }
+        it->second = Joined(record, it->second);
+        if (it->second == record) {
+            unsavedBoards_.erase(record.board);
         }
     }
     writtenBlind_.clear();
@@ -137,6 +175,14 @@ bool FilePreferenceStore::Flush() {
             return false;
         }
         unsaved_.erase(first);
+    }
+    while (!unsavedBoards_.empty()) {
+        const auto first = unsavedBoards_.begin();
+        if (!disk_->PutLeaderboard(boards_.at(*first))) {
+            Stopped(disk_->LastError());
+            return false;
+        }
+        unsavedBoards_.erase(first);
     }
     if (!status_.empty() && !disk_->IsReadOnly()) {
         status_.clear();

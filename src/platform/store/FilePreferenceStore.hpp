@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/store/LeaderboardStore.hpp"
 #include "platform/store/PreferenceStore.hpp"
 #include "platform/store/SqlitePreferenceStore.hpp"
 
@@ -28,7 +29,12 @@ namespace ff {
 /// and a value written in that time never replaces the value the file turns
 /// out to hold: the stored progress wins over what was played on top of a
 /// value nobody could see. One thread at a time.
-class FilePreferenceStore final : public PreferenceStore {
+///
+/// The local leaderboards live in the same file and follow the same rules:
+/// kept in memory at once, saved with the values or at a later try, read
+/// with the values. A record played on while the file could not be read is
+/// joined with the file's (see Joined) rather than replaced by it.
+class FilePreferenceStore final : public PreferenceStore, public LeaderboardStore {
 public:
     struct Options {
         /// Busy timeout of the first open, in milliseconds.
@@ -60,8 +66,16 @@ public:
     /// The values known in this run, sorted by key.
     std::vector<PreferenceEntry> Entries() const override;
 
+    std::optional<LeaderboardRecord> FindLeaderboard(const std::string& board) const override;
+    std::vector<LeaderboardRecord> Leaderboards() const override;
+    /// Kept at once; true when it is saved now (with every value and record
+    /// not saved yet), false when the file cannot take it: then it is saved
+    /// at a later try, and the player is told as for any value.
+    bool RecordScore(const std::string& board, std::int64_t score, std::int64_t utcSeconds) override;
+
     /// Tries now to reach the file, read it if it never was, and write every
-    /// value not saved yet. True when nothing is left unsaved.
+    /// value and leaderboard record not saved yet. True when nothing is left
+    /// unsaved.
     bool SaveNow();
 
     /// One line a player understands while progress is not being saved: why,
@@ -93,6 +107,9 @@ private:
     std::set<std::string, std::less<>> unsaved_;
     // Written while the file's value could not be read: the file's value wins.
     std::set<std::string, std::less<>> writtenBlind_;
+    std::map<std::string, LeaderboardRecord, std::less<>> boards_;
+    // Reported in this run and not in the file yet.
+    std::set<std::string, std::less<>> unsavedBoards_;
     // The open file's values have been merged into values_.
     bool fileRead_ = false;
     // FindKey may answer kMissing: the file was read, or nothing was there.

@@ -339,6 +339,15 @@ int Exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
+// The local leaderboards sit beside the preferences without a version bump:
+// a game built before them reads its own table and never looks at this one,
+// where a bump would make it move the whole file aside as too new. Files
+// written before the table existed gain it when first opened for writing.
+constexpr const char* kLeaderboardTable =
+    "CREATE TABLE IF NOT EXISTS leaderboards("
+    "board TEXT PRIMARY KEY NOT NULL, best INTEGER NOT NULL, best_utc INTEGER NOT NULL, "
+    "latest INTEGER NOT NULL, latest_utc INTEGER NOT NULL)";
+
 int CreateSchema(sqlite3* db) {
     // IMMEDIATE so two instances starting together cannot both lay it down.
     int rc = Exec(db, "BEGIN IMMEDIATE");
@@ -446,11 +455,17 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
         }
     }
     const bool readOnly = sqlite3_db_readonly(db.get(), "main") == 1;
+    if (!readOnly) {
+        if (const int rc = Exec(db.get(), kLeaderboardTable); rc != SQLITE_OK) {
+            return cannotCreate(ErrorText(db.get(), rc));
+        }
+    }
 
     std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(file, db.release()));
     if (!store->Prepare()) {
         return cannotCreate(ErrorText(store->db_, sqlite3_errcode(store->db_)));
     }
+    store->PrepareLeaderboards();
     if (!moved.empty()) {
         notice = moved + " and started afresh";
     } else if (readOnly) {
@@ -480,6 +495,8 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
     sqlite3_finalize(select_);
     sqlite3_finalize(upsert_);
     sqlite3_finalize(list_);
+    sqlite3_finalize(boardUpsert_);
+    sqlite3_finalize(boardList_);
     sqlite3_close_v2(db_);
 }
 
@@ -491,6 +508,23 @@ bool SqlitePreferenceStore::Prepare() {
            prepare("INSERT OR REPLACE INTO prefs(key, kind, int_value, text_value) VALUES (?1, ?2, ?3, ?4)",
                    &upsert_) &&
            prepare("SELECT key, kind, int_value, text_value FROM prefs ORDER BY key", &list_);
+}
+
+void SqlitePreferenceStore::PrepareLeaderboards() {
+    const auto prepare = [this](const char* sql, sqlite3_stmt** stmt) {
+        return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) == SQLITE_OK;
+    };
+    const bool ready =
+        prepare("INSERT OR REPLACE INTO leaderboards(board, best, best_utc, latest, latest_utc) "
+                "VALUES (?1, ?2, ?3, ?4, ?5)",
+                &boardUpsert_) &&
+        prepare("SELECT board, best, best_utc, latest, latest_utc FROM leaderboards ORDER BY board", &boardList_);
+    if (!ready) {
+        sqlite3_finalize(boardUpsert_);
+        sqlite3_finalize(boardList_);
+        boardUpsert_ = nullptr;
+        boardList_ = nullptr;
+    }
 }
 
 void SqlitePreferenceStore::Fail(const char* operation) const {
@@ -606,6 +640,44 @@ bool SqlitePreferenceStore::ReadAll(std::vector<PreferenceEntry>& entries) const
     }
     if (rc != SQLITE_DONE) {
         Fail("list the entries");
+        return false;
+    }
+    return true;
+}
+
+bool SqlitePreferenceStore::ReadLeaderboards(std::vector<LeaderboardRecord>& records) const {
+    records.clear();
+    if (boardList_ == nullptr) {
+        return true;  // A read-only file from before the table: nothing was ever reported to it.
+    }
+    const StatementUse use(boardList_);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(boardList_)) == SQLITE_ROW) {
+        records.push_back({ColumnText(boardList_, 0), sqlite3_column_int64(boardList_, 1),
+                           sqlite3_column_int64(boardList_, 2), sqlite3_column_int64(boardList_, 3),
+                           sqlite3_column_int64(boardList_, 4)});
+    }
+    if (rc != SQLITE_DONE) {
+        Fail("read the leaderboards");
+        return false;
+    }
+    return true;
+}
+
+bool SqlitePreferenceStore::PutLeaderboard(const LeaderboardRecord& record) {
+    if (boardUpsert_ == nullptr) {
+        lastError_ = "preference store " + PathText(file_) + ": could not write a leaderboard (the file has no usable leaderboard table)";
+        return false;
+    }
+    const StatementUse use(boardUpsert_);
+    int rc = BindText(boardUpsert_, 1, record.board);
+    const std::int64_t values[] = {record.best, record.bestUtc, record.latest, record.latestUtc};
+    for (int i = 0; i < 4 && rc == SQLITE_OK; ++i) {
+        rc = sqlite3_bind_int64(boardUpsert_, i + 2, values[i]);
+    }
+    // No transaction is open, so the step commits (and syncs) on its own.
+    if (rc != SQLITE_OK || sqlite3_step(boardUpsert_) != SQLITE_DONE) {
+        Fail("write a leaderboard");
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/store/LeaderboardStore.hpp"
 #include "platform/store/PreferenceStore.hpp"
 
 #include <cstdint>
@@ -12,9 +13,10 @@ struct sqlite3_stmt;
 
 namespace ff {
 
-/// The preference store the game keeps on disk: one SQLite file holding one
-/// table. Every write is committed (and synced) before it returns, so a crash
-/// or a killed process never loses a value that was already set.
+/// The preference store the game keeps on disk: one SQLite file holding the
+/// preference table and, beside it, the local leaderboards' table. Every
+/// write is committed (and synced) before it returns, so a crash or a killed
+/// process never loses a value that was already set.
 ///
 /// Reads go straight to the file; nothing is cached, so two stores open on the
 /// same file see each other's writes. One thread at a time.
@@ -85,6 +87,16 @@ public:
     /// when the file could not take it.
     bool Put(const PreferenceEntry& entry);
 
+    /// Every local leaderboard's record into `records` (sorted by board, as
+    /// LeaderboardStore::Leaderboards); false, with LastError set and
+    /// `records` incomplete, when the file could not be read to the end. A
+    /// read-only file written before leaderboards were kept has none.
+    bool ReadLeaderboards(std::vector<LeaderboardRecord>& records) const;
+    /// Stores one board's record, replacing any earlier one; durable on
+    /// return. False, with LastError set and the file unchanged, when the
+    /// file could not take it.
+    bool PutLeaderboard(const LeaderboardRecord& record);
+
     /// How long later reads and writes wait for another process to release
     /// the file, in milliseconds.
     void SetBusyTimeout(int busyTimeoutMs);
@@ -102,6 +114,7 @@ public:
 private:
     SqlitePreferenceStore(std::filesystem::path file, sqlite3* db);
     bool Prepare();
+    void PrepareLeaderboards();
     void Fail(const char* operation) const;
 
     std::filesystem::path file_;
@@ -109,6 +122,9 @@ private:
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* list_ = nullptr;
+    // Null when the file has no leaderboard table and cannot be given one (read-only).
+    sqlite3_stmt* boardUpsert_ = nullptr;
+    sqlite3_stmt* boardList_ = nullptr;
     mutable std::string lastError_;
 };
 

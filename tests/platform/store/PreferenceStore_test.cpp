@@ -881,7 +881,8 @@ TEST(FilePreferenceStoreFullDisk, AFailedWriteIsKeptToldOnceAndReachesTheFileOnc
     store.SetInt("COINS", 500);
     ASSERT_EQ(store.Status(), "");
 
-    FileSizeLimit full(fs::file_size(file));
+    // Too small for the journal's first page: no write can be committed.
+    FileSizeLimit full(1024);
     store.SetInt("COINS", 510);
     store.SetString("LANGUAGE", "DE");
     EXPECT_EQ(store.GetInt("COINS"), 510) << "the game keeps the value";
