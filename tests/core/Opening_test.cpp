@@ -175,7 +175,9 @@ TEST_F(OpeningTest, OnePlayerWinningTheTossArrivesAtSpot1AndPlays) {
     Wait(0.9);
     EXPECT_EQ(CameraObject()->position(), atTable);
     const double travel = RunUntil([&] { return Match().partidaIniciada; }, 10.0);
-    EXPECT_GT(travel, 0.1);
+    // 0.05 s more of the wait, then the short way from the table's stop at GoToSpot_Speed.
+    const float way = glm::distance(atTable, engine.FindWithTag("spot1")->position());
+    EXPECT_NEAR(travel, 0.05 + way / Match().GoToSpot_Speed, 2.5 * kFrame);
     EXPECT_LT(glm::distance(CameraObject()->position(), engine.FindWithTag("spot1")->position()), 0.005f);
     EXPECT_TRUE(Faces("lookAt1"));
     EXPECT_FALSE(Match().IsInvoking("UbicarJugador"));
@@ -208,11 +210,10 @@ TEST_F(OpeningTest, TwoPlayerReplayGoesToSpot2WithoutATossAndHandsOver) {
     EXPECT_EQ(m.turnoDe, 1);
     EXPECT_EQ(TurnSwitchesSeen(), 0);
 
-    // Every 0.01 s the camera moves GoToSpot_Speed times the frame's length:
-    // 0.3 / 60 units a call, 0.5 units a second at 60 frames per second.
+    // The camera moves GoToSpot_Speed units a second of game time.
     const glm::vec3 from = CameraObject()->position();
     Wait(1.0);
-    EXPECT_NEAR(glm::distance(CameraObject()->position(), from), 0.5f, 0.02f);
+    EXPECT_NEAR(glm::distance(CameraObject()->position(), from), m.GoToSpot_Speed, 0.01f);
     const glm::vec3 spot2 = engine.FindWithTag("spot2")->position();
     EXPECT_LT(glm::distance(CameraObject()->position(), spot2), glm::distance(from, spot2));
     EXPECT_TRUE(Faces("lookAt2"));
