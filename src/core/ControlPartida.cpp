@@ -315,7 +315,7 @@ void ControlPartida::ObtenerPista() {
         Object* card = fichas->FindChild("ficha" + std::to_string(i));
         cartas.push_back(card ? card->GetComponent<fichaAtributos>() : nullptr);
     }
-    const std::vector<std::size_t> utiles = clues::FeaturesThatDiffer(cartas);
+    const std::vector<std::size_t> utiles = clues::Candidates(cartas, *rival);
     if (utiles.empty()) return;
     const std::size_t rasgo = utiles[static_cast<std::size_t>(engine().random().RangeInt(0, static_cast<int>(utiles.size()) - 1))];
 
