@@ -21,6 +21,8 @@ public:
     /// Seconds of one fade.
     FF_FIELD(float, fadeInOutTime) = 0.5f;
     FF_READ_ONLY(showing, showing_)
+    /// Whether the light is shown or fading in.
+    bool showing() const { return showing_; }
 
     /// Fades the light in or out and sets the time of the next fade; run by a timed call.
     FF_METHOD(FadeInOut);
