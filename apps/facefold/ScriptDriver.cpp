@@ -467,6 +467,12 @@ int ScriptDriver::RunLine(const std::string& line, int lineNumber) {
             } else {
                 throw Failure{2, "unknown get: " + what};
             }
+        } else if (cmd == "call") {
+            need(3, 3, "call PATH COMPONENT METHOD");
+            needStarted();
+            const std::function<void()> method = s.NeedComponent(w[1], w[2]).FindMethod(w[3]);
+            if (!method) throw Failure{2, w[2] + " has no method " + w[3]};
+            method();
         } else if (cmd == "echo") {
             const auto at = line.find("echo") + 4;
             const auto text = line.find_first_not_of(" \t", at);

@@ -14,6 +14,8 @@
 #include "platform/scene/Engine.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/physics/Rigidbody.hpp"
+#include "presentation/TouchCamera.hpp"
+#include "presentation/fichaMover.hpp"
 #include "presentation/transicionMensaje.hpp"
 
 namespace ff {
@@ -84,6 +86,13 @@ Object* BuildBoard(Engine& e, int design, int side) {
         a->tieneBigote = c.bigote;
         a->tieneSombrero = c.sombrero;
         a->tieneAccesorioPelo = c.accesorioPelo;
+        // A fold tips the card back until it lies flat: 90 degrees less its
+        // lean, which the angle read from the standing card leaves out. Each
+        // stop lies half a step past its angle, clear of the float noise.
+        auto* mover = card->AddComponent<fichaMover>();
+        mover->isPlayer1 = side == 1;
+        mover->posOculta = 270.0f + d.cardTilt + 0.5f * mover->stepQty;
+        mover->posVisible = 0.5f * mover->stepQty;
     }
     // The holder of the owner's own secret card, beside the board and turned to its owner.
     Object* own = Shape(e, board, "fichaPropia", MeshKind::Quad, Color{}, {4.45f, 0.72f, -1.5f}, {1.0f, 1.2f, 1.0f},
@@ -98,6 +107,17 @@ void BuildRoom1Scene(Engine& e) {
     Object* cam = Node(e, nullptr, "MainCamera", {0.0f, 6.5f, -15.0f});
     cam->SetTag("MainCamera");
     cam->AddComponent<Camera>()->fieldOfView = 55.0f;
+    // The fingers move the camera around a player's spot (9.7 from the
+    // table's centre, 6 up): steps five times those of a table a fifth our size.
+    auto* touch = cam->AddComponent<TouchCamera>();
+    touch->limitLeft = -2.0f;
+    touch->limitRight = 2.0f;
+    touch->limitBottom = 4.0f;
+    touch->limitTop = 8.0f;
+    touch->limitFront = 7.0f;
+    touch->limitBack = 12.5f;
+    touch->CamSpeed = 0.005f;
+    touch->zoomSpeed = 0.05f;
 
     Shape(e, nullptr, "floor", MeshKind::Box, {0.3f, 0.25f, 0.22f, 1.0f}, {0.0f, -3.2f, 0.0f}, {40.0f, 0.2f, 40.0f});
     Object* table = Node(e, nullptr, "table", {0.0f, 0.0f, 0.0f});
@@ -143,6 +163,8 @@ void BuildRoom1Scene(Engine& e) {
     gc->SetTag("GameController");
     auto* match = gc->AddComponent<ControlPartida>();
     match->GoToTable_Stop = -9.9f;
+    // The crossing from one player's spot to the other (19.4 units) in 2 s.
+    match->GoToSpot_Speed = 9.7f;
     for (int design = 0; design < 3; ++design) {
         match->allP1Boards.push_back(BuildBoard(e, design, 1));
         match->allP2Boards.push_back(BuildBoard(e, design, 2));

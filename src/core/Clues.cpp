@@ -23,6 +23,8 @@ std::vector<std::size_t> FeaturesThatDiffer(std::span<const fichaAtributos* cons
         if (!card || card->descartadaPorPlayer) continue;
         for (std::size_t k = 0; k < kFeatures.size(); ++k) {
             std::string v = ValueOf(*card, kFeatures[k]);
+            // A bald head has no hair colour: nothing a clue could show.
+            if (v.empty()) continue;
             if (!first[k]) first[k] = std::move(v);
             else if (*first[k] != v) differ[k] = true;
         }
@@ -30,6 +32,12 @@ std::vector<std::size_t> FeaturesThatDiffer(std::span<const fichaAtributos* cons
     std::vector<std::size_t> features;
     for (std::size_t k = 0; k < kFeatures.size(); ++k)
         if (differ[k]) features.push_back(k);
+    return features;
+}
+
+std::vector<std::size_t> Candidates(std::span<const fichaAtributos* const> board, const fichaAtributos& rival) {
+    std::vector<std::size_t> features = FeaturesThatDiffer(board);
+    std::erase_if(features, [&](std::size_t k) { return ValueOf(rival, kFeatures[k]).empty(); });
     return features;
 }
 

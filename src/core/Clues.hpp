@@ -15,9 +15,15 @@ namespace clues {
 
 /// The features on which the cards of `board` that their owner has not
 /// ruled out (descartadaPorPlayer false; null entries skipped) take at least
-/// two distinct values, in the order of kFeatures. Empty when fewer than two
-/// cards stand or they agree on everything.
+/// two distinct values, in the order of kFeatures. A value a card does not
+/// have (the empty hair colour of a bald head) is left out. Empty when fewer
+/// than two cards stand or they agree on everything.
 std::vector<std::size_t> FeaturesThatDiffer(std::span<const fichaAtributos* const> board);
+
+/// The features a clue about `rival` may draw from: those of
+/// FeaturesThatDiffer for which `rival` has a value, so that a clue always
+/// has a title and a picture.
+std::vector<std::size_t> Candidates(std::span<const fichaAtributos* const> board, const fichaAtributos& rival);
 
 /// What the clue window shows of `rival`'s `feature`.
 struct Shown {

@@ -54,7 +54,9 @@ void ControlPartida::Inicializar() {
     Engine& e = engine();
     Camera* camera = e.mainCamera();
     Object* cam = camera ? camera->gameObject() : nullptr;
-    if (cam) GoToTable_Step = (std::abs(cam->position().z) - GoToTable_Stop) / GoToTable_Steps;
+    // The way left to the stop, in GoToTable_Steps equal steps, so that the
+    // travel takes GoToTable_Time wherever the camera starts.
+    if (cam) GoToTable_Step = (GoToTable_Stop - cam->position().z) / GoToTable_Steps;
 
     coin = e.FindWithTag("coin");
     if (coin) {
@@ -175,7 +177,9 @@ void ControlPartida::UbicarJugador() {
     Camera* camera = engine().mainCamera();
     if (!camera) return;
     Object* cam = camera->gameObject();
-    const float step = GoToSpot_Speed * static_cast<float>(engine().time().deltaTime);
+    // Each call stands for one period of game time, however many calls a
+    // frame holds, so the camera keeps GoToSpot_Speed at any frame rate.
+    const float step = GoToSpot_Speed * GoToTable_Time / GoToTable_Steps;
     // In a one-player match the camera always goes to the person's side.
     const bool side1 = PlayerPrefs::GetInt(pref_keys::kWhoStarts) == 1 || OnePlayer();
     Object* spot = (side1 ? posicionJugador : posicionJugador2).get();
@@ -311,7 +315,7 @@ void ControlPartida::ObtenerPista() {
         Object* card = fichas->FindChild("ficha" + std::to_string(i));
         cartas.push_back(card ? card->GetComponent<fichaAtributos>() : nullptr);
     }
-    const std::vector<std::size_t> utiles = clues::FeaturesThatDiffer(cartas);
+    const std::vector<std::size_t> utiles = clues::Candidates(cartas, *rival);
     if (utiles.empty()) return;
     const std::size_t rasgo = utiles[static_cast<std::size_t>(engine().random().RangeInt(0, static_cast<int>(utiles.size()) - 1))];
 

@@ -100,8 +100,9 @@ public:
     /// previous winner, already in turnoDe, starts).
     FF_METHOD(UbicarCamara);
     /// One step of the camera's travel to the spot, at most GoToSpot_Speed
-    /// units per second of the last frame (a repeating timed call); on arrival
-    /// play begins and "Game start!" follows 1.5 s later.
+    /// units per second of game time (a repeating timed call every
+    /// GoToTable_Time / GoToTable_Steps seconds, each call one period's way);
+    /// on arrival play begins and "Game start!" follows 1.5 s later.
     FF_METHOD(UbicarJugador);
     /// Two-player match: hands the turn to the other side and asks the screen
     /// for the hand-over panel, which names the starting side.

@@ -38,7 +38,7 @@ TEST(ClueChoice, OnlyFeaturesOnWhichTheStandingCardsDifferCount) {
         {"glasses", [](fichaAtributos& c) { c.tieneGafas = true; }, {qt::kGlasses}},
         {"hat", [](fichaAtributos& c) { c.tieneSombrero = true; }, {qt::kHat}},
         {"hair accessory", [](fichaAtributos& c) { c.tieneAccesorioPelo = true; }, {qt::kHairAccessory}},
-        {"no hair colour at all", [](fichaAtributos& c) { c.peloColor = ""; }, {qt::kHairColour}},
+        {"a hair colour against none", [](fichaAtributos& c) { c.peloColor = ""; }, {}},
         {"eyes and skin",
          [](fichaAtributos& c) {
              c.colorOjos = "azul";
@@ -85,6 +85,24 @@ TEST(ClueChoice, AFeatureThreeCardsSplitComesUpOnceInTableOrder) {
     set.Add("Bea").peloColor = "marron";
     set.Add("Cai").peloColor = "amarillo";
     EXPECT_EQ(clues::FeaturesThatDiffer(set.Board()), (std::vector<std::size_t>{qt::kHairColour, qt::kMoustache}));
+}
+
+TEST(ClueChoice, AValueACharacterLacksNeitherSplitsTheCardsNorMakesAClue) {
+    CardSet set;
+    fichaAtributos& bald = set.Add("Ana");
+    bald.peloColor = "";
+    bald.peloLongitud = "calvo";
+    fichaAtributos& brown = set.Add("Bea");
+    brown.peloColor = "marron";
+    // Bald against brown-haired: only the length tells them apart.
+    EXPECT_EQ(clues::FeaturesThatDiffer(set.Board()), std::vector<std::size_t>{qt::kHairLength});
+
+    set.Add("Cai"); // black hair: now two colours stand
+    const std::vector<std::size_t> both{qt::kHairColour, qt::kHairLength};
+    EXPECT_EQ(clues::FeaturesThatDiffer(set.Board()), both);
+    EXPECT_EQ(clues::Candidates(set.Board(), brown), both);
+    EXPECT_EQ(clues::Candidates(set.Board(), bald), std::vector<std::size_t>{qt::kHairLength})
+        << "a bald rival's hair colour would show no title and no picture";
 }
 
 TEST(ClueChoice, TheWindowShowsTheRivalsOwnValue) {
@@ -250,6 +268,24 @@ TEST_F(CluesTest, WithNothingRuledOutEveryFeatureCanComeUpAndEachClueIsTrue) {
     EXPECT_EQ(features.size(), 10u);
 }
 
+TEST_F(CluesTest, ABaldRivalsCluesAllHaveATitleAndAPicture) {
+    StartMatch(1, 1);
+    SetSecrets(1, 4); // Dario: bald, no hair colour
+    ASSERT_TRUE(Match().personajePlayer2->peloColor.empty());
+    std::set<std::string> shown;
+    for (std::uint32_t seed = 1; seed <= 80; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ResetWindow();
+        engine.random().Seed(seed);
+        Match().ObtenerPista();
+        shown.insert(CheckClueAbout(*Match().personajePlayer2));
+        EXPECT_FALSE(Title().empty());
+    }
+    EXPECT_FALSE(shown.count("")) << "a clue whose picture the window lacks";
+    EXPECT_TRUE(shown.count("pelostylecalvo")) << "the length still tells";
+    EXPECT_EQ(shown.size(), 9u) << "every feature but the hair colour";
+}
+
 TEST_F(CluesTest, AFeatureAllStandingCardsShareGivesNoClue) {
     StartMatch(1, 1);
     std::set<int> brownHaired;
@@ -295,9 +331,10 @@ TEST_F(CluesTest, BrownEyesAndBrownHairShareTheirTitle) {
     EXPECT_EQ(eyes, Localizator::GetLoc("Brown"));
 
     ResetWindow();
-    Twin("P1Board0", 4, 5);
-    Card("P1Board0", 5).peloColor = "negro"; // 4 is bald: no hair colour at all
-    Match().personajePlayer2 = &Card("P2Board0", 2); // Bruno: brown hair
+    Twin("P1Board0", 2, 5); // 2 is Bruno: brown hair
+    Card("P1Board0", 5).peloColor = "negro";
+    StandOnly("P1Board0", {2, 5});
+    Match().personajePlayer2 = &Card("P2Board0", 2);
     Match().ObtenerPista();
     EXPECT_EQ(FeatureShown(), "pelomarron");
     EXPECT_EQ(Title(), eyes);

@@ -205,7 +205,7 @@ TEST_F(ControlPartidaTest, CameraTravelsToTheTableThenTheChoiceStarts) {
     Object* cam = engine.mainCamera()->gameObject();
     const float z0 = -15.0f;
     ASSERT_FLOAT_EQ(cam->position().z, z0);
-    EXPECT_FLOAT_EQ(m.GoToTable_Step, (std::abs(z0) - m.GoToTable_Stop) / m.GoToTable_Steps);
+    EXPECT_FLOAT_EQ(m.GoToTable_Step, (m.GoToTable_Stop - z0) / m.GoToTable_Steps) << "the way to the stop in equal steps";
     Wait(0.45);
     EXPECT_FLOAT_EQ(cam->position().z, z0) << "the travel starts 0.5 s after the set-up";
     Wait(0.1);

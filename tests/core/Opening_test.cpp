@@ -175,7 +175,9 @@ TEST_F(OpeningTest, OnePlayerWinningTheTossArrivesAtSpot1AndPlays) {
     Wait(0.9);
     EXPECT_EQ(CameraObject()->position(), atTable);
     const double travel = RunUntil([&] { return Match().partidaIniciada; }, 10.0);
-    EXPECT_GT(travel, 0.1);
+    // 0.05 s more of the wait, then the short way from the table's stop at GoToSpot_Speed.
+    const float way = glm::distance(atTable, engine.FindWithTag("spot1")->position());
+    EXPECT_NEAR(travel, 0.05 + way / Match().GoToSpot_Speed, 2.5 * kFrame);
     EXPECT_LT(glm::distance(CameraObject()->position(), engine.FindWithTag("spot1")->position()), 0.005f);
     EXPECT_TRUE(Faces("lookAt1"));
     EXPECT_FALSE(Match().IsInvoking("UbicarJugador"));
@@ -208,11 +210,10 @@ TEST_F(OpeningTest, TwoPlayerReplayGoesToSpot2WithoutATossAndHandsOver) {
     EXPECT_EQ(m.turnoDe, 1);
     EXPECT_EQ(TurnSwitchesSeen(), 0);
 
-    // Every 0.01 s the camera moves GoToSpot_Speed times the frame's length:
-    // 0.3 / 60 units a call, 0.5 units a second at 60 frames per second.
+    // The camera moves GoToSpot_Speed units a second of game time.
     const glm::vec3 from = CameraObject()->position();
     Wait(1.0);
-    EXPECT_NEAR(glm::distance(CameraObject()->position(), from), 0.5f, 0.02f);
+    EXPECT_NEAR(glm::distance(CameraObject()->position(), from), m.GoToSpot_Speed, 0.01f);
     const glm::vec3 spot2 = engine.FindWithTag("spot2")->position();
     EXPECT_LT(glm::distance(CameraObject()->position(), spot2), glm::distance(from, spot2));
     EXPECT_TRUE(Faces("lookAt2"));
@@ -232,6 +233,54 @@ TEST_F(OpeningTest, TwoPlayerReplayGoesToSpot2WithoutATossAndHandsOver) {
     Wait(7.0);
     EXPECT_EQ(AnswersShown(), 0) << "no computer in a two-player match";
 }
+
+// --- the travels at any frame rate ------------------------------------------------
+
+class TravelTest : public OpeningTest, public ::testing::WithParamInterface<int> {
+protected:
+    double Frame() const { return 1.0 / GetParam(); }
+    /// Runs frames of this test's rate until `done` holds; the game seconds run.
+    double RunAtRateUntil(const std::function<bool()>& done, double limit) {
+        double t = 0.0;
+        while (!done() && t < limit) {
+            engine.Tick(Frame());
+            t += Frame();
+        }
+        return t;
+    }
+};
+
+TEST_P(TravelTest, TheTravelToTheTableTakesGoToTableTime) {
+    prefs.SetInt("PLAYERS", 1);
+    engine.LoadScene("room1");
+    const ControlPartida& m = Match();
+    const double took = RunAtRateUntil([&] { return ChoiceStartedFor() == 1; }, 10.0);
+    // Half a second after the set-up, then GoToTable_Steps steps and the call that ends it.
+    EXPECT_NEAR(took, 0.5 + m.GoToTable_Time, 0.02 + Frame());
+    EXPECT_GE(CameraObject()->position().z, m.GoToTable_Stop);
+    EXPECT_LT(CameraObject()->position().z, m.GoToTable_Stop + m.GoToTable_Step);
+    EXPECT_TRUE(Faces("coin"));
+}
+
+TEST_P(TravelTest, TwoPlayersCrossFromSpot1ToSpot2InAboutTwoSeconds) {
+    StartMatch(2, 2);
+    ControlPartida& m = Match();
+    m.CancelInvoke("GoToTable");
+    const glm::vec3 spot1 = engine.FindWithTag("spot1")->position();
+    const glm::vec3 spot2 = engine.FindWithTag("spot2")->position();
+    CameraObject()->SetPosition(spot1);
+    m.UbicarCamara();
+    const double wait = RunAtRateUntil([&] { return CameraObject()->position() != spot1; }, 2.0);
+    EXPECT_NEAR(wait, 1.0, Frame() + 1e-6) << "the travel starts 1 s later";
+    const double crossing = RunAtRateUntil([&] { return m.partidaIniciada; }, 60.0);
+    EXPECT_NEAR(crossing, glm::distance(spot1, spot2) / m.GoToSpot_Speed, 0.02 + Frame());
+    EXPECT_NEAR(crossing, 2.0, 0.05 + Frame());
+    EXPECT_LT(glm::distance(CameraObject()->position(), spot2), 0.005f);
+    EXPECT_TRUE(Faces("lookAt2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesPerSecond, TravelTest, ::testing::Values(30, 60, 144),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "fps"; });
 
 } // namespace
 } // namespace ff

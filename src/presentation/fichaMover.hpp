@@ -1,0 +1,74 @@
+#pragma once
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/scene/Component.hpp"
+
+namespace ff {
+
+/// Folds a board's character card down and stands it up again: a repeating
+/// timed step turns the card by `stepQty` degrees about its hinge and shifts
+/// it so that it seems to pivot on its lower edge, until a stop angle is read.
+///
+/// The hinge is the card's own x axis (the card's width) and the card falls
+/// back, away from its owner, its picture up. The angle read by the steps is
+/// the card's turn about that hinge since the scene started, in degrees from
+/// 0 (included) to 360 (excluded), to a thousandth of a degree: a standing
+/// card reads 0, and a fold (turns of -stepQty) reads 359, 358 and so on. The
+/// cards lean back about the same hinge, so an angle read in world space would
+/// hold the lean, and a raise, which stops at the first angle at or below
+/// posVisible after passing 360, could never stand a card back at its lean.
+///
+/// The world shift of a step is bajarPos down and bajarPos along z, towards
+/// +z for player 1's cards (whose owner sits on the -z side) and towards -z
+/// for player 2's; a raise retraces the fold's path exactly.
+class fichaMover final : public Component {
+    FF_COMPONENT(fichaMover)
+public:
+    /// Degrees turned per step.
+    FF_FIELD(float, stepQty) = 1.0f;
+    /// Seconds of game time between steps.
+    FF_FIELD(float, stepTime) = 0.01f;
+    /// Upper end of the folded stop range, degrees: a fold stops at an angle
+    /// a with posVisible < a <= posOculta.
+    FF_FIELD(float, posOculta) = -90.0f;
+    /// The standing stop angle, degrees: a raise stops at an angle a <= posVisible.
+    FF_FIELD(float, posVisible) = 0.0f;
+    /// The card belongs to player 1's board; player 2's cards shift the other way along z.
+    FF_FIELD(bool, isPlayer1) = true;
+    /// Folded or folding: set when a fold starts, cleared when a raise starts.
+    FF_FIELD(bool, isClosed) = false;
+
+    /// Starts folding the card (the first step in the next frame's timed
+    /// calls, then one every stepTime seconds); ignored while it moves.
+    FF_METHOD(BajarFicha);
+    /// Starts standing the card up, like BajarFicha the other way; ignored while it moves.
+    FF_METHOD(SubirFicha);
+    /// One step of a fold; run only by the repeating timed call.
+    FF_METHOD(ProcesoBajar);
+    /// One step of a raise; run only by the repeating timed call.
+    FF_METHOD(ProcesoSubir);
+
+    /// The card's angle as the steps read it, degrees in [0, 360).
+    float Angulo() const;
+    /// World units the card shifts on each of two axes per step: its local
+    /// y scale × 0.5 / 90, set when the scene wakes.
+    float bajarPos() const { return bajarPos_; }
+    FF_READ_ONLY(bajarPos, bajarPos_)
+    /// A fold or a raise is running.
+    bool enMovimiento() const { return enMovimiento_; }
+    FF_READ_ONLY(enMovimiento, enMovimiento_)
+
+    void Awake() override;
+
+private:
+    /// Turns the card by sumarGiro about its hinge and shifts it by `along`
+    /// world units along z and `down` units down.
+    void Step(float along, float down);
+
+    float sumarGiro_ = 0.0f;
+    bool enMovimiento_ = false;
+    float bajarPos_ = 0.0f;
+    glm::quat standing_{1.0f, 0.0f, 0.0f, 0.0f}; // local rotation at wake
+};
+
+} // namespace ff
