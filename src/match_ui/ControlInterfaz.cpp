@@ -4,9 +4,9 @@
 
 #include "core/ControlPartida.hpp"
 #include "core/fichaAtributos.hpp"
-#include "progress/PrefKeys.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/PlayerPrefs.hpp"
+#include "progress/PrefKeys.hpp"
 
 namespace ff {
 
@@ -19,21 +19,15 @@ void ControlInterfaz::Start() {
     PlayerPrefs::SetInt(pref_keys::HelpUsed(2), 0);
 }
 
-void ControlInterfaz::IniciarSeleccionFichas(int player) { seleccionDe = player; }
+void ControlInterfaz::Update(double) {}
+
+void ControlInterfaz::IniciarSeleccionFichas(int) {}
 void ControlInterfaz::SwitchElementosTurnoJugador() { ++turnosPasados; }
-void ControlInterfaz::ChangeVisibilityPanelChangePlayer() { ++cambiosDeJugador; }
-void ControlInterfaz::ChangeVisibilityPanelJuego() { ++panelJuegoAbierto; }
+void ControlInterfaz::ChangeVisibilityPanelChangePlayer() {}
+void ControlInterfaz::ChangeVisibilityPanelJuego() {}
+void ControlInterfaz::MostrarRespuesta(const std::string&, const std::string&) {}
 
-void ControlInterfaz::MostrarRespuesta(const std::string& pregunta, const std::string& respuesta) {
-    respuestaPregunta = pregunta;
-    respuestaTexto = respuesta;
-    ++respuestasMostradas;
-}
-
-void ControlInterfaz::ShowCPUResult() {
-    ++resultadoCPUMostrado;
-    PlayerPrefs::SetInt(pref_keys::kWhoStarts, 2);
-}
+void ControlInterfaz::ShowCPUResult() { PlayerPrefs::SetInt(pref_keys::kWhoStarts, 2); }
 
 void ControlInterfaz::ElegidoLadoCoin(const std::string& lado) {
     if (!CtrlPartida || !CtrlPartida->caraElegida.empty()) return;
@@ -46,25 +40,52 @@ void ControlInterfaz::ChangeVisibilityPanelCoin() {
     if (panelCoin) panelCoin->SetActive(!panelCoin->activeSelf());
 }
 
-void ControlInterfaz::BajarFichasDescartadasCPU() {
+void ControlInterfaz::ChangeVisibilityPanelFichas() {}
+void ControlInterfaz::ChangeVisibilityPanelHistory() {}
+void ControlInterfaz::ClickSound() {}
+void ControlInterfaz::ClickButtonSound(const AudioClip*) {}
+void ControlInterfaz::ChangeVisibilityPanelPreguntas() {}
+void ControlInterfaz::ChangeVisibilityPanelConfirm() {}
+void ControlInterfaz::ChangeVisibilityPanelHair() {}
+void ControlInterfaz::ChangeVisibilityPanelEyes() {}
+void ControlInterfaz::ChangeVisibilityPanelAccessories() {}
+void ControlInterfaz::ChangeVisibilityPanelOther() {}
+void ControlInterfaz::ShowOptions() {}
+void ControlInterfaz::DrawOptionsControls() {}
+void ControlInterfaz::ShowExitGame() {}
+void ControlInterfaz::ReloadCurrentScene() {}
+void ControlInterfaz::ReturnToMenu() {}
+void ControlInterfaz::HideAllPanels() {}
+void ControlInterfaz::RepintarCabeceraTurno() {}
+void ControlInterfaz::CambiarEstadoFichaInterfaz(const std::string&) {}
+void ControlInterfaz::MakeQuestion(const std::string&) {}
+void ControlInterfaz::ConfirmQuestion() {}
+
+void ControlInterfaz::OcultarRespuesta() {
     if (!CtrlPartida) return;
-    const auto& records = CtrlPartida->allCharsCPU;
-    const auto ruledOut = [&records](const std::string& nombre) {
-        return std::any_of(records.begin(), records.end(),
-                           [&](const fichaAtributos* r) { return r && r->descartadaPorCPU && r->nombre == nombre; });
-    };
-    // The computer's rulings sit on player 1's records; its own board shows
-    // them on the cards of the same characters.
-    Object* fichas = CtrlPartida->tableroJugador2 ? CtrlPartida->tableroJugador2->FindChild("fichas") : nullptr;
-    for (int y = 1; fichas && y <= kCardCount; ++y) {
-        Object* card = fichas->FindChild("ficha" + std::to_string(y));
-        const fichaAtributos* attrs = card ? card->GetComponent<fichaAtributos>() : nullptr;
-        const bool down = std::find(fichasBajadasCPU.begin(), fichasBajadasCPU.end(), y) != fichasBajadasCPU.end();
-        if (attrs && !down && ruledOut(attrs->nombre)) fichasBajadasCPU.push_back(y);
-    }
-    const auto discarded =
-        std::count_if(records.begin(), records.end(), [](const fichaAtributos* r) { return r && r->descartadaPorCPU; });
-    restantesCPUTexto = std::to_string(kCardCount - discarded) + " / " + std::to_string(kCardCount);
+    BajarFichasDescartadasCPU();
+    CtrlPartida->CambiarTurnoJugador();
 }
+
+void ControlInterfaz::ActualizaLog() {}
+void ControlInterfaz::Resolver() {}
+void ControlInterfaz::CerrarPanelConfirmarResolver() {}
+void ControlInterfaz::ConfirmarResolucion() {}
+void ControlInterfaz::PlayerEligeFicha(const std::string&) {}
+void ControlInterfaz::PlayerConfirmaFicha() {}
+void ControlInterfaz::ShowGameResult(bool) {}
+void ControlInterfaz::showYouLose() {}
+void ControlInterfaz::ShowPanelRewarded() {}
+void ControlInterfaz::RequestRewardedVideo(int) {}
+void ControlInterfaz::InicializarPorIdioma() {}
+void ControlInterfaz::InicializarFichas() {}
+void ControlInterfaz::CopiaFichas_TableroToInterface() {}
+void ControlInterfaz::CopiaFichas_InterfaceToTablero() {}
+
+void ControlInterfaz::BajarFichasDescartadasCPU() {
+    // The card mover comes with the presentation; until then nothing falls.
+}
+
+void ControlInterfaz::ColorBoards() {}
 
 } // namespace ff
