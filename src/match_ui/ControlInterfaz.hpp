@@ -256,6 +256,11 @@ private:
     /// computer's board whose character it has ruled out lies down, matched by name.
     void BajarFichasDescartadasCPU();
     void ColorBoards();
+    /// The clue control "help" of the game panel shows for a person who has
+    /// the turn, at least 2 cards standing and no clue taken this match.
+    void RefreshHelpControl();
+    /// The reward of a watched video: 0 the clue, 1 the doubling of the result's coins.
+    void GrantReward(int type);
 
     FF_FIELD(Ref<ControlPartida>, CtrlPartida);
 };
