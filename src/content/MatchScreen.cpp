@@ -17,6 +17,7 @@
 #include "platform/ui/Label.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/ScrollView.hpp"
+#include "platform/ui/UiLayout.hpp"
 #include "progress/PrefKeys.hpp"
 
 // The grid cells' hint blink comes with the presentation effects; until that
@@ -297,21 +298,34 @@ void BuildAnswerPanel(Engine& e, Object* ui, ControlInterfaz& s) {
 constexpr int kGridColumns = 6;
 constexpr int kGridRows = 4;
 
-/// Cell `n` (1 to 24) of a grid of cards: a button with its own face, the
-/// portrait "pic" and the name "name" on a plate under it.
+/// Cell `n` (1 to 24) of a grid of cards: a button whose own face frames
+/// the portrait "pic", with the name "name" on a plate over the portrait's foot.
 Object* BuildCell(Engine& e, Object* grid, int n, const Region& where, const std::string& placeholder) {
     Object* cell = Box(e, grid, std::to_string(n), where);
     auto* face = cell->AddComponent<Image>();
-    face->cornerRadius = 22.0f;
+    face->cornerRadius = 20.0f;
     cell->AddComponent<Button>();
-    Picture(e, cell, "pic", placeholder, Fill({10.0f, 10.0f, 10.0f, 62.0f}))->cornerRadius = 12.0f;
-    Object* plate = Box(e, cell, "plate", Band(Side::Bottom, 50.0f, {8.0f, 0.0f, 8.0f, 8.0f}));
+    Image* pic = Picture(e, cell, "pic", placeholder, Fill(Insets::All(9.0f)));
+    pic->preserveAspect = false; // the cell has the portrait's proportions
+    pic->cornerRadius = 12.0f;
+    Object* plate = Box(e, cell, "plate", Band(Side::Bottom, 50.0f, {14.0f, 0.0f, 14.0f, 14.0f}));
     auto* plateImage = plate->AddComponent<Image>();
     plateImage->color = kCream;
-    plateImage->cornerRadius = 14.0f;
+    plateImage->cornerRadius = 12.0f;
     plateImage->raycastTarget = false;
-    Bold(TextAt(e, cell, "name", Band(Side::Bottom, 50.0f, {12.0f, 0.0f, 12.0f, 8.0f}), "", kSmallText, kInk));
+    Bold(TextAt(e, cell, "name", Band(Side::Bottom, 50.0f, {16.0f, 0.0f, 16.0f, 14.0f}), "", kSmallText, kInk));
     return cell;
+}
+
+/// A 6 x 4 grid of portrait-shaped cells, as large as `height` allows,
+/// centred in the space left of the grid's side column and `top` down.
+Grid CardGrid(float top, float height, float sideColumn) {
+    constexpr glm::vec2 kGap{18.0f, 18.0f};
+    const float cellH = (height - (kGridRows - 1) * kGap.y) / kGridRows;
+    const float cellW = cellH * portrait_art::kPortraitWidth / portrait_art::kPortraitHeight;
+    const glm::vec2 size{kGridColumns * cellW + (kGridColumns - 1) * kGap.x, height};
+    const float middle = (ui_layout::kReferenceWidth - sideColumn) / 2;
+    return Grid(kGridColumns, kGridRows, kGap).In(Pin(Anchor::TopLeft, size, {middle - size.x / 2, top}));
 }
 
 void BuildGrids(Engine& e, Object* ui, ControlInterfaz& s) {
@@ -324,18 +338,17 @@ void BuildGrids(Engine& e, Object* ui, ControlInterfaz& s) {
     };
     // The grid keeps a column at the right for its thumb control.
     constexpr float kSideColumn = 300.0f;
-    constexpr glm::vec2 kGap{18.0f, 18.0f};
 
     // The interface grid: tap to cross a card out, or to name it while solving.
     Object* fichas = Hidden(Overlay(e, ui, "panelFichas", kBackdrop));
     s.panelFichas = fichas;
-    const Grid cells = Grid(kGridColumns, kGridRows, kGap).In(Fill({40.0f, 40.0f, kSideColumn, 40.0f}));
+    const Grid cells = CardGrid(36.0f, ui_layout::kReferenceHeight - 72.0f, kSideColumn);
     for (int n = 1; n <= kCardCount; ++n) {
         Object* cell = BuildCell(e, fichas, n, cells.Cell(n - 1), placeholder(n));
         cell->GetComponent<Button>()->AddListener(s, &C::CambiarEstadoFichaInterfaz, std::to_string(n));
         Image* cross = Picture(e, cell, "cross", "ui/cross", Fill({24.0f, 20.0f, 24.0f, 70.0f}));
         cross->SetEnabled(false); // the screen shows it on a crossed-out card
-        Hidden(Picture(e, cell, "assistant", "ui/hint", Pin(Anchor::TopRight, {70.0f, 70.0f}, {-8.0f, -8.0f}))->gameObject());
+        Hidden(Picture(e, cell, "assistant", "ui/hint", Pin(Anchor::TopRight, {70.0f, 70.0f}, {-10.0f, -10.0f}))->gameObject());
 #if FACEFOLD_CELL_BLINK
         // Blinks only when the assistant points at the card.
         cell->AddComponent<blink>()->initOnStart = false;
@@ -352,7 +365,7 @@ void BuildGrids(Engine& e, Object* ui, ControlInterfaz& s) {
     s.panelElegirFicha = elegir;
     Aligned(Bold(TextAt(e, elegir, "desc", Band(Side::Top, 110.0f, {40.0f, 14.0f, kSideColumn, 0.0f}), "", 56.0f, kGold)),
             TextAlign::Center);
-    const Grid choice = Grid(kGridColumns, kGridRows, kGap).In(Fill({40.0f, 134.0f, kSideColumn, 30.0f}));
+    const Grid choice = CardGrid(134.0f, ui_layout::kReferenceHeight - 164.0f, kSideColumn);
     for (int n = 1; n <= kCardCount; ++n) {
         Object* cell = BuildCell(e, elegir, n, choice.Cell(n - 1), placeholder(n));
         cell->GetComponent<Button>()->AddListener(s, &C::PlayerEligeFicha, std::to_string(n));
