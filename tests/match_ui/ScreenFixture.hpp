@@ -12,6 +12,7 @@
 #include "ads/ADManager.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/render/Renderer.hpp"
 #include "platform/services/GameServices.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
