@@ -62,7 +62,7 @@ TEST_F(BoardViewTest, TheGridCopiesTheBoardAndWritesItBack) {
     for (int n = 1; n <= kCardCount; ++n) {
         const bool down = (lying.count(n) && n != 7) || (n >= 4 && n <= 6);
         EXPECT_EQ(LiesOn("P1Board0", n), down) << n;
-        if (n >= 4 && n <= 7) EXPECT_EQ(Card("P1Board0", n).descartadaPorPlayer, down) << n;
+        if (n >= 4 && n <= 7) { EXPECT_EQ(Card("P1Board0", n).descartadaPorPlayer, down) << n; }
     }
     EXPECT_EQ(m.restantesPlayer1, 17);
     EXPECT_EQ(Text("//panelPlayer/remaining"), "17 / 24");

@@ -177,8 +177,8 @@ TEST_F(EndingTest, TheResultCountsGamesAndCoins) {
         for (const char* star : {"star1", "star2", "star3"}) EXPECT_EQ(Up("//panelGameResult/" + std::string(star)), c.stars);
         EXPECT_EQ(Up("//panelGameResult/loseLogo"), !c.stars);
         EXPECT_EQ(Up("//panelGameResult/rewardPanel"), c.coinBox);
-        if (c.players == 2) EXPECT_TRUE(Up("//panelGameResult/winLogo"));
-        if (!c.stars) EXPECT_FALSE(Up("//panelGameResult/confetti"));
+        if (c.players == 2) { EXPECT_TRUE(Up("//panelGameResult/winLogo")); }
+        if (!c.stars) { EXPECT_FALSE(Up("//panelGameResult/confetti")); }
         EXPECT_EQ(Text("//panelGameResult/rewardPanel/qty"), c.right || c.players == 2 ? "+4" : "+2");
         EXPECT_EQ(Ui().coinsOnHold, c.right || c.players == 2 ? 4 : 2);
         EXPECT_EQ(prefs.GetInt("COINS"), 10 + c.coins);
