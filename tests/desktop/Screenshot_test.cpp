@@ -128,8 +128,9 @@ float Share(const RgbaImage& img, Rect r, Test test) {
 
 const char* const kMenuScript = "start\nwait 0.5\n";
 
+// The table as the camera comes up to it, just before the choice grid opens over it.
 std::string BoardScript(int colourIndex) {
-    return "pref-int P1C " + std::to_string(colourIndex) + "\npref-int P2C 9\nstart room1\nwait 2.5\n";
+    return "pref-int P1C " + std::to_string(colourIndex) + "\npref-int P2C 9\nstart room1\nwait 0.8\n";
 }
 
 /// The menu's buttons and title are drawn where their rectangles are.
