@@ -14,6 +14,8 @@
 #include "platform/scene/Engine.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/ui/UiInput.hpp"
+#include "platform/ui/UiLayout.hpp"
 
 namespace ff::testing {
 
@@ -56,6 +58,31 @@ public:
     void Tick() {
         engine.Tick(kFrame);
         Observe();
+    }
+
+    /// Taps the centre of the object at driver path `path` as a finger would,
+    /// then runs one frame. Fails (and taps nothing) when the object is
+    /// missing or inactive, or when something else is hit there.
+    ::testing::AssertionResult Tap(const std::string& path) {
+        Object* target = engine.FindPath(path);
+        if (!target) return ::testing::AssertionFailure() << "no " << path;
+        if (!target->activeInHierarchy()) return ::testing::AssertionFailure() << path << " is inactive";
+        const glm::vec2 centre = ui_layout::ScreenRect(*target, engine.screenSize).centre();
+        Object* hit = ui::HitTest(engine, centre);
+        bool inside = false;
+        for (Object* o = hit; o && !inside; o = o->parent()) inside = o == target;
+        if (!inside) return ::testing::AssertionFailure() << "a tap on " << path << " hits " << (hit ? hit->Path() : "nothing");
+        engine.input().Push({InputEvent::Type::TouchDown, 99, centre, Key::Back});
+        engine.input().Push({InputEvent::Type::TouchUp, 99, centre, Key::Back});
+        Tick();
+        return ::testing::AssertionSuccess();
+    }
+
+    /// Presses and releases the back key over one frame.
+    void Back() {
+        engine.input().Push({InputEvent::Type::KeyDown, 0, {}, Key::Back});
+        Tick();
+        engine.input().Push({InputEvent::Type::KeyUp, 0, {}, Key::Back});
     }
 
     ControlPartida& Match() {

@@ -212,8 +212,11 @@ void ControlInterfaz::Update(double) {
         ChangeVisibilityPanelPreguntas();
         return;
     }
-    if (Up(panelGameResult) || Up(panelCPUResolved) || Up(panelJuego)) {
-        if (Up(panelJuego) && !Up(panelOptions)) ShowOptions();
+    // The computer solves over the game panel: the options must not close
+    // its panel, whose continue control alone ends the match.
+    const bool ended = Up(panelGameResult) || Up(panelCPUResolved);
+    if (ended || Up(panelJuego)) {
+        if (!ended && !Up(panelOptions)) ShowOptions();
         return;
     }
     if (Up(panelFichas))
