@@ -1279,6 +1279,154 @@ std::string Clue(const std::string& name) {
     return Document(128, 128, "0 0 128 128", ClueBody(name));
 }
 
+namespace {
+
+// ---------------------------------------------------------------- match screen icons
+
+// Shapes drawn white are tinted by the screen (the turn arrow takes the
+// player's colour); the others carry their own colours.
+std::string IconBody(const std::string& n) {
+    const char* ink = "#26304f";
+    if (n == "arrow")
+        return Fmt("<path d=\"M34,116 L94,116 L94,70 L118,70 L64,10 L10,70 L34,70Z\" fill=\"#ffffff\" stroke=\"%s\" "
+                   "stroke-width=\"7\" stroke-linejoin=\"round\"/>",
+                   ink);
+    if (n == "star")
+        return "<path d=\"M64,8 L80,44 L120,48 L90,74 L99,114 L64,93 L29,114 L38,74 L8,48 L48,44Z\" fill=\"#ffc93a\" "
+               "stroke=\"#b0761a\" stroke-width=\"6\" stroke-linejoin=\"round\"/>"
+               "<path d=\"M52,44 L64,20 L70,36\" fill=\"none\" stroke=\"#fff3c4\" stroke-width=\"6\" "
+               "stroke-linecap=\"round\" stroke-linejoin=\"round\"/>";
+    if (n == "trophy")
+        return "<path d=\"M34,22 C14,22 12,52 40,62 M94,22 C114,22 116,52 88,62\" fill=\"none\" stroke=\"#b0761a\" "
+               "stroke-width=\"9\" stroke-linecap=\"round\"/>"
+               "<path d=\"M30,14 L98,14 C98,56 84,76 64,78 C44,76 30,56 30,14Z\" fill=\"#ffc93a\" stroke=\"#b0761a\" "
+               "stroke-width=\"6\" stroke-linejoin=\"round\"/>"
+               "<path d=\"M56,78 L72,78 L74,96 L54,96Z\" fill=\"#e9a928\" stroke=\"#b0761a\" stroke-width=\"5\"/>"
+               "<rect x=\"36\" y=\"96\" width=\"56\" height=\"20\" rx=\"5\" fill=\"#7a4a2a\" stroke=\"#4e2e1a\" "
+               "stroke-width=\"5\"/>"
+               "<path d=\"M46,26 C46,46 50,58 58,66\" fill=\"none\" stroke=\"#fff3c4\" stroke-width=\"6\" "
+               "stroke-linecap=\"round\"/>";
+    if (n == "lose")
+        return "<circle cx=\"64\" cy=\"64\" r=\"54\" fill=\"#9aa6bd\" stroke=\"#4e5a73\" stroke-width=\"6\"/>"
+               "<circle cx=\"46\" cy=\"54\" r=\"7\" fill=\"#26304f\"/><circle cx=\"82\" cy=\"54\" r=\"7\" "
+               "fill=\"#26304f\"/>"
+               "<path d=\"M40,94 Q64,72 88,94\" fill=\"none\" stroke=\"#26304f\" stroke-width=\"8\" "
+               "stroke-linecap=\"round\"/>"
+               "<path d=\"M86,64 C80,76 82,84 88,84 C94,84 96,76 86,64Z\" fill=\"#5fb4f0\"/>";
+    if (n == "coin")
+        return "<circle cx=\"64\" cy=\"64\" r=\"54\" fill=\"#ffc93a\" stroke=\"#b0761a\" stroke-width=\"7\"/>"
+               "<circle cx=\"64\" cy=\"64\" r=\"38\" fill=\"none\" stroke=\"#e9a928\" stroke-width=\"6\"/>"
+               "<path d=\"M54,40 L74,40 L74,88 L54,88Z\" fill=\"#e9a928\"/>"
+               "<path d=\"M36,40 Q44,26 60,22\" fill=\"none\" stroke=\"#fff3c4\" stroke-width=\"7\" "
+               "stroke-linecap=\"round\"/>";
+    if (n == "cara")
+        return "<circle cx=\"64\" cy=\"64\" r=\"56\" fill=\"#ffd54f\" stroke=\"#b0761a\" stroke-width=\"7\"/>"
+               "<circle cx=\"64\" cy=\"64\" r=\"42\" fill=\"none\" stroke=\"#e9a928\" stroke-width=\"5\"/>"
+               "<circle cx=\"64\" cy=\"56\" r=\"18\" fill=\"#e9a928\"/>"
+               "<path d=\"M36,98 C40,78 88,78 92,98Z\" fill=\"#e9a928\"/>";
+    if (n == "cruz")
+        return "<circle cx=\"64\" cy=\"64\" r=\"56\" fill=\"#dfe3ea\" stroke=\"#7d8596\" stroke-width=\"7\"/>"
+               "<circle cx=\"64\" cy=\"64\" r=\"42\" fill=\"none\" stroke=\"#aab1c0\" stroke-width=\"5\"/>"
+               "<path d=\"M56,32 L72,32 L72,56 L96,56 L96,72 L72,72 L72,96 L56,96 L56,72 L32,72 L32,56 L56,56Z\" "
+               "fill=\"#aab1c0\"/>";
+    if (n == "cross")
+        return "<path d=\"M20,20 L108,108 M108,20 L20,108\" stroke=\"#ffffff\" stroke-width=\"30\" "
+               "stroke-linecap=\"round\"/>"
+               "<path d=\"M20,20 L108,108 M108,20 L20,108\" stroke=\"#e0413a\" stroke-width=\"18\" "
+               "stroke-linecap=\"round\"/>";
+    if (n == "hint")
+        return "<circle cx=\"64\" cy=\"64\" r=\"54\" fill=\"#ff8a1f\" stroke=\"#ffffff\" stroke-width=\"8\"/>"
+               "<path d=\"M64,28 L64,72\" stroke=\"#ffffff\" stroke-width=\"16\" stroke-linecap=\"round\"/>"
+               "<circle cx=\"64\" cy=\"96\" r=\"9\" fill=\"#ffffff\"/>";
+    if (n == "confetti") {
+        // Bits scattered over a wide strip, the same every build.
+        static const char* const kColours[] = {"#ff5fa2", "#ffc93a", "#4fc3f7", "#66d17a", "#b388ff", "#ff8a1f"};
+        std::string s;
+        for (int i = 0; i < 60; ++i) {
+            const int x = (i * 137) % 500 + 6, y = (i * 71 + (i / 7) * 13) % 240 + 8;
+            const int angle = (i * 53) % 180;
+            s += Fmt("<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"8\" rx=\"3\" fill=\"%s\" "
+                     "transform=\"rotate(%d %d %d)\"/>",
+                     x, y, 14 + i % 3 * 4, kColours[i % 6], angle, x + 8, y + 4);
+        }
+        return s;
+    }
+    if (n == "cards") {
+        std::string s;
+        for (int k = 0; k < 6; ++k)
+            s += Fmt("<rect x=\"%d\" y=\"%d\" width=\"30\" height=\"40\" rx=\"6\" fill=\"#ffffff\" stroke=\"%s\" "
+                     "stroke-width=\"5\"/>",
+                     14 + k % 3 * 36, 18 + k / 3 * 50, ink);
+        return s;
+    }
+    if (n == "log") {
+        std::string s = Fmt("<rect x=\"18\" y=\"10\" width=\"92\" height=\"108\" rx=\"12\" fill=\"#ffffff\" "
+                            "stroke=\"%s\" stroke-width=\"6\"/>",
+                            ink);
+        for (int k = 0; k < 4; ++k)
+            s += Fmt("<circle cx=\"36\" cy=\"%d\" r=\"6\" fill=\"%s\"/><path d=\"M50,%d L94,%d\" stroke=\"%s\" "
+                     "stroke-width=\"7\" stroke-linecap=\"round\"/>",
+                     32 + k * 22, k % 2 ? "#4fc3f7" : "#ff5fa2", 32 + k * 22, 32 + k * 22, ink);
+        return s;
+    }
+    if (n == "gear") {
+        std::string s;
+        for (int k = 0; k < 3; ++k) {
+            const int y = 30 + k * 34, knob = k == 1 ? 84 : k == 2 ? 52 : 40;
+            s += Fmt("<path d=\"M18,%d L110,%d\" stroke=\"%s\" stroke-width=\"9\" stroke-linecap=\"round\"/>"
+                     "<circle cx=\"%d\" cy=\"%d\" r=\"13\" fill=\"#ffffff\" stroke=\"%s\" stroke-width=\"6\"/>",
+                     y, y, ink, knob, y, ink);
+        }
+        return s;
+    }
+    if (n == "back")
+        return Fmt("<path d=\"M58,22 L16,64 L58,106 M18,64 L110,64\" fill=\"none\" stroke=\"%s\" stroke-width=\"16\" "
+                   "stroke-linecap=\"round\" stroke-linejoin=\"round\"/>",
+                   ink);
+    if (n == "video")
+        return Fmt("<rect x=\"10\" y=\"24\" width=\"108\" height=\"80\" rx=\"16\" fill=\"#ffffff\" stroke=\"%s\" "
+                   "stroke-width=\"6\"/><path d=\"M52,44 L86,64 L52,84Z\" fill=\"#e0413a\" stroke=\"#e0413a\" "
+                   "stroke-width=\"6\" stroke-linejoin=\"round\"/>",
+                   ink);
+    if (n == "music")
+        return Fmt("<path d=\"M48,92 L48,24 L104,12 L104,80\" fill=\"none\" stroke=\"%s\" stroke-width=\"9\" "
+                   "stroke-linejoin=\"round\"/><ellipse cx=\"36\" cy=\"94\" rx=\"16\" ry=\"12\" fill=\"%s\"/>"
+                   "<ellipse cx=\"92\" cy=\"82\" rx=\"16\" ry=\"12\" fill=\"%s\"/>",
+                   ink, ink, ink);
+    if (n == "sound")
+        return Fmt("<path d=\"M14,48 L38,48 L68,20 L68,108 L38,80 L14,80Z\" fill=\"%s\" stroke=\"%s\" "
+                   "stroke-width=\"6\" stroke-linejoin=\"round\"/><path d=\"M84,44 Q98,64 84,84 M96,30 Q120,64 96,98\" "
+                   "fill=\"none\" stroke=\"%s\" stroke-width=\"8\" stroke-linecap=\"round\"/>",
+                   ink, ink, ink);
+    if (n == "off")
+        return "<path d=\"M18,18 L110,110\" stroke=\"#ffffff\" stroke-width=\"22\" stroke-linecap=\"round\"/>"
+               "<path d=\"M18,18 L110,110\" stroke=\"#e0413a\" stroke-width=\"12\" stroke-linecap=\"round\"/>";
+    if (n == "exit")
+        return Fmt("<path d=\"M70,14 L24,14 L24,114 L70,114\" fill=\"none\" stroke=\"%s\" stroke-width=\"10\" "
+                   "stroke-linejoin=\"round\"/><path d=\"M56,64 L114,64 M92,40 L116,64 L92,88\" fill=\"none\" "
+                   "stroke=\"#e0413a\" stroke-width=\"12\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>",
+                   ink);
+    return {};
+}
+
+} // namespace
+
+const std::vector<std::string>& IconNames() {
+    static const std::vector<std::string> kNames = {"arrow", "star",  "trophy", "lose",  "coin",  "cara",
+                                                    "cruz",  "cross", "hint",   "confetti", "cards", "log",
+                                                    "gear",  "back",  "video",  "music", "sound", "off",
+                                                    "exit"};
+    return kNames;
+}
+
+std::string Icon(const std::string& name) {
+    const std::string body = IconBody(name);
+    if (body.empty()) return {};
+    // Drawn at twice the size of their grid, so that they stay sharp on large
+    // phones; the confetti is a wide strip, the rest are square.
+    return name == "confetti" ? Document(1024, 512, "0 0 512 256", body) : Document(256, 256, "0 0 128 128", body);
+}
+
 std::string CharacterSheet() {
     constexpr int kCellW = 120, kCellH = 150, kGap = 6, kColumns = 4, kLabelH = 64, kMargin = 24, kHeader = 78;
     constexpr int kBlockW = 3 * kCellW + 2 * kGap, kBlockH = kCellH + kLabelH + 18;
@@ -1348,6 +1496,8 @@ std::vector<Picture> AllPictures() {
             all.push_back({"menu/boards/" + std::to_string(b) + "/" + std::to_string(k),
                            MenuPreview(kPreviewCards[k - 1], StyleOfBoard(b)), 256, 256});
     for (const std::string& name : ClueNames()) all.push_back({"clues/" + name, Clue(name), 128, 128});
+    for (const std::string& name : IconNames())
+        all.push_back({"ui/" + name, Icon(name), name == "confetti" ? 1024 : 256, name == "confetti" ? 512 : 256});
     return all;
 }
 

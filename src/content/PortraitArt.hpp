@@ -51,6 +51,13 @@ const std::vector<std::string>& ClueNames();
 /// The clue icon `name`, 128 x 128; empty for a name not in ClueNames().
 std::string Clue(const std::string& name);
 
+/// The names of the match screen's icons: turn arrow, stars, logos, coin
+/// sides, cell marks, control icons ("arrow", "star", ..., "exit").
+const std::vector<std::string>& IconNames();
+/// The icon `name`, 256 x 256 ("confetti" is a 1024 x 512 strip); empty for
+/// a name not in IconNames().
+std::string Icon(const std::string& name);
+
 /// One page showing the 24 characters in the three sets, each labelled with
 /// its name and features.
 std::string CharacterSheet();
@@ -67,7 +74,7 @@ struct Picture {
 /// Every picture the game loads, in a fixed order: the 72 portraits
 /// ("chars/<folder>/Materials/<n>"), "chars/ask", the menu previews
 /// ("menu/boards/<b>/<k>", k = 1..4: cards 1, 2, 11 and 16 in board b's set)
-/// and the clues ("clues/<name>").
+/// the clues ("clues/<name>") and the match screen's icons ("ui/<name>").
 std::vector<Picture> AllPictures();
 
 } // namespace portrait_art

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/Characters.hpp"
+#include "content/MatchScreen.hpp"
 #include "content/SceneKit.hpp"
 #include "core/Board.hpp"
 #include "core/ControlPartida.hpp"
@@ -173,7 +174,7 @@ void BuildRoom1Scene(Engine& e) {
     Object* sfx = e.CreateObject("audioSourceSfx");
     sfx->SetTag("audioSourceSfx");
     sfx->AddComponent<AudioSource>();
-    sfx->AddComponent<options>();
+    auto* settings = sfx->AddComponent<options>();
     Object* music = e.CreateObject("music");
     music->SetTag("music");
     auto* musicSource = music->AddComponent<AudioSource>();
@@ -195,6 +196,7 @@ void BuildRoom1Scene(Engine& e) {
     screen->SoundLose = &kLose;
     screen->SoundWin = &kWin;
     screen->SoundTouchCard = &kTouchCard;
+    BuildMatchScreen(e, *screen, *settings);
     // The floating message: a label that its transition fades in and out.
     Object* message = Box(e, canvas, "mensaje", layout::Pin(layout::Anchor::Top, {1200.0f, 140.0f}, {0.0f, 160.0f}));
     message->SetTag("mensaje");

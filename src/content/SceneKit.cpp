@@ -1,8 +1,11 @@
 #include "content/SceneKit.hpp"
 
+#include <algorithm>
+
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/scene/Engine.hpp"
+#include "platform/system/Resources.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/RectTransform.hpp"
@@ -58,6 +61,26 @@ Label* Text(Engine& e, Object* parent, const std::string& name, const std::strin
     return label;
 }
 
+Label* TextAt(Engine& e, Object* parent, const std::string& name, const layout::Region& where, const std::string& text,
+              float fontSize, Color color) {
+    Object* o = Box(e, parent, name, where);
+    auto* label = o->AddComponent<Label>();
+    label->text = text;
+    label->fontSize = fontSize;
+    label->color = color;
+    return label;
+}
+
+Image* Picture(Engine& e, Object* parent, const std::string& name, const std::string& path,
+               const layout::Region& where) {
+    Object* o = Box(e, parent, name, where);
+    auto* image = o->AddComponent<Image>();
+    image->sprite = e.resources().LoadTexture(path);
+    image->preserveAspect = true;
+    image->raycastTarget = false;
+    return image;
+}
+
 Object* MakeButton(Engine& e, Object* parent, const std::string& name, const std::string& caption,
                    const layout::Region& where, std::function<void()> onClick, const ButtonStyle& style) {
     Object* o = Box(e, parent, name, where);
@@ -71,6 +94,16 @@ Object* MakeButton(Engine& e, Object* parent, const std::string& name, const std
     const float height =
         ui_layout::CanvasRect(*o, {ui_layout::kReferenceWidth, ui_layout::kReferenceHeight}).size().y;
     Text(e, o, "label", caption, height * style.captionShare);
+    return o;
+}
+
+Object* MakeIconButton(Engine& e, Object* parent, const std::string& name, const std::string& icon,
+                       const layout::Region& where, std::function<void()> onClick, const ButtonStyle& style) {
+    Object* o = MakeButton(e, parent, name, "", where, std::move(onClick), style);
+    const glm::vec2 size =
+        ui_layout::CanvasRect(*o, {ui_layout::kReferenceWidth, ui_layout::kReferenceHeight}).size();
+    const float side = std::min(size.x, size.y) * kIconShare;
+    Picture(e, o, "icon", icon, layout::Pin(layout::Anchor::Centre, {side, side}));
     return o;
 }
 

@@ -13,6 +13,7 @@ namespace ff {
 
 class Engine;
 class Object;
+class Image;
 class Label;
 
 /// Small builders that keep the scene layouts readable.
@@ -34,6 +35,13 @@ Object* Panel(Engine& e, Object* parent, const std::string& name, Color color);
 /// A text label filling its parent.
 Label* Text(Engine& e, Object* parent, const std::string& name, const std::string& text, float fontSize,
             Color color = {0.1f, 0.1f, 0.12f, 1.0f});
+/// A text label that takes `where` in its parent.
+Label* TextAt(Engine& e, Object* parent, const std::string& name, const layout::Region& where, const std::string& text,
+              float fontSize, Color color = {0.1f, 0.1f, 0.12f, 1.0f});
+/// A picture that takes `where` in its parent, keeping its proportions, from
+/// the resource `path` (no picture when none ships); taps pass through it.
+Image* Picture(Engine& e, Object* parent, const std::string& name, const std::string& path,
+               const layout::Region& where);
 /// Corner radius of a button, canvas units.
 constexpr float kButtonCornerRadius = 24.0f;
 /// Height of a caption as a share of its button's height: large and easy to
@@ -53,6 +61,14 @@ struct ButtonStyle {
 /// `onClick` runs on a tap.
 Object* MakeButton(Engine& e, Object* parent, const std::string& name, const std::string& caption,
                    const layout::Region& where, std::function<void()> onClick, const ButtonStyle& style = {});
+
+/// Share of an icon button's shorter side that its picture takes.
+constexpr float kIconShare = 0.7f;
+
+/// A button that takes `where` in its parent and shows the picture `icon`
+/// (a child "icon", centred) with an empty caption child "label".
+Object* MakeIconButton(Engine& e, Object* parent, const std::string& name, const std::string& icon,
+                       const layout::Region& where, std::function<void()> onClick, const ButtonStyle& style = {});
 
 } // namespace scene_kit
 } // namespace ff

@@ -1,38 +1,403 @@
 #include "match_ui/ControlInterfaz.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 
+#include "ads/ADManager.hpp"
+#include "core/Board.hpp"
 #include "core/ControlPartida.hpp"
 #include "core/fichaAtributos.hpp"
-#include "progress/PrefKeys.hpp"
+#include "localization/Diccionario.hpp"
+#include "localization/Localizator.hpp"
+#include "menu/Core.hpp"
+#include "menu/options.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/Renderer.hpp"
 #include "platform/scene/Engine.hpp"
+#include "platform/services/GameServices.hpp"
 #include "platform/store/PlayerPrefs.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Label.hpp"
+#include "progress/PrefKeys.hpp"
 
 namespace ff {
 
+namespace {
+
+// The identifier of the total-wins leaderboard in the game services' project.
+constexpr const char* kLeaderboardTotalWins = "leaderboard_total_wins";
+
+constexpr int kLogLines = 34;
+const Color kChoiceGrey{120.0f / 255.0f, 120.0f / 255.0f, 120.0f / 255.0f, 1.0f};
+const Color kChoicePicked{225.0f / 255.0f, 25.0f / 255.0f, 25.0f / 255.0f, 1.0f};
+
+int Players() { return PlayerPrefs::GetInt(pref_keys::kPlayers); }
+bool OnePlayer() { return Players() == 1; }
+int Other(int side) { return side == 1 ? 2 : 1; }
+
+void AddToPref(const std::string& key, int amount) { PlayerPrefs::SetInt(key, PlayerPrefs::GetInt(key) + amount); }
+
+// --- scene objects, each step forgiving a missing one ----------------------------
+
+Object* Child(Object* o, std::string_view path) { return o ? o->FindByPath(path) : nullptr; }
+Object* Child(const Ref<Object>& o, std::string_view path) { return Child(o.get(), path); }
+bool Up(const Ref<Object>& o) { return o && o->activeSelf(); }
+void Show(Object* o, bool active) {
+    if (o) o->SetActive(active);
+}
+void Show(const Ref<Object>& o, bool active) { Show(o.get(), active); }
+
+Label* LabelOf(Object* o) { return o ? o->GetComponent<Label>() : nullptr; }
+Image* ImageOf(Object* o) { return o ? o->GetComponent<Image>() : nullptr; }
+Button* ButtonOf(Object* o) { return o ? o->GetComponent<Button>() : nullptr; }
+
+void SetText(Label* label, const std::string& text) {
+    if (label) label->text = text;
+}
+void SetText(Object* o, const std::string& text) { SetText(LabelOf(o), text); }
+void SetText(const Ref<Label>& label, const std::string& text) { SetText(label.get(), text); }
+std::string TextOf(Object* o) {
+    const Label* label = LabelOf(o);
+    return label ? label->text : std::string();
+}
+
+void Tint(Image* image, const Color& color) {
+    if (image) image->color = color;
+}
+/// Keeps the picture's colour and gives it `alpha` (0 to 255).
+void SetAlpha(Image* image, int alpha) {
+    if (image) image->color.a = static_cast<float>(std::clamp(alpha, 0, 255)) / 255.0f;
+}
+void SetPicture(Image* image, const Texture* picture) {
+    if (image && picture) image->sprite = picture;
+}
+void SetInteractable(Object* o, bool interactable) {
+    if (Button* b = ButtonOf(o)) b->interactable = interactable;
+}
+
+/// `text` with every "{0}" replaced by `value`.
+std::string Fill(std::string text, const std::string& value) {
+    for (std::size_t at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at + value.size()))
+        text.replace(at, 3, value);
+    return text;
+}
+std::string Fill(const std::string& text, int value) { return Fill(text, std::to_string(value)); }
+
+/// The card number that a cell's name gives ("1" to "24"), or 0.
+int CardNumber(const std::string& name) {
+    int n = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), n);
+    return error == std::errc{} && end == name.data() + name.size() && n >= 1 && n <= kCardCount ? n : 0;
+}
+
+// --- components of the presentation, reached by type name --------------------------
+// The touch camera, the card mover and the blink are presentation components;
+// the screen only asks them to act and reads whether a card lies, so it calls
+// them by their registered names.
+
+void CallOn(Object* o, const char* type, const char* method) {
+    Component* c = o ? o->GetComponent(type) : nullptr;
+    if (!c) return;
+    if (auto call = c->FindMethod(method)) call();
+}
+bool FlagOf(Object* o, const char* type, const char* field) {
+    Component* c = o ? o->GetComponent(type) : nullptr;
+    if (!c) return false;
+    FieldList fields;
+    c->Describe(fields);
+    const FieldList::Field* f = fields.FindField(field);
+    return f && f->get() == "true";
+}
+
+Object* MainCameraObject(Engine& e) {
+    Camera* camera = e.mainCamera();
+    return camera ? camera->gameObject() : nullptr;
+}
+void LockCamera(Engine& e) { CallOn(MainCameraObject(e), "TouchCamera", "BloquearCamaraPermanente"); }
+void UnlockCamera(Engine& e) { CallOn(MainCameraObject(e), "TouchCamera", "DesbloquearCamara"); }
+
+bool IsClosed(Object* card) { return FlagOf(card, "fichaMover", "isClosed"); }
+void LayDown(Object* card) { CallOn(card, "fichaMover", "BajarFicha"); }
+void StandUp(Object* card) { CallOn(card, "fichaMover", "SubirFicha"); }
+
+void StartBlink(Object* cell) { CallOn(cell, "blink", "StartBlink"); }
+void StopBlink(Object* cell) { CallOn(cell, "blink", "StopBlink"); }
+
+// --- boards ---------------------------------------------------------------------
+
+Object* CardOf(Object* board, int n) { return Child(board, "fichas/ficha" + std::to_string(n)); }
+fichaAtributos* RecordOf(Object* card) { return card ? card->GetComponent<fichaAtributos>() : nullptr; }
+std::string NameOf(Object* card) {
+    const fichaAtributos* r = RecordOf(card);
+    return r ? r->nombre : std::string();
+}
+
+} // namespace
+
 ControlInterfaz::ControlInterfaz() = default;
+
+// --- start and back key ---------------------------------------------------------------
 
 void ControlInterfaz::Start() {
     if (Object* gc = engine().FindWithTag("GameController")) CtrlPartida = gc->GetComponent<ControlPartida>();
+    InicializarPorIdioma();
+    InicializarFichas();
     PlayerPrefs::SetInt(pref_keys::kAssistant, 1);
+    options::LoadMusicStatus();
     PlayerPrefs::SetInt(pref_keys::HelpUsed(1), 0);
     PlayerPrefs::SetInt(pref_keys::HelpUsed(2), 0);
+    Show(hider1, !OnePlayer());
+    Show(hider2, !OnePlayer());
+    Tint(ImageOf(flechaPlayer.get()), options::BoardColors(PlayerPrefs::GetInt(pref_keys::PlayerColor(1))));
+    Tint(ImageOf(flechaCPU.get()), options::BoardColors(PlayerPrefs::GetInt(pref_keys::PlayerColor(2))));
+    const int board = PlayerPrefs::GetInt(pref_keys::kBoard);
+    if (board >= 1) CFolder = std::to_string(board);
+    ColorBoards();
 }
 
-void ControlInterfaz::IniciarSeleccionFichas(int player) { seleccionDe = player; }
-void ControlInterfaz::SwitchElementosTurnoJugador() { ++turnosPasados; }
-void ControlInterfaz::ChangeVisibilityPanelChangePlayer() { ++cambiosDeJugador; }
-void ControlInterfaz::ChangeVisibilityPanelJuego() { ++panelJuegoAbierto; }
-
-void ControlInterfaz::MostrarRespuesta(const std::string& pregunta, const std::string& respuesta) {
-    respuestaPregunta = pregunta;
-    respuestaTexto = respuesta;
-    ++respuestasMostradas;
+void ControlInterfaz::InicializarPorIdioma() {
+    SetText(TextoElegirLadoCoin, Diccionario::CoinSelection());
+    SetText(Child(panelPlayer, "stats"), Diccionario::GetPlayerTitle(1));
+    SetText(Child(panelCPU, "stats"), Diccionario::GetPlayerTitle(2));
+    SetText(C_ButtonResolve, Diccionario::ButtonResolve());
+    SetText(C_TitleResolve, Diccionario::ButtonResolve());
+    SetText(C_ButtonAsk, Diccionario::ButtonAsk());
+    SetText(C_TitleHistory, Diccionario::TitleResponseHistory());
+    SetText(C_OptionsExitGame, Diccionario::OptionsExitGame());
+    for (const Ref<Label>* title : {&C_TitleNewQuestion, &C_ConfirmQuestionTitle, &C_HairTitle, &C_EyesTitle,
+                                    &C_AccTitle, &C_OtherTitle})
+        SetText(*title, Diccionario::TitleNewQuestion());
+    SetText(C_ResolveAdvice, Diccionario::ResolveAdvice());
+    SetText(C_Hair, Diccionario::Hair());
+    SetText(C_Eyes, Diccionario::Eyes());
+    SetText(C_Accessories, Diccionario::Accessories());
+    SetText(C_Other, Diccionario::Other());
+    SetText(C_HairBrown, Diccionario::Brown());
+    SetText(C_HairBlack, Diccionario::Black());
+    SetText(C_HairBlonde, Diccionario::Blonde());
+    SetText(C_HairGinger, Diccionario::Ginger());
+    SetText(C_HairLong, Diccionario::Long());
+    SetText(C_HairShort, Diccionario::Short());
+    SetText(C_HairBald, Diccionario::Bald());
+    SetText(C_EyesBrown, Diccionario::Brown());
+    SetText(C_EyesGreen, Diccionario::Green());
+    SetText(C_EyesBlue, Diccionario::Blue());
+    SetText(C_AccGlasses, Diccionario::Glasses());
+    SetText(C_AccEarrings, Diccionario::Earrings());
+    SetText(C_AccHair, Diccionario::AccHair());
+    SetText(C_AccHat, Diccionario::Hat());
+    SetText(C_OtherSkinW, Diccionario::Skin());
+    SetText(C_OtherSkinB, Diccionario::Skin());
+    SetText(C_OtherBeard, Diccionario::Beard());
+    SetText(C_OtherMoustache, Diccionario::Moustache());
+    SetText(C_ConfirmQuestionHeader, Diccionario::ConfirmQuestionHeader());
+    SetText(C_VictoryButtonExit, Diccionario::VictoryButtonExit());
+    SetText(C_VictoryButtonRepeat, Diccionario::VictoryButtonRepeat());
+    SetText(C_CPUResolvesTitle, Diccionario::CPUResolvesTitle());
+    SetText(C_Help, Diccionario::Help());
+    SetText(C_HelpTitle, Diccionario::HelpTitle());
 }
 
-void ControlInterfaz::ShowCPUResult() {
-    ++resultadoCPUMostrado;
-    PlayerPrefs::SetInt(pref_keys::kWhoStarts, 2);
+void ControlInterfaz::Update(double) {
+    if (!engine().input().GetKeyDown(Key::Back)) return;
+    if (!CtrlPartida || !CtrlPartida->partidaIniciada || Up(panelRespuesta)) return;
+    // While the device passes to the other player, no panel may come up for
+    // the one who has just played: the hand-over alone passes the turn.
+    if (Up(panelChangePlayer) || IsInvoking("ChangeVisibilityPanelChangePlayer")) return;
+    options::PlayClip(SoundClick);
+    if (Up(panelHair) || Up(panelEyes) || Up(panelAccessories) || Up(panelOther) || Up(panelConfirm)) {
+        ChangeVisibilityPanelPreguntas();
+        return;
+    }
+    // The computer solves over the game panel: the options must not close
+    // its panel, whose continue control alone ends the match.
+    const bool ended = Up(panelGameResult) || Up(panelCPUResolved);
+    if (ended || Up(panelJuego)) {
+        if (!ended && !Up(panelOptions)) ShowOptions();
+        return;
+    }
+    if (Up(panelFichas))
+        ChangeVisibilityPanelFichas();
+    else
+        ChangeVisibilityPanelJuego();
+}
+
+// --- panels ---------------------------------------------------------------------------
+
+void ControlInterfaz::HideAllPanels() {
+    for (const Ref<Object>* panel :
+         {&panelCoin, &panelHistorial, &panelFichas, &panelJuego, &panelPreguntas, &panelHair, &panelEyes,
+          &panelAccessories, &panelOther, &panelConfirm, &panelConfirmResolver, &panelRespuesta, &panelCPUResolved,
+          &panelOptions, &panelExitGame, &panelElegirFicha, &panelChangePlayer})
+        Show(*panel, false);
+}
+
+void ControlInterfaz::ChangeVisibilityPanelJuego() {
+    if (Up(panelJuego)) {
+        Show(panelJuego, false);
+        LockCamera(engine());
+        return;
+    }
+    UnlockCamera(engine());
+    HideAllPanels();
+    RepintarCabeceraTurno();
+    Show(panelJuego, true);
+}
+
+void ControlInterfaz::ChangeVisibilityPanelPreguntas() {
+    if (CtrlPartida && CtrlPartida->turnoDe == 2 && OnePlayer()) return;
+    if (!Up(panelPreguntas)) {
+        LockCamera(engine());
+        HideAllPanels();
+        Show(panelPreguntas, true);
+    } else {
+        Show(panelPreguntas, false);
+    }
+    ADManager::ShowAD(ADName::AskingAD);
+}
+
+void ControlInterfaz::ChangeVisibilityPanelHair() {
+    Show(panelHair, true);
+    Show(panelPreguntas, false);
+}
+void ControlInterfaz::ChangeVisibilityPanelEyes() {
+    Show(panelEyes, true);
+    Show(panelPreguntas, false);
+}
+void ControlInterfaz::ChangeVisibilityPanelAccessories() {
+    Show(panelAccessories, true);
+    Show(panelPreguntas, false);
+}
+void ControlInterfaz::ChangeVisibilityPanelOther() {
+    Show(panelOther, true);
+    Show(panelPreguntas, false);
+}
+
+void ControlInterfaz::ChangeVisibilityPanelConfirm() { Show(panelConfirm, !Up(panelConfirm)); }
+
+void ControlInterfaz::ChangeVisibilityPanelFichas() {
+    if (!Up(panelFichas)) {
+        LockCamera(engine());
+        Show(panelFichas, true);
+        for (const Ref<Object>* panel : {&panelJuego, &panelCoin, &panelHistorial, &panelPreguntas}) Show(*panel, false);
+        CopiaFichas_TableroToInterface();
+    } else {
+        Show(panelFichas, false);
+        Show(panelJuego, true);
+        CopiaFichas_InterfaceToTablero();
+        if (descartando) {
+            descartando = false;
+            if (OnePlayer()) {
+                if (CtrlPartida) {
+                    CtrlPartida->CambiarTurnoJugador();
+                    CtrlPartida->StartCoroutine(CtrlPartida->IniciarTurnoCPU());
+                }
+            } else {
+                HideAllPanels();
+                Invoke("ChangeVisibilityPanelChangePlayer", 1.5);
+            }
+        }
+        resolviendo = false;
+    }
+    ADManager::ShowAD(ADName::DetailAD);
+}
+
+void ControlInterfaz::ChangeVisibilityPanelHistory() {
+    ADManager::ShowAD(ADName::RecordAD);
+    if (Up(panelHistorial)) {
+        Show(panelHistorial, false);
+        Show(panelJuego, true);
+        return;
+    }
+    LockCamera(engine());
+    Show(panelHistorial, true);
+    for (const Ref<Object>* panel : {&panelJuego, &panelFichas, &panelCoin, &panelPreguntas}) Show(*panel, false);
+    ActualizaLog();
+}
+
+void ControlInterfaz::ChangeVisibilityPanelCoin() {
+    if (!Up(panelCoin)) {
+        LockCamera(engine());
+        HideAllPanels();
+        Show(panelCoin, true);
+    } else {
+        Show(panelCoin, false);
+    }
+}
+
+void ControlInterfaz::ShowOptions() {
+    HideAllPanels();
+    DrawOptionsControls();
+    Show(panelOptions, true);
+    ADManager::ShowAD(ADName::SettingAD);
+}
+
+void ControlInterfaz::DrawOptionsControls() {
+    Show(Child(buttonMusic, "isOff"), PlayerPrefs::GetInt(pref_keys::kMusic) == 0);
+    Show(Child(buttonSfx, "isOff"), PlayerPrefs::GetInt(pref_keys::kSfx) == 0);
+}
+
+void ControlInterfaz::ShowExitGame() {
+    HideAllPanels();
+    Show(panelExitGame, true);
+}
+
+void ControlInterfaz::ReloadCurrentScene() { engine().LoadScene(engine().activeSceneName()); }
+void ControlInterfaz::ReturnToMenu() { engine().LoadScene("menu"); }
+
+void ControlInterfaz::ClickSound() { options::PlayClip(SoundClick); }
+void ControlInterfaz::ClickButtonSound(const AudioClip* audio) { options::PlayClip(audio ? audio : SoundClick); }
+
+// --- turns ------------------------------------------------------------------------------
+
+void ControlInterfaz::SwitchElementosTurnoJugador() {
+    const int turno = CtrlPartida ? CtrlPartida->turnoDe : 0;
+    const bool person = (turno == 1 && OnePlayer()) || Players() == 2;
+    for (const char* control : {"newQuestion", "resolver", "zoomCards", "help"})
+        SetInteractable(Child(panelJuego, control), person);
+    RefreshHelpControl();
+    ++turnosPasados;
+    RepintarCabeceraTurno();
+    if (turnosPasados >= 2 && (turno == 1 || Players() == 2) && CtrlPartida)
+        CtrlPartida->MostrarMensaje(Diccionario::YourTurn(turno));
+}
+
+void ControlInterfaz::RefreshHelpControl() {
+    Object* help = Child(panelJuego, "help");
+    Show(help, false);
+    if (!CtrlPartida) return;
+    const int turno = CtrlPartida->turnoDe;
+    const bool first = turno == 1 && CtrlPartida->restantesPlayer1 >= 2 && PlayerPrefs::GetInt(pref_keys::HelpUsed(1)) == 0;
+    const bool second = turno == 2 && CtrlPartida->restantesPlayer2 >= 2 &&
+                        PlayerPrefs::GetInt(pref_keys::HelpUsed(2)) == 0 && Players() == 2;
+    if (first || second) Show(help, true);
+}
+
+void ControlInterfaz::RepintarCabeceraTurno() {
+    const bool first = CtrlPartida && CtrlPartida->turnoDe == 1;
+    Show(flechaPlayer, first);
+    Show(flechaCPU, !first);
+}
+
+void ControlInterfaz::ChangeVisibilityPanelChangePlayer() {
+    if (!CtrlPartida) return;
+    const int turno = CtrlPartida->turnoDe;
+    if (!Up(panelChangePlayer)) {
+        SetText(Child(panelChangePlayer, "Panel/titulo"), Fill(Diccionario::NextPlayerTurn(), Other(turno)));
+        Show(panelChangePlayer, true);
+        return;
+    }
+    Object* spot = (turno == 1 ? CtrlPartida->posicionJugador2 : CtrlPartida->posicionJugador).get();
+    if (Object* cam = MainCameraObject(engine()); cam && spot) {
+        cam->SetPosition(spot->position());
+        if (Object* lookAt = engine().Find(turno == 1 ? "lookAt2" : "lookAt1")) cam->LookAt(lookAt->position());
+    }
+    Show(panelChangePlayer, false);
+    CtrlPartida->CambiarTurnoJugador();
+    ChangeVisibilityPanelJuego();
 }
 
 void ControlInterfaz::ElegidoLadoCoin(const std::string& lado) {
@@ -42,8 +407,111 @@ void ControlInterfaz::ElegidoLadoCoin(const std::string& lado) {
     ChangeVisibilityPanelCoin();
 }
 
-void ControlInterfaz::ChangeVisibilityPanelCoin() {
-    if (panelCoin) panelCoin->SetActive(!panelCoin->activeSelf());
+// --- board views -----------------------------------------------------------------------
+
+void ControlInterfaz::InicializarFichas() {
+    Object* board = CtrlPartida ? CtrlPartida->tableroJugador.get() : nullptr;
+    for (int n = 1; n <= kCardCount; ++n) {
+        Object* card = CardOf(board, n);
+        if (!card) continue;
+        const std::string cell = std::to_string(n);
+        const std::string name = Localizator::GetLoc(NameOf(card));
+        SetText(Child(panelFichas, cell + "/name"), name);
+        SetText(Child(panelElegirFicha, cell + "/name"), name);
+        if (const Renderer* r = card->GetComponent<Renderer>()) {
+            SetPicture(ImageOf(Child(panelElegirFicha, cell + "/pic")), r->material.mainTexture);
+            SetPicture(ImageOf(Child(panelFichas, cell + "/pic")), r->material.mainTexture);
+        }
+    }
+}
+
+void ControlInterfaz::CopiaFichas_TableroToInterface() {
+    if (!CtrlPartida) return;
+    const int turno = CtrlPartida->turnoDe;
+    Object* board = (turno == 2 ? CtrlPartida->tableroJugador2 : CtrlPartida->tableroJugador).get();
+    const Color colour = options::BoardColors(PlayerPrefs::GetInt(pref_keys::PlayerColor(turno)));
+    const bool assistant = PlayerPrefs::GetInt(pref_keys::kAssistant) == 1 && assistantReady &&
+                           CtrlPartida->TurnoDeJugador();
+    for (int n = kCardCount; n >= 1; --n) {
+        Object* cell = Child(panelFichas, std::to_string(n));
+        if (!cell) continue;
+        Object* card = CardOf(board, n);
+        Tint(ImageOf(cell), colour);
+        StopBlink(cell);
+        const bool lies = IsClosed(card);
+        if (card && TextOf(cell->FindChild("name")) == NameOf(card)) {
+            if (Image* cross = ImageOf(cell->FindChild("cross"))) cross->SetEnabled(lies);
+            SetAlpha(ImageOf(cell->FindChild("pic")), lies ? AlphaFichasOff : 255);
+        }
+        Object* mark = cell->FindChild("assistant");
+        Show(mark, false);
+        // The standing cards whose feature disagrees with the answer just
+        // received: those the answer rules out.
+        const fichaAtributos* record = RecordOf(card);
+        if (assistant && record && !lies &&
+            CtrlPartida->CheckPreguntaCorrecta(PreguntaPorConfirmar, record) != assistantResponse) {
+            Show(mark, true);
+            StartBlink(cell);
+        }
+    }
+    assistantReady = false;
+}
+
+void ControlInterfaz::CambiarEstadoFichaInterfaz(const std::string& numeroFicha) {
+    Object* cell = Child(panelFichas, numeroFicha);
+    if (resolviendo) {
+        Show(panelConfirmResolver, true);
+        nombreResolver = TextOf(Child(cell, "name"));
+        SetText(Child(panelConfirmResolver, "ventana/question"), Fill(Diccionario::ResolveText(), nombreResolver));
+        SetPicture(ImageOf(Child(panelConfirmResolver, "charImage")),
+                   engine().resources().LoadTexture("chars/" + CFolder + "/Materials/" + numeroFicha));
+        return;
+    }
+    Image* cross = ImageOf(Child(cell, "cross"));
+    Image* pic = ImageOf(Child(cell, "pic"));
+    if (cross && cross->enabled()) {
+        cross->SetEnabled(false);
+        SetAlpha(pic, 255);
+    } else {
+        StopBlink(cell);
+        Show(Child(cell, "assistant"), false);
+        if (cross) cross->SetEnabled(true);
+        SetAlpha(pic, AlphaFichasOff);
+    }
+    options::PlayClip(SoundTouchCard);
+}
+
+void ControlInterfaz::CopiaFichas_InterfaceToTablero() {
+    if (!CtrlPartida) return;
+    const int turno = CtrlPartida->turnoDe;
+    Object* board = (turno == 2 ? CtrlPartida->tableroJugador2 : CtrlPartida->tableroJugador).get();
+    int crossed = 0;
+    for (int n = kCardCount; n >= 1; --n) {
+        Object* cell = Child(panelFichas, std::to_string(n));
+        Object* card = CardOf(board, n);
+        fichaAtributos* record = RecordOf(card);
+        if (!cell || !record || TextOf(cell->FindChild("name")) != record->nombre) continue;
+        const Image* cross = ImageOf(cell->FindChild("cross"));
+        if (cross && cross->enabled()) {
+            ++crossed;
+            if (!IsClosed(card)) {
+                record->descartadaPorPlayer = true;
+                LayDown(card);
+            }
+        } else if (IsClosed(card)) {
+            record->descartadaPorPlayer = false;
+            StandUp(card);
+        }
+    }
+    const int left = kCardCount - crossed;
+    if (turno == 1) {
+        CtrlPartida->restantesPlayer1 = left;
+        SetText(Child(panelPlayer, "remaining"), std::to_string(left) + " / 24");
+    } else {
+        CtrlPartida->restantesPlayer2 = left;
+        SetText(Child(panelCPU, "remaining"), std::to_string(left) + " / 24");
+    }
+    RefreshHelpControl();
 }
 
 void ControlInterfaz::BajarFichasDescartadasCPU() {
@@ -55,16 +523,297 @@ void ControlInterfaz::BajarFichasDescartadasCPU() {
     };
     // The computer's rulings sit on player 1's records; its own board shows
     // them on the cards of the same characters.
-    Object* fichas = CtrlPartida->tableroJugador2 ? CtrlPartida->tableroJugador2->FindChild("fichas") : nullptr;
-    for (int y = 1; fichas && y <= kCardCount; ++y) {
-        Object* card = fichas->FindChild("ficha" + std::to_string(y));
-        const fichaAtributos* attrs = card ? card->GetComponent<fichaAtributos>() : nullptr;
-        const bool down = std::find(fichasBajadasCPU.begin(), fichasBajadasCPU.end(), y) != fichasBajadasCPU.end();
-        if (attrs && !down && ruledOut(attrs->nombre)) fichasBajadasCPU.push_back(y);
+    for (int y = 1; y <= kCardCount; ++y) {
+        Object* card = CardOf(CtrlPartida->tableroJugador2.get(), y);
+        if (card && !IsClosed(card) && ruledOut(NameOf(card))) LayDown(card);
     }
     const auto discarded =
         std::count_if(records.begin(), records.end(), [](const fichaAtributos* r) { return r && r->descartadaPorCPU; });
-    restantesCPUTexto = std::to_string(kCardCount - discarded) + " / " + std::to_string(kCardCount);
+    SetText(Child(panelCPU, "remaining"), std::to_string(kCardCount - discarded) + " / 24");
+}
+
+void ControlInterfaz::ColorBoards() {
+    Engine& e = engine();
+    for (int side = 1; side <= 2; ++side) {
+        const Color colour = options::BoardColors(PlayerPrefs::GetInt(pref_keys::PlayerColor(side)));
+        for (Object* o : e.FindGameObjectsWithTag(side == 1 ? "player1Colorify" : "player2Colorify")) {
+            if (auto* r = o->GetComponent<Renderer>()) r->material.color = colour;
+            Tint(o->GetComponent<Image>(), colour);
+        }
+        Tint((side == 1 ? P1avatarBack : P2avatarBack).get(), colour);
+    }
+}
+
+// --- questions and the log -------------------------------------------------------------
+
+void ControlInterfaz::MakeQuestion(const std::string& QuestionType) {
+    SetText(Child(panelConfirm, "ventana/question"), Diccionario::ObtenerTextoPregunta(QuestionType));
+    PreguntaPorConfirmar = QuestionType;
+    ChangeVisibilityPanelConfirm();
+}
+
+void ControlInterfaz::ConfirmQuestion() {
+    if (!CtrlPartida) return;
+    const std::string texto = TextOf(Child(panelConfirm, "ventana/question"));
+    CtrlPartida->GuardarLog(texto, CtrlPartida->CheckPreguntaCorrecta(PreguntaPorConfirmar) ? "True" : "False");
+    ChangeVisibilityPanelJuego();
+    assistantResponse = CtrlPartida->CheckPreguntaCorrecta(PreguntaPorConfirmar);
+    options::PlayClip(assistantResponse ? SoundCorrect : SoundIncorrect);
+    MostrarRespuesta(Diccionario::ObtenerTextoPregunta(PreguntaPorConfirmar),
+                     Diccionario::ObtenerTrueFalseTraducido(assistantResponse ? "true" : "false"));
+}
+
+void ControlInterfaz::MostrarRespuesta(const std::string& pregunta, const std::string& respuesta) {
+    const int turno = CtrlPartida ? CtrlPartida->turnoDe : 0;
+    const bool human = (turno == 1 && OnePlayer()) || Players() == 2;
+    Show(panelRespuesta, true);
+    Image* foto = ImageOf(Child(panelRespuesta, "foto"));
+    if (human) {
+        SetPicture(foto, engine().resources().LoadTexture("chars/ask"));
+        assistantReady = true;
+    } else if (CtrlPartida && CtrlPartida->fichaJugador) {
+        if (const Renderer* own = CtrlPartida->fichaJugador->GetComponent<Renderer>())
+            SetPicture(foto, own->material.mainTexture);
+    }
+    SetText(Child(panelRespuesta, "Panel/titulo"), Diccionario::ResponseTitle(turno));
+    SetText(Child(panelRespuesta, "Panel/pregunta"), pregunta);
+    SetText(Child(panelRespuesta, "Panel/respuesta"), Fill(Diccionario::ResponseResponse(), respuesta));
+}
+
+void ControlInterfaz::OcultarRespuesta() {
+    Show(panelRespuesta, false);
+    if (CtrlPartida && CtrlPartida->turnoDe == 2 && OnePlayer()) {
+        BajarFichasDescartadasCPU();
+        CtrlPartida->CambiarTurnoJugador();
+        return;
+    }
+    descartando = true;
+    ChangeVisibilityPanelFichas();
+}
+
+void ControlInterfaz::ActualizaLog() {
+    Object* content = Child(panelHistorial, "Historial/Viewport/Content");
+    for (int k = 1; k <= kLogLines; ++k) SetText(Child(content, std::to_string(k)), "");
+    if (!CtrlPartida) return;
+    const std::vector<std::string>& log = CtrlPartida->logPreguntas;
+    const Color first = options::BoardColors(PlayerPrefs::GetInt(pref_keys::PlayerColor(CtrlPartida->lastLogSaved)));
+    const Color colour1 = options::BoardColors(PlayerPrefs::GetInt(pref_keys::PlayerColor(1)));
+    const Color colour2 = options::BoardColors(PlayerPrefs::GetInt(pref_keys::PlayerColor(2)));
+    Color colour = first;
+    // From the newest answer back, two entries a question; a lone question
+    // entry at the very start has no line of its own.
+    for (long i = static_cast<long>(log.size()) - 1, line = 1; i >= 1 && line <= kLogLines; i -= 2, ++line) {
+        const auto at = static_cast<std::size_t>(i);
+        if (Label* label = LabelOf(Child(content, std::to_string(line)))) {
+            label->text = "#" + std::to_string(i / 2 + 1) + " " + log[at - 1] + "\n     " + Diccionario::LogRespuesta() +
+                          ": " + log[at];
+            label->color = colour;
+        }
+        colour = colour == colour1 ? colour2 : colour1;
+    }
+}
+
+// --- character choice and solving ------------------------------------------------------
+
+void ControlInterfaz::IniciarSeleccionFichas(int player) {
+    HideAllPanels();
+    SetText(Child(panelElegirFicha, "desc"), Fill(Diccionario::ChooseCharacterDesc(), player));
+    if (panelElegirFicha)
+        for (const auto& child : panelElegirFicha->children())
+            if (child->name() != "close") Tint(ImageOf(child.get()), kChoiceGrey);
+    Show(panelElegirFicha, true);
+}
+
+void ControlInterfaz::PlayerEligeFicha(const std::string& ficha) {
+    if (panelElegirFicha)
+        for (const auto& child : panelElegirFicha->children())
+            if (child->name() != "close") Tint(ImageOf(child.get()), child->name() == ficha ? kChoicePicked : kChoiceGrey);
+    Show(Child(panelElegirFicha, "close"), true);
+    if (!CtrlPartida) return;
+    (CtrlPartida->personajePlayer ? CtrlPartida->player2CharId : CtrlPartida->player1CharId) = CardNumber(ficha);
+}
+
+void ControlInterfaz::PlayerConfirmaFicha() {
+    if (!CtrlPartida) return;
+    ControlPartida& m = *CtrlPartida;
+    Resources& res = engine().resources();
+    const auto picture = [&](int n) { return res.LoadTexture("chars/" + CFolder + "/Materials/" + std::to_string(n)); };
+    const auto showOn = [&](const Ref<Object>& holder, int n) {
+        Renderer* r = holder ? holder->GetComponent<Renderer>() : nullptr;
+        if (const Texture* t = picture(n); r && t) r->material.mainTexture = t;
+    };
+
+    // A confirm without a card to stand for it changes nothing.
+    const bool first = !m.personajePlayer;
+    fichaAtributos* chosen = RecordOf(CardOf((first ? m.tableroJugador : m.tableroJugador2).get(),
+                                             first ? m.player1CharId : m.player2CharId));
+    if (!chosen) return;
+    if (first) {
+        m.personajePlayer = chosen;
+        showOn(m.fichaJugador, m.player1CharId);
+    } else {
+        m.personajePlayer2 = chosen;
+        showOn(m.fichaJugador2, m.player2CharId);
+    }
+
+    if (Players() >= 2 && !m.personajePlayer2) {
+        IniciarSeleccionFichas(2);
+    } else if (OnePlayer() && !m.personajePlayer2) {
+        Random& random = engine().random();
+        m.player2CharId = random.RangeInt(1, kCardCount);
+        for (int redraw = 0; redraw < 3 && m.player2CharId == m.player1CharId; ++redraw)
+            m.player2CharId = random.RangeInt(1, kCardCount);
+        m.personajePlayer2 = RecordOf(CardOf(m.tableroJugador2.get(), m.player2CharId));
+        showOn(m.fichaJugador2, m.player2CharId);
+    }
+
+    if (m.personajePlayer && m.personajePlayer2) {
+        const int whoStarts = PlayerPrefs::GetInt(pref_keys::kWhoStarts);
+        if (whoStarts != 0) {
+            if (OnePlayer())
+                m.MostrarMensaje(whoStarts == 1 ? Diccionario::Replay1P_Player() : Diccionario::Replay1P_CPU());
+            else
+                m.MostrarMensaje(Fill(Diccionario::Replay2P(), whoStarts));
+            Show(panelElegirFicha, false);
+            m.UbicarCamara();
+        } else {
+            ChangeVisibilityPanelCoin();
+        }
+    }
+    Show(Child(panelElegirFicha, "close"), false);
+}
+
+void ControlInterfaz::Resolver() {
+    if (CtrlPartida && CtrlPartida->turnoDe == 2 && OnePlayer()) return;
+    descartando = false;
+    resolviendo = true;
+    ChangeVisibilityPanelFichas();
+}
+
+void ControlInterfaz::CerrarPanelConfirmarResolver() { Show(panelConfirmResolver, false); }
+
+void ControlInterfaz::ConfirmarResolucion() {
+    if (!CtrlPartida) return;
+    const bool playerHasWon = CtrlPartida->ComprobarAciertoPlayer(nombreResolver);
+    CtrlPartida->ResolverPartida(playerHasWon);
+    ShowGameResult(playerHasWon);
+}
+
+// --- end of match ------------------------------------------------------------------------
+
+void ControlInterfaz::ShowGameResult(bool playerHasWon) {
+    HideAllPanels();
+    const bool twoPlayers = Players() == 2;
+    const int turno = CtrlPartida ? CtrlPartida->turnoDe : 0;
+    Object* result = panelGameResult.get();
+    Object* reward = Child(result, "rewardPanel");
+    if (playerHasWon || twoPlayers) {
+        SetText(Child(result, "title"), Diccionario::VictoryTitle(playerHasWon, turno));
+        if (twoPlayers) {
+            AddToPref(pref_keys::kGames2PPlayed, 1);
+            Show(Child(result, "winLogo"), true);
+        } else {
+            AddToPref(pref_keys::kGamesWon, 1);
+            if (Social::IsSignedIn())
+                Social::ReportScore(kLeaderboardTotalWins, PlayerPrefs::GetInt(pref_keys::kGamesWon), [](bool ok) {
+                    if (Engine::HasCurrent())
+                        Engine::Current().log().Write(std::string("(Total Wins) Leaderboard update success: ") +
+                                                      (ok ? "True" : "False"));
+                });
+        }
+        Show(Child(result, "loseLogo"), false);
+        for (const char* star : {"star1", "star2", "star3"}) Show(Child(result, star), true);
+        if (twoPlayers) {
+            Show(reward, false);
+        } else {
+            Show(reward, true);
+            AddToPref(pref_keys::kCoins, 4);
+            AddToPref(pref_keys::kHistoryCoins, 4);
+            Core::UpdateTotalCoins();
+        }
+        SetText(Child(reward, "qty"), "+4");
+        coinsOnHold = 4;
+        options::PlayClip(SoundWin);
+    } else {
+        SetText(Child(result, "title"), Diccionario::LoseTitle());
+        Show(Child(result, "winLogo"), false);
+        Show(Child(result, "confetti"), false);
+        Show(Child(result, "loseLogo"), true);
+        for (const char* star : {"star1", "star2", "star3"}) Show(Child(result, star), false);
+        Show(reward, true);
+        AddToPref(pref_keys::kCoins, 2);
+        AddToPref(pref_keys::kHistoryCoins, 2);
+        Core::UpdateTotalCoins();
+        SetText(Child(reward, "qty"), "+2");
+        coinsOnHold = 2;
+        options::PlayClip(SoundLose);
+    }
+    Resources& res = engine().resources();
+    const auto card = [&](int n) { return res.LoadTexture("chars/" + CFolder + "/Materials/" + std::to_string(n)); };
+    if (CtrlPartida) {
+        SetPicture(ImageOf(Child(result, "player1/card")), card(CtrlPartida->player1CharId));
+        SetPicture(ImageOf(Child(result, "player2/card")), card(CtrlPartida->player2CharId));
+    }
+    // Fixed texts on purpose: the card's own caption, not a catalogue entry.
+    SetText(Child(result, "player2/title"), twoPlayers ? "Player " : "CPU");
+    Show(result, true);
+    AddToPref(pref_keys::kGamesDone, 1);
+}
+
+void ControlInterfaz::showYouLose() { ShowGameResult(false); }
+
+void ControlInterfaz::ShowCPUResult() {
+    if (CtrlPartida) {
+        const fichaAtributos* own = CtrlPartida->personajePlayer.get();
+        SetText(Child(panelCPUResolved, "Panel/solucion"),
+                Fill(Diccionario::CPUResolvesText(), Localizator::GetLoc(own ? own->nombre : std::string())));
+        SetPicture(ImageOf(Child(panelCPUResolved, "Panel/charImage")),
+                   engine().resources().LoadTexture("chars/" + CFolder + "/Materials/" +
+                                                    std::to_string(CtrlPartida->player1CharId)));
+    }
+    Show(panelCPUResolved, true);
+    PlayerPrefs::SetInt(pref_keys::kWhoStarts, 2);
+}
+
+// --- video prompts -----------------------------------------------------------------------
+
+void ControlInterfaz::ShowPanelRewarded() {
+    if (Up(panelRewarded)) {
+        Show(panelRewarded, false);
+        return;
+    }
+    Object* ventana = Child(panelRewarded, "ventana");
+    const bool network = engine().device().networkReachable();
+    SetInteractable(Child(ventana, "video"), network);
+    SetInteractable(Child(ventana, "confirm"), network);
+    Show(panelRewarded, true);
+    if (!ventana) return;
+    for (const auto& child : ventana->children()) {
+        const std::string& name = child->name();
+        child->SetActive(name == "video" || name == "cancel" || name == "confirm");
+    }
+}
+
+void ControlInterfaz::RequestRewardedVideo(int type) {
+    // The reward can come at any later moment, after this screen is gone.
+    ADManager::ShowAD(ADName::TipVideo, [screen = Ref<ControlInterfaz>(this), type] {
+        if (ControlInterfaz* s = screen.get()) s->GrantReward(type);
+    });
+}
+
+void ControlInterfaz::GrantReward(int type) {
+    if (type == 0) {
+        Show(Child(panelGameResult, "rewardPanel/panelDouble"), true);
+        const int turno = CtrlPartida ? CtrlPartida->turnoDe : 0;
+        PlayerPrefs::SetInt(pref_keys::HelpUsed(turno), 1);
+        if (C_Help && C_Help->gameObject()) Show(C_Help->gameObject()->parent(), false);
+        if (CtrlPartida) CtrlPartida->ObtenerPista();
+    } else if (type == 1) {
+        AddToPref(pref_keys::kCoins, coinsOnHold);
+        AddToPref(pref_keys::kHistoryCoins, coinsOnHold);
+        Core::UpdateTotalCoins();
+        SetText(Child(panelGameResult, "rewardPanel/qty"), "+" + std::to_string(2 * coinsOnHold));
+    }
 }
 
 } // namespace ff

@@ -1,6 +1,5 @@
 #pragma once
 #include <string>
-#include <vector>
 
 #include "platform/audio/AudioSource.hpp"
 #include "platform/scene/Component.hpp"
@@ -8,24 +7,122 @@
 namespace ff {
 
 class ControlPartida;
+class Image;
+class Label;
 
-/// The match screen, on the object tagged "UIController". It turns the
-/// players' taps into calls on the match controller and follows the match
-/// through the calls the controller makes on it. This first version does the
-/// screen's start (the per-match resets), the coin-side choice and the
-/// computer's rulings, and records what the controller asked of it in plain
-/// fields; the panels come with the screen layouts.
+/// The match screen, on the object tagged "UIController": the 2D panels laid
+/// over the table. It turns the players' taps into calls on the match
+/// controller (the object tagged "GameController"), and the controller calls
+/// back into it when the character choice begins, when the turn changes, for
+/// the two-player hand-over and when the computer asks or solves.
+///
+/// Every reference below is filled by the scene. Panels are shown and hidden
+/// by activating their objects; the one rule of what is on screen is the
+/// state machine of the match (choice, coin, travel, game, questions, answer,
+/// grid, result).
 class ControlInterfaz final : public Component {
     FF_COMPONENT(ControlInterfaz)
 public:
     ControlInterfaz();
 
-    // --- settings of the scene -------------------------------------------------
-    /// The coin-side choice panel; hidden once a side is chosen.
+    // --- panels ---------------------------------------------------------------
+    /// The coin-side choice.
     FF_FIELD(Ref<Object>, panelCoin);
-    /// The clue panel; its child "ventana" shows the clue (ControlPartida::ObtenerPista).
+    /// The question log: a scroll view "Historial"/"Viewport"/"Content" with the lines "1" to "34".
+    FF_FIELD(Ref<Object>, panelHistorial);
+    /// The interface grid: cells "1" to "24", each with "name", "pic", "cross" and "assistant".
+    FF_FIELD(Ref<Object>, panelFichas);
+    /// The game panel: the controls of a turn "newQuestion", "resolver", "zoomCards" and "help".
+    FF_FIELD(Ref<Object>, panelJuego);
+    /// The four question categories.
+    FF_FIELD(Ref<Object>, panelPreguntas);
+    /// The questions of one category each.
+    FF_FIELD(Ref<Object>, panelHair);
+    FF_FIELD(Ref<Object>, panelEyes);
+    FF_FIELD(Ref<Object>, panelAccessories);
+    FF_FIELD(Ref<Object>, panelOther);
+    /// Confirmation of the picked question: "ventana"/"question".
+    FF_FIELD(Ref<Object>, panelConfirm);
+    /// Confirmation of the named character: "ventana"/"question" and "charImage".
+    FF_FIELD(Ref<Object>, panelConfirmResolver);
+    /// Header box of player 1, with the labels "stats" (title) and "remaining" (count).
+    FF_FIELD(Ref<Object>, panelPlayer);
+    /// Header arrow of player 1, tinted with its colour.
+    FF_FIELD(Ref<Object>, flechaPlayer);
+    /// Header box of player 2 or the computer, with "stats" and "remaining".
+    FF_FIELD(Ref<Object>, panelCPU);
+    FF_FIELD(Ref<Object>, flechaCPU);
+    /// The answer to the last question: "foto" and "Panel"/"titulo", "pregunta", "respuesta".
+    FF_FIELD(Ref<Object>, panelRespuesta);
+    /// The end of the match: "title", "winLogo", "loseLogo", "confetti", "star1" to "star3",
+    /// "rewardPanel" ("qty", "panelDouble"), "player1"/"card", "player2"/"card" and "player2"/"title".
+    FF_FIELD(Ref<Object>, panelGameResult);
+    /// The computer names the player's character: "Panel"/"solucion" and "Panel"/"charImage".
+    FF_FIELD(Ref<Object>, panelCPUResolved);
+    FF_FIELD(Ref<Object>, panelOptions);
+    /// Confirmation of leaving the match.
+    FF_FIELD(Ref<Object>, panelExitGame);
+    /// The choice grid: cells "1" to "24" ("name", "pic"), the label "desc" and the confirm control "close".
+    FF_FIELD(Ref<Object>, panelElegirFicha);
+    /// The hand-over of a two-player match: "Panel"/"titulo".
+    FF_FIELD(Ref<Object>, panelChangePlayer);
+    /// The clue offer and the clue: "ventana" with "video", "confirm", "cancel", "closeRewarded",
+    /// "pistaTitle" and the clue's own children.
     FF_FIELD(Ref<Object>, panelRewarded);
-    /// Sounds, played through options::PlayClip.
+    /// Music and sound switches; each has a child "isOff" shown while it is off.
+    FF_FIELD(Ref<Object>, buttonMusic);
+    FF_FIELD(Ref<Object>, buttonSfx);
+    /// The prompt of the coin panel.
+    FF_FIELD(Ref<Label>, TextoElegirLadoCoin);
+    /// Alpha (0 to 255) of the picture of a crossed-out grid cell.
+    FF_FIELD(int, AlphaFichasOff) = 60;
+
+    // --- labels filled once at the start, in the current language -------------------
+    FF_FIELD(Ref<Label>, C_ButtonResolve);
+    FF_FIELD(Ref<Label>, C_ButtonAsk);
+    FF_FIELD(Ref<Label>, C_TitleHistory);
+    FF_FIELD(Ref<Label>, C_TitleResolve);
+    FF_FIELD(Ref<Label>, C_TitleNewQuestion);
+    FF_FIELD(Ref<Label>, C_OptionsExitGame);
+    /// Not written: it keeps the scene's text.
+    FF_FIELD(Ref<Label>, C_ResolveText);
+    FF_FIELD(Ref<Label>, C_ResolveAdvice);
+    FF_FIELD(Ref<Label>, C_Hair);
+    FF_FIELD(Ref<Label>, C_Eyes);
+    FF_FIELD(Ref<Label>, C_Accessories);
+    FF_FIELD(Ref<Label>, C_Other);
+    FF_FIELD(Ref<Label>, C_HairBrown);
+    FF_FIELD(Ref<Label>, C_HairBlack);
+    FF_FIELD(Ref<Label>, C_HairBlonde);
+    FF_FIELD(Ref<Label>, C_HairGinger);
+    FF_FIELD(Ref<Label>, C_HairLong);
+    FF_FIELD(Ref<Label>, C_HairShort);
+    FF_FIELD(Ref<Label>, C_HairBald);
+    FF_FIELD(Ref<Label>, C_EyesBrown);
+    FF_FIELD(Ref<Label>, C_EyesGreen);
+    FF_FIELD(Ref<Label>, C_EyesBlue);
+    FF_FIELD(Ref<Label>, C_AccGlasses);
+    FF_FIELD(Ref<Label>, C_AccEarrings);
+    FF_FIELD(Ref<Label>, C_AccHair);
+    FF_FIELD(Ref<Label>, C_AccHat);
+    FF_FIELD(Ref<Label>, C_OtherSkinW);
+    FF_FIELD(Ref<Label>, C_OtherSkinB);
+    FF_FIELD(Ref<Label>, C_OtherBeard);
+    FF_FIELD(Ref<Label>, C_OtherMoustache);
+    FF_FIELD(Ref<Label>, C_ConfirmQuestionTitle);
+    FF_FIELD(Ref<Label>, C_ConfirmQuestionHeader);
+    FF_FIELD(Ref<Label>, C_HairTitle);
+    FF_FIELD(Ref<Label>, C_EyesTitle);
+    FF_FIELD(Ref<Label>, C_AccTitle);
+    FF_FIELD(Ref<Label>, C_OtherTitle);
+    FF_FIELD(Ref<Label>, C_VictoryButtonExit);
+    FF_FIELD(Ref<Label>, C_VictoryButtonRepeat);
+    FF_FIELD(Ref<Label>, C_CPUResolvesTitle);
+    /// The label of the clue control; the control is its parent.
+    FF_FIELD(Ref<Label>, C_Help);
+    FF_FIELD(Ref<Label>, C_HelpTitle);
+
+    // --- sounds, played through options::PlayClip ----------------------------------
     FF_FIELD(const AudioClip*, SoundClick) = nullptr;
     FF_FIELD(const AudioClip*, SoundCoin) = nullptr;
     FF_FIELD(const AudioClip*, SoundCorrect) = nullptr;
@@ -34,58 +131,137 @@ public:
     FF_FIELD(const AudioClip*, SoundWin) = nullptr;
     FF_FIELD(const AudioClip*, SoundTouchCard) = nullptr;
 
-    // --- what the match asked of the screen ------------------------------------
-    /// Number of turn switches this screen has seen.
-    FF_FIELD(int, turnosPasados) = 0;
-    /// The side whose character choice runs (0 before it starts).
-    FF_FIELD(int, seleccionDe) = 0;
-    /// Times the hand-over panel was asked for, and the game panel opened.
-    FF_FIELD(int, cambiosDeJugador) = 0;
-    FF_FIELD(int, panelJuegoAbierto) = 0;
-    /// The last answer shown on the answer panel, and how many were shown.
-    FF_FIELD(std::string, respuestaPregunta);
-    FF_FIELD(std::string, respuestaTexto);
-    FF_FIELD(int, respuestasMostradas) = 0;
-    /// Times the computer-solved panel was opened.
-    FF_FIELD(int, resultadoCPUMostrado) = 0;
-    /// Cards of the computer's board laid down so far, by card number, in the order they fell.
-    FF_FIELD(std::vector<int>, fichasBajadasCPU);
-    /// The computer's header count, as "N / 24".
-    FF_FIELD(std::string, restantesCPUTexto);
+    /// Shown only in a two-player match.
+    FF_FIELD(Ref<Object>, hider1);
+    FF_FIELD(Ref<Object>, hider2);
+    /// Avatar backgrounds, tinted with the players' colours.
+    FF_FIELD(Ref<Image>, P1avatarBack);
+    FF_FIELD(Ref<Image>, P2avatarBack);
 
-    /// Writes the per-match resets: "ASSISTANT" = 1, "HELP1" = "HELP2" = 0.
+    // --- lifecycle --------------------------------------------------------------------
+    /// The start of the screen: finds the match controller, fills the labels and
+    /// both grids, writes the per-match resets ("ASSISTANT" = 1, "HELP1" = "HELP2" = 0),
+    /// applies the music switch, shows the hiders in a two-player match, tints
+    /// the header arrows, picks the picture folder and colours the boards.
     void Start() override;
+    /// The back key, checked every frame.
+    void Update(double dt) override;
 
-    // --- calls from the match controller ------------------------------------------
-    /// The character choice starts with `player`.
+    // --- calls from the match controller ------------------------------------------------
+    /// The character choice of `player` (1 or 2) begins on the choice grid.
     void IniciarSeleccionFichas(int player);
-    /// The turn's controls and header follow the controller's turnoDe.
+    /// After every change of the controller's turnoDe: the turn's controls, the
+    /// clue control, the header and the "your turn" message.
     void SwitchElementosTurnoJugador();
-    /// Opens (or closes) the hand-over panel of a two-player match.
+    /// The hand-over of a two-player match: shows the panel announcing the next
+    /// player; the next tap moves the camera to that player and passes the turn.
     FF_METHOD(ChangeVisibilityPanelChangePlayer);
-    /// Opens (or closes) the game panel.
+    /// Shows the game panel (unlocking the camera and closing every other panel),
+    /// or hides it when shown.
     FF_METHOD(ChangeVisibilityPanelJuego);
     /// Opens the answer panel with a question text and its translated answer
     /// ("Yes" or "No"), both already in the current language.
     void MostrarRespuesta(const std::string& pregunta, const std::string& respuesta);
-    /// Opens the computer-solved panel and stores "WHOSTARTS" = 2: the
-    /// computer, which has just won, starts the next match.
+    /// Opens the computer-solved panel over the others and stores "WHOSTARTS" = 2.
     FF_METHOD(ShowCPUResult);
 
-    // --- taps ------------------------------------------------------------------
-    /// A coin side ("cara" or "cruz") for player 1. The first tap wins: it
-    /// stores the side, tosses the coin and hides the coin panel; later taps
-    /// are ignored.
+    // --- the screen's controls ------------------------------------------------------
+    /// A coin side, "cara" or "cruz"; the first tap tosses the coin, later taps are ignored.
     void ElegidoLadoCoin(const std::string& lado);
-    /// Shows the coin panel when hidden, hides it when shown.
     FF_METHOD(ChangeVisibilityPanelCoin);
+    /// Opens the interface grid with the current player's board, or closes it,
+    /// writing the marks back onto the board (and passing the turn after a ruling out).
+    FF_METHOD(ChangeVisibilityPanelFichas);
+    FF_METHOD(ChangeVisibilityPanelHistory);
+    FF_METHOD(ClickSound);
+    /// Plays `audio`, or the click when none is given.
+    void ClickButtonSound(const AudioClip* audio);
+    FF_METHOD(ChangeVisibilityPanelPreguntas);
+    FF_METHOD(ChangeVisibilityPanelConfirm);
+    FF_METHOD(ChangeVisibilityPanelHair);
+    FF_METHOD(ChangeVisibilityPanelEyes);
+    FF_METHOD(ChangeVisibilityPanelAccessories);
+    FF_METHOD(ChangeVisibilityPanelOther);
+    FF_METHOD(ShowOptions);
+    /// Shows each switch's "isOff" child exactly while its setting is off.
+    FF_METHOD(DrawOptionsControls);
+    FF_METHOD(ShowExitGame);
+    /// Loads the match scene again: a new match with the stored settings.
+    FF_METHOD(ReloadCurrentScene);
+    FF_METHOD(ReturnToMenu);
+    /// Deactivates the 17 panels of the match, leaving the header, the result and the clue panel.
+    FF_METHOD(HideAllPanels);
+    /// The header arrow of the side whose turn it is.
+    FF_METHOD(RepintarCabeceraTurno);
 
-    /// After the person dismissed the computer's question: every card of the
-    /// computer's board (player 2's) whose character the computer has ruled
-    /// out lies down, matched by name; none stands up again.
-    FF_METHOD(BajarFichasDescartadasCPU);
+    /// A tap on interface grid cell `numeroFicha` ("1" to "24"): marks or unmarks
+    /// it, or names that character while solving.
+    void CambiarEstadoFichaInterfaz(const std::string& numeroFicha);
+
+    /// A question control: shows the confirmation of question type `QuestionType`.
+    void MakeQuestion(const std::string& QuestionType);
+    /// Asks the confirmed question: logs it, answers it and shows the answer.
+    FF_METHOD(ConfirmQuestion);
+    /// A tap on the answer panel: after the computer's question the turn returns
+    /// to the player; after a human's, the grid opens to rule out cards.
+    FF_METHOD(OcultarRespuesta);
+    /// Rebuilds the log panel from the match log, newest question first.
+    FF_METHOD(ActualizaLog);
+
+    /// The solve control: opens the grid to name the opponent's character.
+    FF_METHOD(Resolver);
+    FF_METHOD(CerrarPanelConfirmarResolver);
+    /// The verdict on the named character: the result panel, win or lose.
+    FF_METHOD(ConfirmarResolucion);
+    /// A choice grid cell `ficha` ("1" to "24") is picked; the last pick counts.
+    void PlayerEligeFicha(const std::string& ficha);
+    /// Confirms the picked card as the chooser's secret character.
+    FF_METHOD(PlayerConfirmaFicha);
+
+    /// The end of the match for the player who named a character.
+    void ShowGameResult(bool playerHasWon);
+    /// The continue control of the computer-solved panel: the loss screen.
+    FF_METHOD(showYouLose);
+
+    /// Opens the clue panel as an offer, or closes it.
+    FF_METHOD(ShowPanelRewarded);
+    /// Asks for a reward video: `type` 0 buys the clue, 1 doubles the result's coins.
+    void RequestRewardedVideo(int type);
+
+    // --- state of the screen (shown by the driver) -------------------------------------
+    /// The question type picked in the question lists; kept after the confirmation.
+    FF_FIELD(std::string, PreguntaPorConfirmar);
+    /// The grid is open to name the opponent's character.
+    FF_FIELD(bool, resolviendo) = false;
+    /// The name picked to solve.
+    FF_FIELD(std::string, nombreResolver);
+    /// The grid is open to rule out cards after an answer.
+    FF_FIELD(bool, descartando) = false;
+    /// Turn switches this screen has seen.
+    FF_FIELD(int, turnosPasados) = 0;
+    /// The next grid opening marks the cards the last human answer rules out.
+    FF_FIELD(bool, assistantReady) = false;
+    FF_FIELD(bool, assistantResponse) = false;
+    /// Coins granted by the last result, for the doubling video.
+    FF_FIELD(int, coinsOnHold) = 0;
+    /// The picture set folder: "default" for board 0, else the board number.
+    FF_FIELD(std::string, CFolder) = "default";
 
 private:
+    void InicializarPorIdioma();
+    void InicializarFichas();
+    void CopiaFichas_TableroToInterface();
+    void CopiaFichas_InterfaceToTablero();
+    /// After the person dismissed the computer's question: every card of the
+    /// computer's board whose character it has ruled out lies down, matched by name.
+    void BajarFichasDescartadasCPU();
+    void ColorBoards();
+    /// The clue control "help" of the game panel shows for a person who has
+    /// the turn, at least 2 cards standing and no clue taken this match.
+    void RefreshHelpControl();
+    /// The reward of a watched video: 0 the clue, 1 the doubling of the result's coins.
+    void GrantReward(int type);
+
     FF_FIELD(Ref<ControlPartida>, CtrlPartida);
 };
 

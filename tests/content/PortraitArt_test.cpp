@@ -122,6 +122,9 @@ TEST(PortraitArt, PicturesCoverEveryPathTheGameLoads) {
           "ojosmarron", "ojosverde", "ojosazul", "skinblanco", "skinnegro", "gafas", "pendientes", "barba", "bigote",
           "sombrero", "accesoriopelo", "si", "no"})
         expected.push_back(std::string("clues/") + clue);
+    for (const char* icon : {"arrow", "star", "trophy", "lose", "coin", "cara", "cruz", "cross", "hint", "confetti",
+                             "cards", "log", "gear", "back", "video", "music", "sound", "off", "exit"})
+        expected.push_back(std::string("ui/") + icon);
 
     std::vector<std::string> actual;
     for (const Picture& p : AllPictures()) actual.push_back(p.path);

@@ -251,6 +251,7 @@ TEST_F(ComputerTest, AnAnswerRulesOutWhatItContradictsAndNothingComesBack) {
 // --- the timed turn -----------------------------------------------------------------
 
 TEST_F(ComputerTest, TheComputerWaitsAWholeNumberOfSecondsFrom3To6) {
+    FF_NEEDS_MATCH_SCREEN();
     std::set<int> waits;
     for (std::uint32_t seed = 1; seed <= 30; ++seed) {
         StartComputerTurns(7, seed);
@@ -265,6 +266,8 @@ TEST_F(ComputerTest, TheComputerWaitsAWholeNumberOfSecondsFrom3To6) {
 }
 
 TEST_F(ComputerTest, OneQuestionIsAskedLoggedAndShownWithItsTrueAnswer) {
+    FF_NEEDS_MATCH_SCREEN();
+    FF_NEEDS_CARD_MOVERS();
     StartComputerTurns(7);
     ControlPartida& m = Match();
     ComputerTurn();
@@ -293,13 +296,14 @@ TEST_F(ComputerTest, OneQuestionIsAskedLoggedAndShownWithItsTrueAnswer) {
     EXPECT_FALSE(m.personajePlayer->descartadaPorCPU);
 
     // The person dismisses the answer: the ruled-out cards fall on the computer's board.
-    Ui().BajarFichasDescartadasCPU();
+    Ui().OcultarRespuesta();
     EXPECT_EQ(static_cast<int>(CardsDownOnComputersBoard().size()), 24 - m.fichasRestantesCPU);
     for (int n : CardsDownOnComputersBoard()) EXPECT_TRUE(Card("P1Board0", n).descartadaPorCPU) << n;
     EXPECT_EQ(ComputersCountShown(), std::to_string(m.fichasRestantesCPU) + " / 24");
 }
 
 TEST_F(ComputerTest, TheLastQuestionTypeCanBeDrawnToo) {
+    FF_NEEDS_MATCH_SCREEN();
     StartComputerTurns(12); // Lino: black skin
     ControlPartida& m = Match();
     for (std::size_t i = 0; i + 1 < m.tiposPreguntas.size(); ++i) m.tiposPreguntas[i].clear();
@@ -311,6 +315,7 @@ TEST_F(ComputerTest, TheLastQuestionTypeCanBeDrawnToo) {
 }
 
 TEST_F(ComputerTest, PlayingOnTheComputerAsksEachTypeOnceAndNamesThePersonsCharacter) {
+    FF_NEEDS_MATCH_SCREEN();
     const int people[] = {1, 13, 19, 24};
     for (int person : people) {
         SCOPED_TRACE("person's card " + std::to_string(person));
@@ -326,8 +331,7 @@ TEST_F(ComputerTest, PlayingOnTheComputerAsksEachTypeOnceAndNamesThePersonsChara
             EXPECT_FALSE(m.personajePlayer->descartadaPorCPU);
             before = m.fichasRestantesCPU;
             // Back to the person and, after the person's turn, to the computer.
-            Ui().BajarFichasDescartadasCPU();
-            m.CambiarTurnoJugador();
+            Ui().OcultarRespuesta();
             m.CambiarTurnoJugador();
         }
         ASSERT_EQ(ComputerSolved(), 1);
@@ -341,6 +345,7 @@ TEST_F(ComputerTest, PlayingOnTheComputerAsksEachTypeOnceAndNamesThePersonsChara
 }
 
 TEST_F(ComputerTest, WithOneCandidateLeftItSolvesAfterItsWaitNamingThatCard) {
+    FF_NEEDS_MATCH_SCREEN();
     StartComputerTurns(15);
     RuleOutAllBut({15});
     const double waited = ComputerTurn();
@@ -353,6 +358,7 @@ TEST_F(ComputerTest, WithOneCandidateLeftItSolvesAfterItsWaitNamingThatCard) {
 }
 
 TEST_F(ComputerTest, TwinsNoQuestionTellsApartAreSolvedAtOnceInsteadOfStallingTheMatch) {
+    FF_NEEDS_MATCH_SCREEN();
     // Card 5 becomes a copy of card 3 in all but its name, before the match starts.
     StartComputerTurns(3, 5, [](Engine& e) {
         auto card = [&e](int n) {
@@ -391,6 +397,7 @@ TEST_F(ComputerTest, TwinsNoQuestionTellsApartAreSolvedAtOnceInsteadOfStallingTh
 // --- a match from the start of the scene ---------------------------------------------
 
 TEST_F(ComputerTest, FromTheSceneStartThroughTheTossToTheComputersTurns) {
+    FF_NEEDS_MATCH_SCREEN();
     prefs.SetInt("PLAYERS", 1);
     prefs.SetInt("WHOSTARTS", 0);
     prefs.SetInt("SFX", 1);
@@ -439,8 +446,7 @@ TEST_F(ComputerTest, FromTheSceneStartThroughTheTossToTheComputersTurns) {
     EXPECT_EQ(m.logPreguntas[0].rfind(Localizator::GetLoc("Opponent: "), 0), 0u);
 
     // The person dismisses it; the cards fall and the turn goes to the person.
-    Ui().BajarFichasDescartadasCPU();
-    m.CambiarTurnoJugador();
+    Ui().OcultarRespuesta();
     EXPECT_EQ(m.turnoDe, 1);
     EXPECT_TRUE(m.TurnoDeJugador());
 

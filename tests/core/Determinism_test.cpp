@@ -125,8 +125,7 @@ Ending PlayMatch(std::uint32_t seed) {
             end.winner = 2;
         } else {
             EXPECT_NE(s->AnswersShown(), answers) << "the computer neither asked nor solved";
-            s->Ui().BajarFichasDescartadasCPU();
-            m.CambiarTurnoJugador();
+            s->Ui().OcultarRespuesta();
         }
     }
     EXPECT_GT(end.winner, 0) << "the match never ended";
@@ -139,6 +138,7 @@ Ending PlayMatch(std::uint32_t seed) {
 }
 
 TEST(Determinism, ASeededMatchEndsTheSameWayInAFreshEngine) {
+    FF_NEEDS_MATCH_SCREEN();
     const Ending first = PlayMatch(17);
     const Ending second = PlayMatch(17);
     EXPECT_EQ(first.state, second.state);
@@ -150,6 +150,7 @@ TEST(Determinism, ASeededMatchEndsTheSameWayInAFreshEngine) {
 }
 
 TEST(Determinism, OtherSeedsPlayOtherMatches) {
+    FF_NEEDS_MATCH_SCREEN();
     // The digest sees what a seed changes: the secrets, the toss, the
     // computer's waits and questions.
     std::set<std::uint64_t> digests;

@@ -128,8 +128,12 @@ float Share(const RgbaImage& img, Rect r, Test test) {
 
 const char* const kMenuScript = "start\nwait 0.5\n";
 
+/// The table from the player's seat: the character chosen, the camera at the
+/// player's spot, the game panel up (it leaves the table in view).
 std::string BoardScript(int colourIndex) {
-    return "pref-int P1C " + std::to_string(colourIndex) + "\npref-int P2C 9\nstart room1\nwait 2.5\n";
+    return "pref-int P1C " + std::to_string(colourIndex) +
+           "\npref-int P2C 9\npref-int PLAYERS 1\npref-int WHOSTARTS 1\nstart room1\nwait 2.5\n"
+           "tap //panelElegirFicha/3\ntap //panelElegirFicha/close\nwait 6\n";
 }
 
 /// The menu's buttons and title are drawn where their rectangles are.

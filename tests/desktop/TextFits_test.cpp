@@ -2,12 +2,18 @@
 // window draws them in, in every language the game speaks: the texts on
 // screen as the draw list lays them out, and those of hidden panels too.
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ScriptDriver.hpp"
+#include "content/Characters.hpp"
+#include "core/QuestionTypes.hpp"
+#include "localization/Diccionario.hpp"
+#include "localization/Localizator.hpp"
 #include "platform/desktop/FontSet.hpp"
 #include "platform/render/UiDrawList.hpp"
 #include "platform/scene/Engine.hpp"
@@ -27,6 +33,74 @@ public:
 
 std::string PathOf(const Object& o) { return o.parent() ? PathOf(*o.parent()) + "/" + o.name() : o.name(); }
 
+const char* const kLanguages[] = {"Chinese", "English", "Spanish", "French", "German",
+                                  "Italian", "Portuguese", "Dutch",  "Polish"};
+
+/// Smallest text on screen, canvas units: below it a phone's screen is hard to read.
+constexpr float kSmallestText = 28.0f;
+
+std::string Filled(std::string text, const std::string& value) {
+    for (std::size_t at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at + value.size()))
+        text.replace(at, 3, value);
+    return text;
+}
+
+/// Every text a label of the match screen is given after the start, by the
+/// label's path under the screen, in the current language and for the
+/// current number of players: the longest ones are among them.
+std::map<std::string, std::vector<std::string>> MatchTextsShownLater() {
+    std::vector<std::string> names, questions, answers;
+    for (const CharacterDef& c : kCharacters) names.push_back(Localizator::GetLoc(c.nombre));
+    for (const question_types::QuestionType& t : question_types::kTypes)
+        questions.push_back(Diccionario::ObtenerTextoPregunta(std::string(t.key)));
+    for (const char* truth : {"true", "false"}) answers.push_back(Diccionario::ObtenerTrueFalseTraducido(truth));
+
+    std::map<std::string, std::vector<std::string>> shown;
+    const auto each = [](const std::vector<std::string>& values, const std::string& frame) {
+        std::vector<std::string> out;
+        for (const std::string& v : values) out.push_back(Filled(frame, v));
+        return out;
+    };
+    shown["panelElegirFicha/desc"] = each({"1", "2"}, Diccionario::ChooseCharacterDesc());
+    shown["panelConfirm/ventana/question"] = questions;
+    shown["panelConfirmResolver/ventana/question"] = each(names, Diccionario::ResolveText());
+    shown["panelRespuesta/Panel/titulo"] = {Diccionario::ResponseTitle(1), Diccionario::ResponseTitle(2)};
+    shown["panelRespuesta/Panel/pregunta"] = questions;
+    shown["panelRespuesta/Panel/respuesta"] = each(answers, Diccionario::ResponseResponse());
+    shown["panelChangePlayer/Panel/titulo"] = each({"1", "2"}, Diccionario::NextPlayerTurn());
+    shown["panelGameResult/title"] = {Diccionario::VictoryTitle(true, 1), Diccionario::VictoryTitle(false, 1),
+                                      Diccionario::LoseTitle()};
+    shown["panelGameResult/rewardPanel/qty"] = {"+2", "+4", "+8"};
+    shown["panelGameResult/player2/title"] = {"Player ", "CPU"};
+    shown["panelCPUResolved/Panel/solucion"] = each(names, Diccionario::CPUResolvesText());
+    std::vector<std::string> clues = {Diccionario::Skin(), Diccionario::Glasses(), Diccionario::Earrings(),
+                                      Diccionario::Beard(), Diccionario::Moustache(), Diccionario::Hat(),
+                                      Diccionario::AccHair()};
+    for (const char* value : {"marron", "negro", "amarillo", "naranja", "verde", "azul", "corto", "largo", "calvo"})
+        clues.push_back(Diccionario::PistaResolver(value));
+    shown["panelRewarded/ventana/pistaTitle"] = clues;
+    for (int side = 1; side <= 2; ++side) {
+        const std::string count = side == 1 ? "panelPlayer/remaining" : "panelCPU/remaining";
+        shown[count] = {"24 / 24", "1 / 24"};
+    }
+    // The log: the highest question number a line can show, either asker, every question and answer.
+    std::vector<std::string> lines;
+    for (int asker = 1; asker <= 2; ++asker)
+        for (const std::string& q : questions)
+            for (const std::string& a : answers)
+                lines.push_back("#34 " + Diccionario::ObtenerTextoLogPorTurno(asker) + q + "\n     " +
+                                Diccionario::LogRespuesta() + ": " + a);
+    for (int k = 1; k <= 34; ++k) shown["panelHistorial/Historial/Viewport/Content/" + std::to_string(k)] = lines;
+    return shown;
+}
+
+/// The floating message's texts.
+std::vector<std::string> MessagesOfTheMatch() {
+    return {Diccionario::CoinWin(),         Diccionario::CoinLose(),     Diccionario::GameStart(),
+            Diccionario::YourTurn(1),       Diccionario::YourTurn(2),    Diccionario::Replay1P_Player(),
+            Diccionario::Replay1P_CPU(),    Filled(Diccionario::Replay2P(), "1"), Filled(Diccionario::Replay2P(), "2")};
+}
+
 TEST(TextFits, EveryLabelOfTheMenuAndTheTableFitsItsBox) {
     for (const auto& f : FontFiles::SystemDefault().regular)
         if (!std::filesystem::exists(f)) GTEST_SKIP() << "font missing: " << f << " (fonts-dejavu-core, fonts-wqy-microhei)";
@@ -34,12 +108,10 @@ TEST(TextFits, EveryLabelOfTheMenuAndTheTableFitsItsBox) {
     const FontSetStyles styles(fonts);
     AnyPicture pictures;
 
-    const char* const languages[] = {"Chinese", "English", "Spanish", "French", "German",
-                                     "Italian", "Portuguese", "Dutch",  "Polish"};
     const char* const screens[] = {"start\nwait 0.5\n", "pref-int PLAYERS 1\nstart room1\nwait 3\n",
                                    "pref-int PLAYERS 2\nstart room1\nwait 3\n"};
     int labels = 0;
-    for (const char* language : languages)
+    for (const char* language : kLanguages)
         for (const char* screen : screens) {
             SCOPED_TRACE(std::string(language) + ": " + screen);
             MemoryPreferenceStore store;
@@ -72,6 +144,68 @@ TEST(TextFits, EveryLabelOfTheMenuAndTheTableFitsItsBox) {
             });
         }
     EXPECT_GT(labels, 0) << "no text at all";
+}
+
+// Every text of the match screen, those it shows at the start and those it is
+// given later (answers, log lines, titles of the result, the clue), fits its
+// box in every language at no less than the smallest readable size.
+TEST(TextFits, EveryTextOfTheMatchScreenFitsItsBoxReadablyInEveryLanguage) {
+    for (const auto& f : FontFiles::SystemDefault().regular)
+        if (!std::filesystem::exists(f)) GTEST_SKIP() << "font missing: " << f << " (fonts-dejavu-core, fonts-wqy-microhei)";
+    const FontSet fonts(FontFiles::SystemDefault());
+    const FontSetStyles styles(fonts);
+
+    int checked = 0;
+    for (const char* language : kLanguages)
+        for (const int players : {1, 2}) {
+            SCOPED_TRACE(std::string(language) + ", " + std::to_string(players) + " players");
+            MemoryPreferenceStore store;
+            std::ostringstream out, err;
+            ScriptDriver driver(store, out, err);
+            std::istringstream script(std::string("language ") + language + "\npref-int PLAYERS " +
+                                      std::to_string(players) + "\nstart room1\nwait 0.1\n");
+            ASSERT_EQ(driver.Run(script), 0) << err.str();
+            Engine& engine = driver.engine();
+            Object* ui = engine.FindWithTag("UIController");
+            Object* message = engine.FindWithTag("mensaje");
+            ASSERT_TRUE(ui && message);
+
+            const auto check = [&](Object& o, const std::string& text) {
+                const auto* label = o.GetComponent<Label>();
+                TextBox box;
+                box.size = ui_layout::ScreenRect(o, engine.screenSize).size();
+                box.fontPx = label->fontSize * ui_layout::Scale(engine.screenSize);
+                box.align = label->alignment;
+                const TextLayoutResult laid =
+                    LayoutText(DecodeUtf8(text), box, styles.Metrics(label->bold), styles.Measure(label->bold));
+                const float canvasSize = laid.fontPx / ui_layout::Scale(engine.screenSize);
+                EXPECT_TRUE(laid.fits) << PathOf(o) << " \"" << text << "\" overflows its " << box.size.x << " x "
+                                       << box.size.y << " box";
+                EXPECT_GE(canvasSize, kSmallestText - 0.01f)
+                    << PathOf(o) << " \"" << text << "\" shrinks to " << canvasSize << " to fit its " << box.size.x
+                    << " x " << box.size.y << " box";
+                ++checked;
+            };
+
+            const auto later = MatchTextsShownLater();
+            std::map<std::string, bool> found;
+            const std::string root = PathOf(*ui) + "/";
+            engine.ForEachObject([&](Object& o) {
+                if (!o.GetComponent<Label>()) return;
+                const std::string path = PathOf(o);
+                if (path.rfind(root, 0) != 0) return;
+                // What the label shows now (start texts, names, the scene's own texts)...
+                if (!o.GetComponent<Label>()->text.empty()) check(o, o.GetComponent<Label>()->text);
+                // ...and what it will be given.
+                if (auto it = later.find(path.substr(root.size())); it != later.end()) {
+                    found[it->first] = true;
+                    for (const std::string& text : it->second) check(o, text);
+                }
+            });
+            for (const auto& [path, texts] : later) EXPECT_TRUE(found[path]) << "no label " << path;
+            for (const std::string& text : MessagesOfTheMatch()) check(*message, text);
+        }
+    EXPECT_GT(checked, 0);
 }
 
 } // namespace
