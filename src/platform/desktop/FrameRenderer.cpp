@@ -16,8 +16,19 @@ std::unique_ptr<FrameRenderer> FrameRenderer::Create(const FontFiles& fonts, std
 
 void FrameRenderer::Render(const Engine& engine, glm::ivec2 viewport, const UiPointer& pointer) {
     if (viewport.x <= 0 || viewport.y <= 0) return;
-    scene_.Render(engine, viewport, textures_);
-    ui_.Render(uiList_.Build(engine, glm::vec2(viewport), pointer, textures_), viewport, textures_);
+    Prepare(engine, viewport, pointer);
+    Draw();
+}
+
+void FrameRenderer::Prepare(const Engine& engine, glm::ivec2 viewport, const UiPointer& pointer) {
+    uiListBuilt_ = &uiList_.Build(engine, glm::vec2(viewport), pointer, textures_);
+    sceneView_ = CaptureScene(engine, viewport);
+}
+
+void FrameRenderer::Draw() {
+    if (!uiListBuilt_ || sceneView_.viewport.x <= 0 || sceneView_.viewport.y <= 0) return;
+    scene_.Render(sceneView_, textures_);
+    ui_.Render(*uiListBuilt_, sceneView_.viewport, textures_);
 }
 
 } // namespace ff::desktop
