@@ -6,6 +6,8 @@
 
 #include <stb_truetype.h>
 
+#include "platform/render/DistanceField.hpp"
+
 namespace ff::desktop {
 
 struct FontSet::Font {
@@ -156,15 +158,21 @@ SdfBitmap FontSet::RenderSdf(GlyphKey key, float bodyPx) const {
             }
         return out;
     }
+    // The glyph's coverage, anti-aliased by stb_truetype, turned into
+    // distances in one linear pass: exact distances to every curve would cost
+    // twenty times as much, and a screen of new text would stall its frame.
     const Font& f = *fonts_[static_cast<std::size_t>(key.font)];
-    int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&f.info, ScaleOf(f) * bodyPx, key.glyph, pad, 128, kSdfStep, &w, &h, &xoff, &yoff);
-    if (!sdf) return out;
-    out.width = w;
-    out.height = h;
-    out.offset = {static_cast<float>(xoff), static_cast<float>(yoff)};
-    out.texels.assign(sdf, sdf + static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    stbtt_FreeSDF(sdf, nullptr);
+    const float scale = ScaleOf(f) * bodyPx;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(&f.info, key.glyph, scale, scale, &x0, &y0, &x1, &y1);
+    if (x1 <= x0 || y1 <= y0) return out;
+    out.width = x1 - x0 + 2 * pad;
+    out.height = y1 - y0 + 2 * pad;
+    out.offset = {static_cast<float>(x0 - pad), static_cast<float>(y0 - pad)};
+    std::vector<std::uint8_t> coverage(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0);
+    stbtt_MakeGlyphBitmap(&f.info, &coverage[static_cast<std::size_t>(pad * out.width + pad)], x1 - x0, y1 - y0, out.width,
+                          scale, scale, key.glyph);
+    out.texels = DistanceFieldFromCoverage(coverage.data(), out.width, out.height, kSdfStep);
     return out;
 }
 
