@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace ff {
@@ -25,76 +26,52 @@ float EdgeDistance(float gx, float gy, float a) {
     return -0.5f * (gx + gy) + std::sqrt(2.0f * gx * gy * (1.0f - a));
 }
 
-struct Field {
-    int w, h;
-    const std::vector<float>& a;
-    const std::vector<float>& gx;
-    const std::vector<float>& gy;
-    std::vector<float> dist;
-    std::vector<int> ox, oy; // offset from the pixel to its nearest edge pixel's, negated
-};
+// Hands every pixel the offset to its nearest seed pixel (by centre), in two
+// sweeps over the bitmap (eight-neighbour sequential propagation): `ox`, `oy`
+// hold the offset from the seed to the pixel and `d2` its squared length,
+// kNone where no seed is known.
+constexpr std::int32_t kNone = INT32_MAX;
 
-// The distance from pixel `i` to the outline through the edge pixel
-// (i's position minus (dx, dy)).
-float Through(const Field& f, int i, int dx, int dy) {
-    const int closest = i - dx - dy * f.w;
-    const float a = std::clamp(f.a[static_cast<std::size_t>(closest)], 0.0f, 1.0f);
-    if (a == 0.0f) return kFar;
-    if (dx == 0 && dy == 0) return EdgeDistance(f.gx[static_cast<std::size_t>(closest)], f.gy[static_cast<std::size_t>(closest)], a);
-    const float di = std::sqrt(static_cast<float>(dx * dx + dy * dy));
-    return di + EdgeDistance(static_cast<float>(dx), static_cast<float>(dy), a);
-}
-
-// Takes the neighbour's nearest edge pixel when it is nearer than our own.
-bool Try(Field& f, int i, int x, int y, int nx, int ny) {
-    if (nx < 0 || ny < 0 || nx >= f.w || ny >= f.h) return false;
-    const int n = ny * f.w + nx;
-    const int dx = f.ox[static_cast<std::size_t>(n)] + (x - nx), dy = f.oy[static_cast<std::size_t>(n)] + (y - ny);
-    const float d = Through(f, i, dx, dy);
-    if (d >= f.dist[static_cast<std::size_t>(i)] - 1e-3f) return false;
-    f.dist[static_cast<std::size_t>(i)] = d;
-    f.ox[static_cast<std::size_t>(i)] = dx;
-    f.oy[static_cast<std::size_t>(i)] = dy;
-    return true;
-}
-
-// Distance from every pixel outside the shape `a` to its outline (0 or less
-// inside): nearest edge pixels handed on by two sweeps over the bitmap,
-// repeated while they improve anything.
-std::vector<float> DistanceOutside(int w, int h, const std::vector<float>& a, const std::vector<float>& gx,
-                                   const std::vector<float>& gy) {
-    const std::size_t n = a.size();
-    Field f{w, h, a, gx, gy, std::vector<float>(n), std::vector<int>(n, 0), std::vector<int>(n, 0)};
-    for (std::size_t i = 0; i < n; ++i)
-        f.dist[i] = a[i] <= 0.0f ? kFar : a[i] < 1.0f ? EdgeDistance(gx[i], gy[i], a[i]) : 0.0f;
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const int i = y * w + x;
-                if (f.dist[static_cast<std::size_t>(i)] <= 0.0f) continue;
-                changed |= Try(f, i, x, y, x - 1, y - 1) | Try(f, i, x, y, x, y - 1) | Try(f, i, x, y, x + 1, y - 1) |
-                           Try(f, i, x, y, x - 1, y);
-            }
-            for (int x = w - 1; x >= 0; --x) {
-                const int i = y * w + x;
-                if (f.dist[static_cast<std::size_t>(i)] > 0.0f) changed |= Try(f, i, x, y, x + 1, y);
+void Propagate(int w, int h, std::vector<std::int32_t>& ox, std::vector<std::int32_t>& oy, std::vector<std::int32_t>& d2) {
+    std::int32_t* const px = ox.data();
+    std::int32_t* const py = oy.data();
+    std::int32_t* const pd = d2.data();
+    const auto take = [px, py, pd](int i, int n, int dx, int dy) {
+        if (pd[n] == kNone) return;
+        const int x = px[n] + dx, y = py[n] + dy;
+        const int d = x * x + y * y;
+        if (d < pd[i]) {
+            px[i] = x;
+            py[i] = y;
+            pd[i] = d;
+        }
+    };
+    for (int y = 0; y < h; ++y) {
+        const int row = y * w;
+        for (int x = 0; x < w; ++x) {
+            const int i = row + x;
+            if (x > 0) take(i, i - 1, 1, 0);
+            if (y > 0) {
+                take(i, i - w, 0, 1);
+                if (x > 0) take(i, i - w - 1, 1, 1);
+                if (x + 1 < w) take(i, i - w + 1, -1, 1);
             }
         }
-        for (int y = h - 1; y >= 0; --y) {
-            for (int x = w - 1; x >= 0; --x) {
-                const int i = y * w + x;
-                if (f.dist[static_cast<std::size_t>(i)] <= 0.0f) continue;
-                changed |= Try(f, i, x, y, x + 1, y + 1) | Try(f, i, x, y, x, y + 1) | Try(f, i, x, y, x - 1, y + 1) |
-                           Try(f, i, x, y, x + 1, y);
-            }
-            for (int x = 0; x < w; ++x) {
-                const int i = y * w + x;
-                if (f.dist[static_cast<std::size_t>(i)] > 0.0f) changed |= Try(f, i, x, y, x - 1, y);
-            }
-        }
+        for (int x = w - 2; x >= 0; --x) take(row + x, row + x + 1, -1, 0);
     }
-    return std::move(f.dist);
+    for (int y = h - 1; y >= 0; --y) {
+        const int row = y * w;
+        for (int x = w - 1; x >= 0; --x) {
+            const int i = row + x;
+            if (x + 1 < w) take(i, i + 1, -1, 0);
+            if (y + 1 < h) {
+                take(i, i + w, 0, -1);
+                if (x + 1 < w) take(i, i + w + 1, -1, -1);
+                if (x > 0) take(i, i + w - 1, 1, -1);
+            }
+        }
+        for (int x = 1; x < w; ++x) take(row + x, row + x - 1, 1, 0);
+    }
 }
 
 } // namespace
@@ -103,10 +80,9 @@ std::vector<std::uint8_t> DistanceFieldFromCoverage(const std::uint8_t* coverage
     std::vector<std::uint8_t> out;
     if (width <= 0 || height <= 0 || !coverage) return out;
     const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::vector<float> a(n), inverse(n), gx(n, 0.0f), gy(n, 0.0f);
+    std::vector<float> a(n), gx(n, 0.0f), gy(n, 0.0f);
     for (std::size_t i = 0; i < n; ++i) {
         a[i] = static_cast<float>(coverage[i]) / 255.0f;
-        inverse[i] = 1.0f - a[i];
     }
     // The outline's normal in each edge pixel: the coverage's gradient (Sobel).
     constexpr float kRoot2 = 1.41421356f;
@@ -123,13 +99,56 @@ std::vector<std::uint8_t> DistanceFieldFromCoverage(const std::uint8_t* coverage
                 gy[k] = dy / length;
             }
         }
-    const std::vector<float> outside = DistanceOutside(width, height, a, gx, gy);
-    const std::vector<float> inside = DistanceOutside(width, height, inverse, gx, gy);
+    // Seeds: the pixels the outline crosses, and those on either side of an
+    // outline that runs along pixel borders (full beside empty).
+    std::vector<std::int32_t> ox(n, 0), oy(n, 0), d2(n, kNone);
+    // Where the outline lies from each seed's centre, along its normal.
+    std::vector<float> across(n, 0.0f);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t k = static_cast<std::size_t>(y * width + x);
+            bool seed = a[k] > 0.0f && a[k] < 1.0f;
+            // A full pixel beside an empty one (or the other way round).
+            const float other = 1.0f - a[k];
+            if (!seed && x > 0) seed = a[k - 1] == other;
+            if (!seed && x + 1 < width) seed = a[k + 1] == other;
+            if (!seed && y > 0) seed = a[k - static_cast<std::size_t>(width)] == other;
+            if (!seed && y + 1 < height) seed = a[k + static_cast<std::size_t>(width)] == other;
+            if (seed) {
+                d2[k] = 0;
+                across[k] = EdgeDistance(gx[k], gy[k], a[k]);
+            }
+        }
+    Propagate(width, height, ox, oy, d2);
     out.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const float d = std::max(outside[i], 0.0f) - std::max(inside[i], 0.0f);
-        out[i] = static_cast<std::uint8_t>(std::lround(std::clamp(128.0f - d * step, 0.0f, 255.0f)));
-    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * width + x);
+            float inward = a[i] >= 0.5f ? kFar : -kFar; // no outline at all: wholly in or out
+            if (d2[i] != kNone) {
+                // Distance to the outline through the seed at offset (dx, dy)
+                // back from here: beyond its centre by what its coverage says,
+                // seen from this side.
+                const auto through = [&](int dx, int dy) {
+                    const std::size_t e = static_cast<std::size_t>((y - dy) * width + (x - dx));
+                    const float beyond = dx == 0 && dy == 0 ? across[e] : EdgeDistance(static_cast<float>(dx), static_cast<float>(dy), a[e]);
+                    const float apart = std::sqrt(static_cast<float>(dx * dx + dy * dy));
+                    return a[i] >= 0.5f && (dx != 0 || dy != 0) ? apart - beyond : -(apart + beyond);
+                };
+                inward = through(ox[i], oy[i]);
+                // Next to the outline the seed nearest by centre need not be
+                // the one whose outline is nearest: the neighbours' seeds are asked too.
+                if (d2[i] <= 2)
+                    for (int ny = std::max(0, y - 1); ny <= std::min(height - 1, y + 1); ++ny)
+                        for (int nx = std::max(0, x - 1); nx <= std::min(width - 1, x + 1); ++nx) {
+                            const std::size_t n = static_cast<std::size_t>(ny * width + nx);
+                            if (d2[n] == kNone) continue;
+                            const float other = through(ox[n] + (x - nx), oy[n] + (y - ny));
+                            if (std::abs(other) < std::abs(inward)) inward = other;
+                        }
+            }
+            out[i] = static_cast<std::uint8_t>(std::clamp(128.0f + inward * step, 0.0f, 255.0f) + 0.5f);
+        }
     return out;
 }
 
