@@ -31,7 +31,7 @@ double ProcessCpu() {
 
 void BM_MovingMenuFrame(benchmark::State& state) {
     const bool floor = state.range(0) == 0;
-    state.SetLabel(floor ? "floor: clear and swap" : "menu, a panel fading");
+    state.SetLabel(floor ? "floor: clear and swap" : "menu, a button blinking");
     std::string why;
     auto window = GameWindow::Open(WindowOptions{}, why);
     if (!window) {
@@ -50,10 +50,10 @@ void BM_MovingMenuFrame(benchmark::State& state) {
     ff::Engine& engine = driver.engine();
     const glm::ivec2 size = window->framebufferSize();
     engine.screenSize = glm::vec2(size);
-    // The biggest thing on screen that fades: the menu's backdrop or first image.
+    // What blinks on a menu: its last image, a button.
     ff::Image* moving = nullptr;
     engine.ForEachObject([&](ff::Object& o) {
-        if (!moving) moving = o.GetComponent<ff::Image>();
+        if (auto* image = o.GetComponent<ff::Image>(); image && o.activeInHierarchy()) moving = image;
     });
     ff::FrameChange change;
     renderer->Render(engine, size); // the first frame loads pictures and glyphs

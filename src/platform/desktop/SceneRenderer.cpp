@@ -294,7 +294,7 @@ bool SceneRenderer::Init(ShaderTarget dialect, std::string& error) {
     return true;
 }
 
-bool SceneRenderer::Render(const SceneView& view, TextureCache& textures) {
+bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool covered) {
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
     const glm::ivec2 viewport = view.viewport;
@@ -307,6 +307,7 @@ bool SceneRenderer::Render(const SceneView& view, TextureCache& textures) {
     glDepthMask(GL_TRUE);
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (covered) return false;
     backdrop_.Use();
     glUniform3f(backdrop_.Uniform("uColor"), bg.r, bg.g, bg.b);
     glBindVertexArray(emptyVao_);

@@ -32,7 +32,8 @@ public:
     /// whether any shape was in view; otherwise only the backdrop is drawn,
     /// with no shadow or lit pass. The shadow map is drawn again only when a
     /// shadow-casting shape or the light moved since it was last drawn.
-    bool Render(const SceneView& view, TextureCache& textures);
+    /// `covered`: the UI hides the whole screen, so only a clear is needed.
+    bool Render(const SceneView& view, TextureCache& textures, bool covered = false);
     /// How many times the shadow map was drawn.
     long long shadowPasses() const { return shadowPasses_; }
 
