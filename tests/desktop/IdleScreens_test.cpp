@@ -26,6 +26,7 @@ public:
 };
 
 struct Loop {
+    Loop(Engine& e, const TextStyles& styles) : engine(e), builder(styles) {}
     Engine& engine;
     UiDrawListBuilder builder;
     AnyPicture pictures;
@@ -76,7 +77,7 @@ TEST(IdleScreens, TheMenuAndTheWaitingTableDrawNothingOnceSettled) {
         ScriptDriver driver(store, out, err);
         std::istringstream script(c.script);
         ASSERT_EQ(driver.Run(script), 0) << err.str();
-        Loop loop{driver.engine(), UiDrawListBuilder(styles)};
+        Loop loop(driver.engine(), styles);
         loop.Run(c.settle);
         EXPECT_GT(loop.draws, 0) << "the first frame";
         loop.draws = loop.ticks = 0;

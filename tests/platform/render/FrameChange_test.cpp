@@ -221,8 +221,11 @@ TEST_F(FrameChangeTest, ACountdownDrawsOnceASecondAtItsCallAndSleepsBetween) {
     Run(10.5);
     EXPECT_EQ(label->text, "90");
     EXPECT_EQ(Draws(), 10);
-    for (const auto& t : ticks)
-        if (t.drew) EXPECT_NEAR(t.at - std::round(t.at), 0.0, 1e-6) << "drawn late, at " << t.at;
+    for (const auto& t : ticks) {
+        if (t.drew) {
+            EXPECT_NEAR(t.at - std::round(t.at), 0.0, 1e-6) << "drawn late, at " << t.at;
+        }
+    }
     // The settle ticks after each call, and sleeps for the rest of each second.
     EXPECT_LE(ticks.size(), 10u * (FrameChange::kSettleTicks + 2));
     EXPECT_GT(sleptSeconds, 10.5 - 10.0 * (FrameChange::kSettleTicks + 1) * kFrame);
