@@ -262,6 +262,21 @@ bool SceneRenderer::Init(ShaderTarget dialect, std::string& error) {
     glBindVertexArray(0);
     glGenVertexArrays(1, &emptyVao_);
 
+    const unsigned char white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return true;
+}
+
+bool SceneRenderer::MakeShadowMap() {
+    // Made with the first shape in view: its 16 MB are not spent on a screen
+    // without one (the menu).
+    if (shadowFbo_) return true;
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     glGenTextures(1, &shadowMap_);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
@@ -279,19 +294,9 @@ bool SceneRenderer::Init(ShaderTarget dialect, std::string& error) {
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete) {
-        error = "the shadow map framebuffer is incomplete";
-        return false;
-    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    return complete;
 
-    const unsigned char white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &whiteTexture_);
-    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    return true;
 }
 
 bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool covered) {
@@ -333,6 +338,7 @@ bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool c
     shadowCasters_.clear();
     for (const SceneItem& item : view.items)
         if (item.color.a >= 0.5f) shadowCasters_.push_back({item.model, item.mesh});
+    if (!MakeShadowMap()) return false;
     if (!shadowValid_ || lightViewProjection != shadowLight_ || shadowCasters_ != shadowDrawn_) {
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glViewport(0, 0, kShadowMapSize, kShadowMapSize);

@@ -49,6 +49,9 @@ private:
         friend bool operator==(const ShadowCaster&, const ShadowCaster&) = default;
     };
 
+    /// Makes the shadow map on first use; false when the driver cannot.
+    bool MakeShadowMap();
+
     GlProgram lit_;
     GlProgram depth_;
     GlProgram backdrop_;
