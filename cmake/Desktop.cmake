@@ -94,13 +94,23 @@ endif()
 
 if(FACEFOLD_BENCH)
   find_package(benchmark REQUIRED)
+  # The floor: a bare GLFW window that clears, which the game is measured against.
+  add_executable(facefold_floor ${CMAKE_CURRENT_SOURCE_DIR}/bench/desktop/Floor.cpp)
+  target_link_libraries(facefold_floor PRIVATE glfw OpenGL::GL facefold_warnings)
+  target_include_directories(facefold_floor PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  set_target_properties(facefold_floor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench/floor)
   add_executable(desktop_bench ${CMAKE_CURRENT_SOURCE_DIR}/bench/desktop/BenchMain.cpp
-                               ${CMAKE_CURRENT_SOURCE_DIR}/bench/desktop/FirstFrame.cpp
+                               ${CMAKE_CURRENT_SOURCE_DIR}/bench/desktop/Processes.cpp
                                ${CMAKE_CURRENT_SOURCE_DIR}/bench/desktop/MatchFrame.cpp
+                               ${CMAKE_CURRENT_SOURCE_DIR}/bench/desktop/MovingFrame.cpp
+                               ${CMAKE_CURRENT_SOURCE_DIR}/bench/desktop/GlyphFields.cpp
+                               ${CMAKE_CURRENT_SOURCE_DIR}/bench/desktop/FrameCompare.cpp
                                ${CMAKE_CURRENT_SOURCE_DIR}/bench/desktop/UiDrawListBuild.cpp)
-  target_link_libraries(desktop_bench PRIVATE facefold_desktop facefold_app benchmark::benchmark facefold_warnings)
-  target_compile_definitions(desktop_bench PRIVATE FACEFOLD_BIN="$<TARGET_FILE:facefold>")
-  add_dependencies(desktop_bench facefold)
+  target_link_libraries(desktop_bench PRIVATE facefold_desktop facefold_app benchmark::benchmark facefold_warnings glfw OpenGL::GL)
+  target_compile_definitions(desktop_bench PRIVATE FACEFOLD_BIN="$<TARGET_FILE:facefold>"
+                                                   FACEFOLD_FLOOR_BIN="$<TARGET_FILE:facefold_floor>")
+  target_include_directories(desktop_bench SYSTEM PRIVATE ${FACEFOLD_STB_DIR})
+  add_dependencies(desktop_bench facefold facefold_floor)
   # Beside the other benchmarks, so scripts/bench runs it too.
   set_target_properties(desktop_bench PROPERTIES OUTPUT_NAME desktop_bench RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endif()

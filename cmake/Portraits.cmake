@@ -8,8 +8,17 @@ if(NOT FACEFOLD_RSVG_CONVERT)
                       "Install the Debian package librsvg2-bin (apt-get install librsvg2-bin, or run scripts/deps).")
 endif()
 
-add_executable(facefold_portraits tools/portraits/main.cpp)
+# The mip levels are made beside each picture from its PNG, decoded with stb_image.
+find_path(FACEFOLD_STB_DIR stb_image.h PATH_SUFFIXES stb)
+if(NOT FACEFOLD_STB_DIR)
+  message(FATAL_ERROR "stb_image.h was not found: the portraits' mip levels are made with it. "
+                      "Install the Debian package libstb-dev (apt-get install libstb-dev, or run scripts/deps).")
+endif()
+add_executable(facefold_portraits tools/portraits/main.cpp tools/portraits/StbImage.cpp)
 target_link_libraries(facefold_portraits PRIVATE facefold_game facefold_warnings)
+target_include_directories(facefold_portraits SYSTEM PRIVATE ${FACEFOLD_STB_DIR})
+# Third-party code: its warnings are not ours.
+set_source_files_properties(tools/portraits/StbImage.cpp PROPERTIES COMPILE_OPTIONS "-w")
 
 set(FACEFOLD_PORTRAITS_STAMP ${CMAKE_BINARY_DIR}/portraits.stamp)
 # The tool skips pictures whose SVG is unchanged, so a relink of the tool

@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/desktop/GameWindow.hpp"
+
 int main(int argc, char** argv) {
     const char* display = std::getenv("DISPLAY");
     if ((!display || !*display) && !std::getenv("FACEFOLD_BENCH_UNDER_XVFB")) {
@@ -23,6 +25,14 @@ int main(int argc, char** argv) {
                   << "); the window benchmarks are skipped\n";
         return 0;
     }
+    // One hidden window for the whole run keeps the connection to the X
+    // server open: a virtual server resets when its last client leaves, and
+    // a window opened meanwhile fails.
+    std::string why;
+    ff::desktop::WindowOptions hidden;
+    hidden.visible = false;
+    hidden.size = {64, 64};
+    const auto keepAlive = ff::desktop::GameWindow::Open(hidden, why);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

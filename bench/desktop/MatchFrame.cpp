@@ -51,6 +51,8 @@ void BM_MatchFrameOffscreen(benchmark::State& state) {
         target.Finish();
     }
 }
-BENCHMARK(BM_MatchFrameOffscreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A fixed count: every repetition opens its own context, and one sized by the
+// harness's first guess would differ from run to run.
+BENCHMARK(BM_MatchFrameOffscreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
 } // namespace

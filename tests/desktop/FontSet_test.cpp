@@ -21,10 +21,11 @@ protected:
 
 TEST_F(FontSetTest, EachCharacterComesFromTheFirstFontOfItsStyleThatHasIt) {
     const FontSet fonts(FontFiles::SystemDefault());
-    ASSERT_EQ(fonts.fontCount(), 3); // regular, bold and CJK, each loaded once
     const int regular = fonts.Find(U'a', false).font;
     const int bold = fonts.Find(U'a', true).font;
+    EXPECT_EQ(fonts.fontCount(), 2) << "the CJK font is read only for a character the others lack";
     const int cjk = fonts.Find(U'\u4e2d', false).font;
+    ASSERT_EQ(fonts.fontCount(), 3); // regular, bold and CJK, each loaded once
     EXPECT_NE(regular, bold);
     EXPECT_NE(cjk, regular);
     EXPECT_NE(cjk, bold);

@@ -3,9 +3,10 @@
 //
 //   facefold_portraits [--rsvg PROGRAM] [--sheet FILE.png] [OUTDIR]
 //
-// OUTDIR receives <resource path>.svg and .png for every picture. A picture
-// whose SVG has not changed since the last run keeps its PNG, so re-running
-// after an unrelated rebuild costs almost nothing. --sheet also draws the
+// OUTDIR receives <resource path>.svg and .png for every picture, and .mips:
+// the picture's every mip level, raw, for the renderer to upload as it is. A
+// picture whose SVG has not changed since the last run keeps its PNG (and
+// its levels), so re-running after an unrelated rebuild costs almost nothing. --sheet also draws the
 // character sheet to FILE.png (and its source beside it as FILE.svg).
 
 #include <spawn.h>
@@ -24,7 +25,10 @@
 #include <thread>
 #include <vector>
 
+#include <stb_image.h>
+
 #include "content/PortraitArt.hpp"
+#include "platform/render/MipChain.hpp"
 
 extern char** environ;
 
@@ -132,6 +136,26 @@ bool Queue(std::vector<Job>& jobs, const fs::path& png, const std::string& svg, 
     return true;
 }
 
+// Makes the levels of every picture whose PNG is newer than them.
+bool WriteMips(const std::vector<fs::path>& pngs) {
+    bool ok = true;
+    for (const fs::path& png : pngs) {
+        fs::path mips = png;
+        mips.replace_extension(".mips");
+        std::error_code ec;
+        if (fs::exists(mips, ec) && fs::last_write_time(mips, ec) >= fs::last_write_time(png, ec)) continue;
+        int w = 0, h = 0, channels = 0;
+        stbi_uc* pixels = stbi_load(png.string().c_str(), &w, &h, &channels, 4);
+        if (!pixels || !ff::WriteMipFile(mips, ff::BuildMipChain(w, h, pixels))) {
+            std::cerr << "facefold_portraits: cannot make the mip levels of " << png << "\n";
+            fs::remove(mips, ec);
+            ok = false;
+        }
+        stbi_image_free(pixels);
+    }
+    return ok;
+}
+
 int Usage() {
     std::cerr << "usage: facefold_portraits [--rsvg PROGRAM] [--sheet FILE.png] [OUTDIR]\n";
     return 2;
@@ -153,13 +177,17 @@ int main(int argc, char** argv) {
     if (outDir.empty() && sheet.empty()) return Usage();
 
     std::vector<Job> jobs;
+    std::vector<fs::path> pictures;
     bool ok = true;
     if (!outDir.empty())
-        for (const art::Picture& p : art::AllPictures())
-            ok = Queue(jobs, outDir / (p.path + ".png"), p.svg, p.width, p.height) && ok;
+        for (const art::Picture& p : art::AllPictures()) {
+            pictures.push_back(outDir / (p.path + ".png"));
+            ok = Queue(jobs, pictures.back(), p.svg, p.width, p.height) && ok;
+        }
     if (!sheet.empty()) ok = Queue(jobs, sheet, art::CharacterSheet(), 0, 0) && ok;
     if (!ok) return 1;
     if (!RunAll(jobs, rsvg)) return 1;
+    if (!WriteMips(pictures)) return 1;
     std::cout << "facefold_portraits: " << jobs.size() << " picture(s) drawn\n";
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "platform/desktop/GameWindow.hpp"
 #include "platform/desktop/SystemLanguage.hpp"
 #include "platform/ui/UiInput.hpp"
+#include "platform/render/FrameChange.hpp"
 
 extern char** environ;
 
@@ -24,9 +25,10 @@ namespace ff::desktop {
 namespace {
 
 constexpr double kLongestFrame = 0.1; // seconds; a stall (dragging the window, a breakpoint) is not game time
-// Frames come at the display's rate; where swapping does not wait for it (no
-// vsync, a virtual display) this keeps the loop from spinning a core.
-constexpr std::chrono::microseconds kShortestFrame{4000};
+// While something moves, frames come at the display's rate: vsync paces a
+// display faster than 60 Hz; elsewhere (no vsync, a virtual display) at most
+// 60 a second, which also paces the ticks that draw nothing.
+constexpr double kSlowestDisplay = 60.0;
 
 // Hands a link to the desktop's browser without waiting for it.
 void OpenLink(const std::string& url) {
@@ -70,20 +72,35 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
     if (options.boot) options.boot(engine);
 
     Ref<const Object> held; // the button a press landed on, until its release (or its destroy)
+    FrameChange change;
     long long frames = 0;
+    const auto frameInterval =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / std::max(kSlowestDisplay, window->refreshRate())));
     auto last = Clock::now();
+    double wait = 0.0; // what the last tick allowed: 0 ticks again at the display's rate
     while (!window->closeRequested() && !engine.device().quitRequested()) {
-        std::this_thread::sleep_until(last + kShortestFrame);
         // A minimised window has no pixels: wait for the system rather than spin.
-        if (const glm::ivec2 fb = window->framebufferSize(); fb.x <= 0 || fb.y <= 0) window->WaitEvents(0.05);
-        else window->PollEvents();
+        const bool minimised = window->framebufferSize().x <= 0 || window->framebufferSize().y <= 0;
+        if (minimised) {
+            window->WaitEvents(0.05);
+        } else if (wait > 0.0) {
+            window->WaitEvents(wait);
+            change.WokeUp();
+        } else {
+            std::this_thread::sleep_until(last + frameInterval);
+            window->PollEvents();
+        }
         const auto now = Clock::now();
-        const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, kLongestFrame);
+        // Time slept on purpose is game time (a timer falls due in it, the
+        // clock of the day moves on); only an unplanned stall is cut short.
+        const double elapsed = std::max(0.0, std::chrono::duration<double>(now - last).count());
+        const double dt = wait > 0.0 || minimised ? elapsed : std::min(elapsed, kLongestFrame);
         last = now;
 
         const glm::ivec2 size = window->framebufferSize();
         if (size.x > 0 && size.y > 0) engine.screenSize = glm::vec2(size);
-        for (const InputEvent& e : window->input().TakeFrame(dt)) {
+        const auto events = window->input().TakeFrame(dt);
+        for (const InputEvent& e : events) {
             if (e.type == InputEvent::Type::TouchDown && e.touchId == 0) held = ui::TapTarget(engine, e.position);
             if (e.type == InputEvent::Type::TouchUp && e.touchId == 0) held = nullptr;
             engine.input().Push(e);
@@ -97,11 +114,19 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
         const Object* hovered = ui::TapTarget(engine, window->cursor());
         const Object* pressed = held && hovered == held.get() ? held.get() : nullptr;
         window->SetHandCursor(hovered != nullptr);
+        bool drew = false;
         if (size.x > 0 && size.y > 0) {
-            renderer->Render(engine, size, UiPointer{pressed, hovered});
-            window->SwapBuffers();
-            if (options.frames > 0 && ++frames >= options.frames) break;
+            if (window->TakeDamage()) change.Invalidate();
+            renderer->Prepare(engine, size, UiPointer{pressed, hovered});
+            if (change.Differs(renderer->preparedUi(), renderer->preparedScene())) {
+                renderer->Draw();
+                window->SwapBuffers();
+                change.MarkShown(renderer->preparedUi(), renderer->preparedScene());
+                drew = true;
+                if (options.frames > 0 && ++frames >= options.frames) break;
+            }
         }
+        wait = change.SecondsToWait(engine, drew || !events.empty());
     }
     engine.onSound = nullptr;
     engine.device().SetUrlHandler(nullptr);

@@ -18,8 +18,11 @@ struct PlayOptions {
 };
 
 /// Plays the game in a window until it is closed or the game quits: each
-/// frame hands the input to the engine, runs Engine::Tick with the real time
-/// elapsed (at most 0.1 s), plays the sounds and draws. This is the one place
+/// turn hands the input to the engine, runs Engine::Tick with the real time
+/// elapsed (at most 0.1 s, unless the loop slept on purpose), plays the
+/// sounds, and draws when the frame differs from the one on screen. While
+/// nothing moves it sleeps until input comes or the scheduler's next call or
+/// wait falls due (FrameChange decides). This is the one place
 /// that reads the system clock: the engine's UTC start is set from it too.
 /// Returns 0, or 2 with one line on standard error when no window can be
 /// opened (no display, no OpenGL 3.3).

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 #include <stb_truetype.h>
+
+#include "platform/render/DistanceField.hpp"
 
 namespace ff::desktop {
 
@@ -16,6 +17,8 @@ struct FontSet::Font {
     float ascent = 0.8f; // body-height units
     float descent = -0.2f;
     float lineGap = 0.0f;
+    bool tried = false;  // opening it was attempted
+    bool usable = false; // and it worked
 };
 
 FontFiles FontFiles::SystemDefault() {
@@ -29,10 +32,15 @@ FontFiles FontFiles::SystemDefault() {
 
 namespace {
 
+// One read of the whole file: a stream iterator goes byte by byte.
 std::vector<unsigned char> ReadFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec || size == 0) return {};
     std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> data(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size))) return {};
+    return data;
 }
 
 // The outline of the box that stands in for a missing character: a rectangle
@@ -45,29 +53,45 @@ constexpr float kBoxAdvance = 0.7f;
 } // namespace
 
 FontSet::FontSet(const FontFiles& files) {
-    const auto load = [this](const std::filesystem::path& file) -> int {
+    const auto slot = [this](const std::filesystem::path& file) -> int {
         for (std::size_t i = 0; i < fonts_.size(); ++i)
             if (fonts_[i]->file == file) return static_cast<int>(i);
         auto font = std::make_unique<Font>();
         font->file = file;
-        font->data = ReadFile(file);
-        if (font->data.empty()) return -1;
-        const int offset = stbtt_GetFontOffsetForIndex(font->data.data(), 0);
-        if (offset < 0 || !stbtt_InitFont(&font->info, font->data.data(), offset)) return -1;
-        int ascent = 0, descent = 0, gap = 0;
-        stbtt_GetFontVMetrics(&font->info, &ascent, &descent, &gap);
-        const float body = static_cast<float>(ascent - descent);
-        if (body <= 0.0f) return -1;
-        font->ascent = static_cast<float>(ascent) / body;
-        font->descent = static_cast<float>(descent) / body;
-        font->lineGap = static_cast<float>(gap) / body;
         fonts_.push_back(std::move(font));
         return static_cast<int>(fonts_.size() - 1);
     };
-    for (const auto& f : files.regular)
-        if (const int i = load(f); i >= 0) regularChain_.push_back(i);
-    for (const auto& f : files.bold)
-        if (const int i = load(f); i >= 0) boldChain_.push_back(i);
+    for (const auto& f : files.regular) regularChain_.push_back(slot(f));
+    for (const auto& f : files.bold) boldChain_.push_back(slot(f));
+    // Each style's first font gives its line metrics, so it is opened now;
+    // the fallbacks (the CJK font's megabytes) only for a character the
+    // fonts before them lack.
+    for (auto* chain : {&regularChain_, &boldChain_})
+        for (const int f : *chain)
+            if (Open(f)) break;
+}
+
+bool FontSet::Open(int slot) const {
+    Font& font = *fonts_[static_cast<std::size_t>(slot)];
+    if (font.tried) return font.usable;
+    font.tried = true;
+    font.data = ReadFile(font.file);
+    if (font.data.empty()) return false;
+    const int offset = stbtt_GetFontOffsetForIndex(font.data.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&font.info, font.data.data(), offset)) return false;
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&font.info, &ascent, &descent, &gap);
+    const float body = static_cast<float>(ascent - descent);
+    if (body <= 0.0f) return false;
+    font.ascent = static_cast<float>(ascent) / body;
+    font.descent = static_cast<float>(descent) / body;
+    font.lineGap = static_cast<float>(gap) / body;
+    font.usable = true;
+    return true;
+}
+
+int FontSet::fontCount() const {
+    return static_cast<int>(std::count_if(fonts_.begin(), fonts_.end(), [](const auto& f) { return f->usable; }));
 }
 
 FontSet::~FontSet() = default;
@@ -79,6 +103,7 @@ GlyphKey FontSet::Find(char32_t cp, bool bold) const {
     if (auto it = found_.find(id); it != found_.end()) return it->second;
     GlyphKey key;
     for (const int f : bold ? boldChain_ : regularChain_) {
+        if (!Open(f)) continue;
         if (const int g = stbtt_FindGlyphIndex(&fonts_[static_cast<std::size_t>(f)]->info, static_cast<int>(cp)); g != 0) {
             key = {f, g};
             break;
@@ -103,10 +128,9 @@ float FontSet::Kern(GlyphKey left, GlyphKey right) const {
 }
 
 FontMetrics FontSet::Metrics(bool bold) const {
-    const auto& chain = bold ? boldChain_ : regularChain_;
-    if (chain.empty()) return {};
-    const Font& f = *fonts_[static_cast<std::size_t>(chain.front())];
-    return {f.ascent, f.descent, f.lineGap};
+    for (const int i : bold ? boldChain_ : regularChain_)
+        if (const Font& f = *fonts_[static_cast<std::size_t>(i)]; f.usable) return {f.ascent, f.descent, f.lineGap};
+    return {};
 }
 
 SdfBitmap FontSet::RenderSdf(GlyphKey key, float bodyPx) const {
@@ -134,15 +158,21 @@ SdfBitmap FontSet::RenderSdf(GlyphKey key, float bodyPx) const {
             }
         return out;
     }
+    // The glyph's coverage, anti-aliased by stb_truetype, turned into
+    // distances in one linear pass: exact distances to every curve would cost
+    // twenty times as much, and a screen of new text would stall its frame.
     const Font& f = *fonts_[static_cast<std::size_t>(key.font)];
-    int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&f.info, ScaleOf(f) * bodyPx, key.glyph, pad, 128, kSdfStep, &w, &h, &xoff, &yoff);
-    if (!sdf) return out;
-    out.width = w;
-    out.height = h;
-    out.offset = {static_cast<float>(xoff), static_cast<float>(yoff)};
-    out.texels.assign(sdf, sdf + static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    stbtt_FreeSDF(sdf, nullptr);
+    const float scale = ScaleOf(f) * bodyPx;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(&f.info, key.glyph, scale, scale, &x0, &y0, &x1, &y1);
+    if (x1 <= x0 || y1 <= y0) return out;
+    out.width = x1 - x0 + 2 * pad;
+    out.height = y1 - y0 + 2 * pad;
+    out.offset = {static_cast<float>(x0 - pad), static_cast<float>(y0 - pad)};
+    std::vector<std::uint8_t> coverage(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0);
+    stbtt_MakeGlyphBitmap(&f.info, &coverage[static_cast<std::size_t>(pad * out.width + pad)], x1 - x0, y1 - y0, out.width,
+                          scale, scale, key.glyph);
+    out.texels = DistanceFieldFromCoverage(coverage.data(), out.width, out.height, kSdfStep);
     return out;
 }
 

@@ -39,7 +39,7 @@ struct FontFiles {
 
 /// The game's fonts (TrueType, read with stb_truetype) with per-glyph
 /// fallback: a character takes the first font of its style's list that has
-/// it. Files that are missing or unreadable are skipped; with none at all
+/// it; a fallback font is read only when a character needs it. Files that are missing or unreadable are skipped; with none at all
 /// every character is a box. Sizes here are in units of a line's body height.
 class FontSet {
 public:
@@ -51,15 +51,16 @@ public:
     FontSet(const FontSet&) = delete;
     FontSet& operator=(const FontSet&) = delete;
 
-    /// How many font files loaded.
-    int fontCount() const { return static_cast<int>(fonts_.size()); }
+    /// How many font files are open so far: each style's first readable one
+    /// from the start, a fallback once a character needs it.
+    int fontCount() const;
     /// The glyph that draws `cp` in the regular or bold list.
     GlyphKey Find(char32_t cp, bool bold) const;
     /// Pen advance of the glyph.
     float Advance(GlyphKey key) const;
     /// Kerning between two glyphs of the same font (0 across fonts).
     float Kern(GlyphKey left, GlyphKey right) const;
-    /// Vertical metrics of the style's first font.
+    /// Vertical metrics of the style's first readable font.
     FontMetrics Metrics(bool bold) const;
     /// The glyph's distance field for a body height of `bodyPx` pixels; empty
     /// (0 × 0) for a glyph with no outline such as a blank.
@@ -68,6 +69,8 @@ public:
 private:
     struct Font;
     float ScaleOf(const Font& f) const;
+    /// Reads and parses the font of `slot` on first use; whether it is usable.
+    bool Open(int slot) const;
 
     std::vector<std::unique_ptr<Font>> fonts_;
     std::vector<int> regularChain_;

@@ -1,5 +1,7 @@
 #include "platform/desktop/FrameRenderer.hpp"
 
+#include <variant>
+
 #include "platform/desktop/GlHeaders.hpp"
 
 namespace ff::desktop {
@@ -16,8 +18,33 @@ std::unique_ptr<FrameRenderer> FrameRenderer::Create(const FontFiles& fonts, std
 
 void FrameRenderer::Render(const Engine& engine, glm::ivec2 viewport, const UiPointer& pointer) {
     if (viewport.x <= 0 || viewport.y <= 0) return;
-    scene_.Render(engine, viewport, textures_);
-    ui_.Render(uiList_.Build(engine, glm::vec2(viewport), pointer, textures_), viewport, textures_);
+    Prepare(engine, viewport, pointer);
+    Draw();
+}
+
+void FrameRenderer::Prepare(const Engine& engine, glm::ivec2 viewport, const UiPointer& pointer) {
+    uiListBuilt_ = &uiList_.Build(engine, glm::vec2(viewport), pointer, textures_);
+    sceneView_ = CaptureScene(engine, viewport);
+}
+
+namespace {
+
+// Whether the list starts with an opaque square fill over the whole screen
+// (a menu's backdrop): nothing of the 3D scene would show through.
+bool CoversScreen(const UiDrawList& list) {
+    if (list.commands.empty() || list.commands.front().clip) return false;
+    const auto* fill = std::get_if<UiFill>(&list.commands.front().shape);
+    return fill && fill->blur == 0.0f && fill->radius == 0.0f && fill->top.a >= 1.0f && fill->bottom.a >= 1.0f &&
+           fill->rect.min.x <= 0.0f && fill->rect.min.y <= 0.0f && fill->rect.max.x >= list.screen.x &&
+           fill->rect.max.y >= list.screen.y;
+}
+
+} // namespace
+
+void FrameRenderer::Draw() {
+    if (!uiListBuilt_ || sceneView_.viewport.x <= 0 || sceneView_.viewport.y <= 0) return;
+    scene_.Render(sceneView_, textures_, CoversScreen(*uiListBuilt_));
+    ui_.Render(*uiListBuilt_, sceneView_.viewport, textures_);
 }
 
 } // namespace ff::desktop

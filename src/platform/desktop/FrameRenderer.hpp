@@ -29,6 +29,16 @@ public:
     /// the engine's screen size so that the UI lands where taps are tested.
     void Render(const Engine& engine, glm::ivec2 viewport, const UiPointer& pointer = {});
 
+    /// Works out what a frame of the engine's current state would show (its
+    /// UI draw list and 3D scene) without drawing it; pictures the UI needs
+    /// are loaded. Valid until the next Prepare.
+    void Prepare(const Engine& engine, glm::ivec2 viewport, const UiPointer& pointer = {});
+    /// Draws the frame last prepared into the bound framebuffer.
+    void Draw();
+    const UiDrawList& preparedUi() const { return *uiListBuilt_; }
+    const SceneView& preparedScene() const { return sceneView_; }
+    const SceneRenderer& sceneRenderer() const { return scene_; }
+
 private:
     explicit FrameRenderer(const FontFiles& fonts) : fonts_(fonts), styles_(fonts_), uiList_(styles_), ui_(fonts_) {}
 
@@ -38,6 +48,8 @@ private:
     SceneRenderer scene_;
     UiDrawListBuilder uiList_;
     UiRenderer ui_;
+    const UiDrawList* uiListBuilt_ = nullptr;
+    SceneView sceneView_;
 };
 
 } // namespace ff::desktop

@@ -3,6 +3,9 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <cmath>
+#include <utility>
+
 
 namespace ff::desktop {
 
@@ -80,6 +83,8 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, std::
         if (action == GLFW_PRESS) From(gw)->input_.BackKey(true);
         else if (action == GLFW_RELEASE) From(gw)->input_.BackKey(false);
     });
+    glfwSetWindowRefreshCallback(w, [](GLFWwindow* gw) { From(gw)->damaged_ = true; });
+    glfwSetFramebufferSizeCallback(w, [](GLFWwindow* gw, int, int) { From(gw)->damaged_ = true; });
     glfwSetWindowFocusCallback(w, [](GLFWwindow* gw, int focused) {
         // A release that happens in another window would never reach us.
         if (!focused) From(gw)->input_.ReleaseAll();
@@ -104,7 +109,19 @@ glm::vec2 GameWindow::ToFramebuffer(double x, double y) const {
 }
 
 void GameWindow::PollEvents() { glfwPollEvents(); }
-void GameWindow::WaitEvents(double seconds) { glfwWaitEventsTimeout(seconds); }
+void GameWindow::WaitEvents(double seconds) {
+    if (std::isinf(seconds)) glfwWaitEvents();
+    else glfwWaitEventsTimeout(seconds);
+}
+
+bool GameWindow::TakeDamage() { return std::exchange(damaged_, false); }
+
+double GameWindow::refreshRate() const {
+    GLFWmonitor* monitor = glfwGetWindowMonitor(window_);
+    if (!monitor) monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    return mode && mode->refreshRate > 0 ? mode->refreshRate : 60.0;
+}
 void GameWindow::SwapBuffers() { glfwSwapBuffers(window_); }
 bool GameWindow::closeRequested() const { return glfwWindowShouldClose(window_) == GLFW_TRUE; }
 

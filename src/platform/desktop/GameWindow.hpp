@@ -37,8 +37,15 @@ public:
 
     /// Handles what the system sent since the last call (input, resizes, close).
     void PollEvents();
-    /// Sleeps until the system sends something or `seconds` pass, then handles it.
+    /// Sleeps until the system sends something or `seconds` pass (for ever
+    /// when infinite), then handles it.
     void WaitEvents(double seconds);
+    /// Whether the window's pixels were lost since the last call (uncovered,
+    /// resized): the next frame must be drawn whatever it holds.
+    bool TakeDamage();
+    /// The refresh rate of the monitor the window is on, frames per second
+    /// (60 when the system does not say).
+    double refreshRate() const;
     void SwapBuffers();
     bool closeRequested() const;
     /// Framebuffer size in pixels.
@@ -57,6 +64,7 @@ private:
     GLFWwindow* window_ = nullptr;
     GLFWcursor* hand_ = nullptr;
     bool handShown_ = false;
+    bool damaged_ = true;
     InputTranslator input_;
 };
 

@@ -8,10 +8,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "platform/render/Camera.hpp"
-#include "platform/scene/Engine.hpp"
-#include "platform/render/Renderer.hpp"
-#include "platform/render/CameraMath.hpp"
 #include "platform/desktop/GlHeaders.hpp"
 #include "platform/render/MeshBuilder.hpp"
 #include "platform/desktop/TextureCache.hpp"
@@ -27,8 +23,7 @@ constexpr float kShadowReach = 10.5f;
 // The key light comes from over the viewer's right shoulder, wherever the
 // camera sits, so the cards facing the viewer are always lit; it is warm, the
 // ambient a cool sky above and a warm bounce from the floor below.
-glm::vec3 KeyLightFor(const Object& eye) {
-    glm::vec3 forward = eye.forward();
+glm::vec3 KeyLightFor(glm::vec3 forward) {
     forward.y = 0.0f;
     forward = glm::length(forward) > 1e-3f ? glm::normalize(forward) : glm::vec3(0.0f, 0.0f, 1.0f);
     const glm::vec3 up{0.0f, 1.0f, 0.0f};
@@ -219,19 +214,9 @@ void main() {
 )";
 
 struct DrawItem {
-    glm::mat4 model;
-    const Renderer* renderer;
+    const SceneItem* item;
     float distance;
 };
-
-void CollectDrawn(const Object& o, const glm::vec3& eye, std::vector<DrawItem>& out) {
-    if (!o.activeSelf() || o.destroyed()) return;
-    if (const auto* r = o.GetComponent<Renderer>(); r && r->enabled()) {
-        const glm::mat4 model = o.localToWorld();
-        out.push_back({model, r, glm::length(glm::vec3(model[3]) - eye)});
-    }
-    for (const auto& child : o.children()) CollectDrawn(*child, eye, out);
-}
 
 } // namespace
 
@@ -277,6 +262,21 @@ bool SceneRenderer::Init(ShaderTarget dialect, std::string& error) {
     glBindVertexArray(0);
     glGenVertexArrays(1, &emptyVao_);
 
+    const unsigned char white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return true;
+}
+
+bool SceneRenderer::MakeShadowMap() {
+    // Made with the first shape in view: its 16 MB are not spent on a screen
+    // without one (the menu).
+    if (shadowFbo_) return true;
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     glGenTextures(1, &shadowMap_);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
@@ -294,26 +294,16 @@ bool SceneRenderer::Init(ShaderTarget dialect, std::string& error) {
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete) {
-        error = "the shadow map framebuffer is incomplete";
-        return false;
-    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    return complete;
 
-    const unsigned char white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &whiteTexture_);
-    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    return true;
 }
 
-bool SceneRenderer::Render(const Engine& engine, glm::ivec2 viewport, TextureCache& textures) {
+bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool covered) {
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
-    const Camera* camera = engine.mainCamera();
-    const Color bg = camera ? camera->background : Color{0.12f, 0.1f, 0.1f, 1.0f};
+    const glm::ivec2 viewport = view.viewport;
+    const Color bg = view.background;
 
     glViewport(0, 0, viewport.x, viewport.y);
     glDisable(GL_BLEND);
@@ -322,24 +312,20 @@ bool SceneRenderer::Render(const Engine& engine, glm::ivec2 viewport, TextureCac
     glDepthMask(GL_TRUE);
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (covered) return false;
     backdrop_.Use();
     glUniform3f(backdrop_.Uniform("uColor"), bg.r, bg.g, bg.b);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    if (!camera) return false;
+    // A screen without a shape in view (the menu) costs the backdrop alone.
+    if (!view.hasCamera || !view.AnyVisible()) return false;
 
-    const Object& eyeObject = *camera->gameObject();
-    const glm::vec3 eye = eyeObject.position();
-    const glm::mat4 viewProjection =
-        ProjectionMatrix(*camera, static_cast<float>(viewport.x) / static_cast<float>(std::max(viewport.y, 1))) *
-        ViewMatrix(eyeObject);
-
-    std::vector<DrawItem> items;
-    for (const Object* root : engine.Roots()) CollectDrawn(*root, eye, items);
+    const glm::vec3 eye = view.eye;
+    const glm::mat4& viewProjection = view.viewProjection;
 
     // The light looks at the table from far along its direction; the square it
     // covers holds the table and what stands on it.
-    const glm::vec3 toLight = KeyLightFor(eyeObject);
+    const glm::vec3 toLight = KeyLightFor(view.forward);
     const glm::mat4 lightView = glm::lookAt(toLight * 30.0f, glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
     const glm::mat4 lightViewProjection =
         glm::ortho(-kShadowReach, kShadowReach, -kShadowReach, kShadowReach, 1.0f, 70.0f) * lightView;
@@ -347,29 +333,43 @@ bool SceneRenderer::Render(const Engine& engine, glm::ivec2 viewport, TextureCac
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
 
-    // Shadow pass: the depth of every opaque shape as the light sees it.
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
-    depth_.Use();
-    glUniformMatrix4fv(depth_.Uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-    const int depthModel = depth_.Uniform("uModel");
-    for (const DrawItem& item : items) {
-        if (item.renderer->material.color.a < 0.5f) continue;
-        const GpuMesh& mesh = meshes_[static_cast<std::size_t>(item.renderer->mesh)];
-        glUniformMatrix4fv(depthModel, 1, GL_FALSE, glm::value_ptr(item.model));
-        glBindVertexArray(mesh.vao);
-        glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr);
+    // Shadow pass: the depth of every opaque shape as the light sees it, made
+    // again only when one of them or the light moved.
+    shadowCasters_.clear();
+    for (const SceneItem& item : view.items)
+        if (item.color.a >= 0.5f) shadowCasters_.push_back({item.model, item.mesh});
+    if (!MakeShadowMap()) return false;
+    if (!shadowValid_ || lightViewProjection != shadowLight_ || shadowCasters_ != shadowDrawn_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        depth_.Use();
+        glUniformMatrix4fv(depth_.Uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+        const int depthModel = depth_.Uniform("uModel");
+        for (const ShadowCaster& caster : shadowCasters_) {
+            const GpuMesh& mesh = meshes_[static_cast<std::size_t>(caster.mesh)];
+            glUniformMatrix4fv(depthModel, 1, GL_FALSE, glm::value_ptr(caster.model));
+            glBindVertexArray(mesh.vao);
+            glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr);
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        glViewport(0, 0, viewport.x, viewport.y);
+        std::swap(shadowDrawn_, shadowCasters_);
+        shadowLight_ = lightViewProjection;
+        shadowValid_ = true;
+        ++shadowPasses_;
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-    glViewport(0, 0, viewport.x, viewport.y);
 
     // Colour pass: opaque shapes first, then see-through ones far to near.
-    std::stable_partition(items.begin(), items.end(), [](const DrawItem& i) { return i.renderer->material.color.a >= 0.999f; });
-    const auto firstClear = std::find_if(items.begin(), items.end(), [](const DrawItem& i) { return i.renderer->material.color.a < 0.999f; });
+    std::vector<DrawItem> items;
+    items.reserve(view.items.size());
+    for (const SceneItem& item : view.items)
+        if (item.visible) items.push_back({&item, glm::length(glm::vec3(item.model[3]) - eye)});
+    std::stable_partition(items.begin(), items.end(), [](const DrawItem& i) { return i.item->color.a >= 0.999f; });
+    const auto firstClear = std::find_if(items.begin(), items.end(), [](const DrawItem& i) { return i.item->color.a < 0.999f; });
     std::sort(firstClear, items.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 
     lit_.Use();
@@ -393,33 +393,33 @@ bool SceneRenderer::Render(const Engine& engine, glm::ivec2 viewport, TextureCac
     const int uGrain = lit_.Uniform("uGrain");
 
     bool blending = false;
-    for (const DrawItem& item : items) {
-        const Material& material = item.renderer->material;
-        if (material.color.a < 0.999f && !blending) {
+    for (const DrawItem& drawn : items) {
+        const SceneItem& item = *drawn.item;
+        if (item.color.a < 0.999f && !blending) {
             blending = true;
             glEnable(GL_BLEND);
             glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
-        const GpuMesh& mesh = meshes_[static_cast<std::size_t>(item.renderer->mesh)];
+        const GpuMesh& mesh = meshes_[static_cast<std::size_t>(item.mesh)];
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
         glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(item.model));
         glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        glUniform4f(uColor, material.color.r, material.color.g, material.color.b, material.color.a);
+        glUniform4f(uColor, item.color.r, item.color.g, item.color.b, item.color.a);
         const glm::vec3 scale{glm::length(glm::vec3(item.model[0])), glm::length(glm::vec3(item.model[1])),
                               glm::length(glm::vec3(item.model[2]))};
         glUniform3fv(uScale, 1, glm::value_ptr(scale));
         // Plain boxes are wood: the table, its legs, the boards and their trim.
-        const bool wooden = item.renderer->mesh == MeshKind::Box && !material.mainTexture;
+        const bool wooden = item.mesh == MeshKind::Box && !item.texture;
         glUniform1i(uGrain, wooden ? (scale.x >= scale.z ? 1 : 2) : 0);
         int surface = 0;
         unsigned picture = whiteTexture_;
-        if (item.renderer->mesh == MeshKind::Quad) {
-            const GpuTexture& t = textures.Get(material.mainTexture);
+        if (item.mesh == MeshKind::Quad) {
+            const GpuTexture& t = textures.Get(item.texture);
             surface = t.id ? 1 : 2;
             if (t.id) picture = t.id;
             glUniform2f(uCardSize, glm::length(glm::vec3(item.model[0])), glm::length(glm::vec3(item.model[1])));
-        } else if (const GpuTexture& t = textures.Get(material.mainTexture); t.id) {
+        } else if (const GpuTexture& t = textures.Get(item.texture); t.id) {
             surface = 3;
             picture = t.id;
         }

@@ -1,15 +1,13 @@
 #pragma once
 #include <array>
 #include <string>
+#include <vector>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 
 #include "platform/desktop/GlProgram.hpp"
-
-namespace ff {
-class Engine;
-}
+#include "platform/render/FrameChange.hpp"
 
 namespace ff::desktop {
 
@@ -30,15 +28,29 @@ public:
     /// Makes the programs (in the context's shader dialect), meshes and shadow
     /// map; needs a current GL context.
     bool Init(ShaderTarget dialect, std::string& error);
-    /// Draws the scene at `viewport` pixels (the bound framebuffer's size).
-    /// Returns whether a camera was found (otherwise only the backdrop is drawn).
-    bool Render(const Engine& engine, glm::ivec2 viewport, TextureCache& textures);
+    /// Draws the scene at its viewport (the bound framebuffer's size). Returns
+    /// whether any shape was in view; otherwise only the backdrop is drawn,
+    /// with no shadow or lit pass. The shadow map is drawn again only when a
+    /// shadow-casting shape or the light moved since it was last drawn.
+    /// `covered`: the UI hides the whole screen, so only a clear is needed.
+    bool Render(const SceneView& view, TextureCache& textures, bool covered = false);
+    /// How many times the shadow map was drawn.
+    long long shadowPasses() const { return shadowPasses_; }
 
 private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int count = 0;
     };
+
+    struct ShadowCaster {
+        glm::mat4 model;
+        MeshKind mesh;
+        friend bool operator==(const ShadowCaster&, const ShadowCaster&) = default;
+    };
+
+    /// Makes the shadow map on first use; false when the driver cannot.
+    bool MakeShadowMap();
 
     GlProgram lit_;
     GlProgram depth_;
@@ -48,6 +60,11 @@ private:
     unsigned shadowFbo_ = 0;
     unsigned shadowMap_ = 0;
     unsigned whiteTexture_ = 0;
+    // What the shadow map holds, to tell when it must be drawn again.
+    std::vector<ShadowCaster> shadowDrawn_, shadowCasters_;
+    glm::mat4 shadowLight_{1.0f};
+    bool shadowValid_ = false;
+    long long shadowPasses_ = 0;
 };
 
 } // namespace ff::desktop

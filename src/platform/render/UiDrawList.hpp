@@ -32,6 +32,9 @@ struct UiPointer {
     const Object* hovered = nullptr;
 };
 
+/// Rectangles of the list compare exactly: a move by any fraction of a pixel is a change.
+inline bool operator==(const Rect& a, const Rect& b) { return a.min == b.min && a.max == b.max; }
+
 /// A rounded rectangle filled with a gradient from `top` to `bottom`
 /// (straight alpha). With `blur` > 0 it is a soft shadow: its edge fades out
 /// over `blur` pixels on either side of the rectangle's outline.
@@ -41,6 +44,7 @@ struct UiFill {
     glm::vec4 bottom{1.0f};
     float radius = 0.0f;   // corner radius, pixels
     float blur = 0.0f;     // pixels
+    friend bool operator==(const UiFill&, const UiFill&) = default;
 };
 
 /// A picture stretched over a rounded rectangle, multiplied by `tint`.
@@ -51,6 +55,7 @@ struct UiPicture {
     glm::vec2 uv1{1.0f};         // at rect.max
     glm::vec4 tint{1.0f};
     float radius = 0.0f;         // corner radius, pixels
+    friend bool operator==(const UiPicture&, const UiPicture&) = default;
 };
 
 /// Text laid out in its box: each glyph's pen sits at box.min + pen, on its
@@ -62,6 +67,8 @@ struct UiGlyphRun {
     bool bold = false;
     glm::vec4 color{1.0f};
     float blur = 0.0f;
+    /// Layouts compare by identity: the builder hands out one per text and box.
+    friend bool operator==(const UiGlyphRun&, const UiGlyphRun&) = default;
 };
 
 /// One thing to draw, back to front in list order.
@@ -76,6 +83,7 @@ struct UiDrawCommand {
     const Object* button = nullptr;
     /// That button's look; Normal when there is none.
     ButtonState state = ButtonState::Normal;
+    friend bool operator==(const UiDrawCommand&, const UiDrawCommand&) = default;
 };
 
 /// Everything the 2D UI shows in one frame, in drawing order, in screen
@@ -83,6 +91,7 @@ struct UiDrawCommand {
 struct UiDrawList {
     glm::vec2 screen{0.0f};
     std::vector<UiDrawCommand> commands;
+    friend bool operator==(const UiDrawList&, const UiDrawList&) = default;
 };
 
 /// What a backend knows about pictures: their size in pixels, or 0 × 0 for

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 
 #include "platform/scene/Component.hpp"
 #include "platform/scene/EngineInternal.hpp"
@@ -45,6 +46,30 @@ void Scheduler::CancelTimers(const Component* owner, const std::string* method) 
 bool Scheduler::HasTimer(const Component* owner, const std::string& method) const {
     return std::any_of(timers_.begin(), timers_.end(),
                        [&](const Timer& t) { return !t.cancelled && t.owner == owner && t.method == method; });
+}
+
+double Scheduler::SecondsUntilNextDue() const {
+    const Time& time = engine_.time();
+    double soonest = std::numeric_limits<double>::infinity();
+    const auto gameDue = [&](double due) {
+        if (due <= time.time) return 0.0;
+        return time.timeScale > 0.0 ? (due - time.time) / time.timeScale : std::numeric_limits<double>::infinity();
+    };
+    for (const Timer& t : timers_) {
+        if (t.cancelled) continue;
+        // Asked for during a frame: it can fire in the next one at the earliest.
+        soonest = std::min(soonest, t.notBeforeFrame > time.frameCount ? 0.0 : gameDue(t.due));
+    }
+    for (const Running& r : sequences_) {
+        if (!r.handle) continue;
+        const auto& p = Sequence::Leaf(r.handle).promise();
+        switch (p.kind) {
+        case Sequence::WaitKind::GameTime: soonest = std::min(soonest, gameDue(p.until)); break;
+        case Sequence::WaitKind::RealTime: soonest = std::min(soonest, std::max(0.0, p.until - time.realtimeSinceStartup)); break;
+        default: return 0.0;
+        }
+    }
+    return soonest;
 }
 
 void Scheduler::RunTimers() {

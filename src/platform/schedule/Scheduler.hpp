@@ -33,6 +33,14 @@ public:
     void CancelTimers(const Component* owner, const std::string* method);
     bool HasTimer(const Component* owner, const std::string& method) const;
 
+    /// Real seconds from now until the earliest pending call or sequence wait
+    /// falls due, so that a backend with nothing to draw can sleep that long:
+    /// 0 when one is due already or a sequence waits for a frame, a condition
+    /// or a tween (those are asked every frame); +infinity when nothing is
+    /// pending, or only game-time waits while the time scale is 0. Game-time
+    /// dues are converted at the current time scale.
+    double SecondsUntilNextDue() const;
+
     // --- sequences ------------------------------------------------------------
     /// Lists the sequence under `owner` and runs it to its first wait at once.
     /// 0 when it did not start (empty, or the owner is already destroyed). An

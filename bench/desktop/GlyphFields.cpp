@@ -1,0 +1,62 @@
+// The distance fields of a screen's new glyphs: every printable ASCII
+// character in both styles (190 glyphs, more than the menu and the table show
+// together), from a fresh font set, as the atlas makes them; beside the exact
+// distances to every curve that stb_truetype computes.
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <stb_truetype.h>
+
+#include "platform/desktop/FontSet.hpp"
+#include "platform/desktop/GlyphAtlas.hpp"
+
+namespace {
+
+using namespace ff::desktop;
+
+void BM_ScreenOfNewGlyphs(benchmark::State& state) {
+    int glyphs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const FontSet fonts(FontFiles::SystemDefault());
+        state.ResumeTiming();
+        glyphs = 0;
+        for (const bool bold : {false, true})
+            for (char32_t c = 0x21; c < 0x7f; ++c, ++glyphs)
+                benchmark::DoNotOptimize(fonts.RenderSdf(fonts.Find(c, bold), GlyphAtlas::kBodyPx).texels.data());
+    }
+    state.counters["glyphs"] = glyphs;
+    state.counters["us_per_glyph"] = benchmark::Counter(glyphs * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
+                                                                          benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ScreenOfNewGlyphs)->Unit(benchmark::kMillisecond);
+
+void BM_ScreenOfNewGlyphsExactDistances(benchmark::State& state) {
+    std::vector<unsigned char> data;
+    for (const auto& file : {FontFiles::SystemDefault().regular.front(), FontFiles::SystemDefault().bold.front()}) {
+        std::ifstream in(file, std::ios::binary);
+        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (data.empty()) {
+            state.SkipWithError("no font");
+            return;
+        }
+        break; // the regular face twice: the cost is the same
+    }
+    stbtt_fontinfo info{};
+    stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0));
+    const float scale = stbtt_ScaleForPixelHeight(&info, 1.0f) * GlyphAtlas::kBodyPx;
+    for (auto _ : state)
+        for (int style = 0; style < 2; ++style)
+            for (int c = 0x21; c < 0x7f; ++c) {
+                int w = 0, h = 0, x = 0, y = 0;
+                unsigned char* sdf = stbtt_GetGlyphSDF(&info, scale, stbtt_FindGlyphIndex(&info, c), FontSet::kSdfPadding, 128,
+                                                       FontSet::kSdfStep, &w, &h, &x, &y);
+                benchmark::DoNotOptimize(sdf);
+                stbtt_FreeSDF(sdf, nullptr);
+            }
+}
+BENCHMARK(BM_ScreenOfNewGlyphsExactDistances)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

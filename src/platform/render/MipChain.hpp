@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ff {
+
+/// One level of a picture's mip chain: RGBA8 rows from the top.
+struct MipLevel {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+};
+
+/// The whole chain of a `width` × `height` RGBA8 picture, level 0 first, down
+/// to 1 × 1: each level halves both sides (rounding down, at least 1) and
+/// averages the texels it covers, channel by channel, as GPUs make them.
+std::vector<MipLevel> BuildMipChain(int width, int height, const std::uint8_t* rgba);
+
+/// Writes a chain to `file` (the ".mips" beside a picture): a short header,
+/// then every level raw, so that loading is one read and no decoding.
+bool WriteMipFile(const std::filesystem::path& file, const std::vector<MipLevel>& levels);
+/// Reads a chain written by WriteMipFile, or nothing when the file is
+/// missing, cut short or not one.
+std::optional<std::vector<MipLevel>> ReadMipFile(const std::filesystem::path& file);
+
+} // namespace ff
