@@ -16,6 +16,7 @@
 #include "platform/ui/Label.hpp"
 #include "platform/ui/UiInput.hpp"
 #include "platform/ui/UiLayout.hpp"
+#include "presentation/TouchCamera.hpp"
 #include "presentation/fichaMover.hpp"
 
 namespace ff::testing {
@@ -31,6 +32,7 @@ public:
     GameSession() {
         engine.SetPrefs(&prefs);
         ConfigureHeadless(engine);
+        TouchCamera::ReiniciarBloqueo(); // process-wide: each session starts unlocked
     }
 
     /// Loads `scene` and runs its first frame.

@@ -46,10 +46,7 @@ public:
 
 class ScreenFixture : public GameFixture {
 protected:
-    void SetUp() override {
-        TouchCamera::ReiniciarBloqueo(); // process-wide: a case starts unlocked
-        engine.SetGameServices(&services);
-    }
+    void SetUp() override { engine.SetGameServices(&services); }
     void TearDown() override { engine.SetGameServices(nullptr); }
 
     /// A fresh match scene after its first frame: `players` 1 or 2, the
