@@ -16,6 +16,8 @@
 #include "platform/ui/Label.hpp"
 #include "platform/ui/UiInput.hpp"
 #include "platform/ui/UiLayout.hpp"
+#include "presentation/TouchCamera.hpp"
+#include "presentation/fichaMover.hpp"
 
 namespace ff::testing {
 
@@ -30,6 +32,7 @@ public:
     GameSession() {
         engine.SetPrefs(&prefs);
         ConfigureHeadless(engine);
+        TouchCamera::ReiniciarBloqueo(); // process-wide: each session starts unlocked
     }
 
     /// Loads `scene` and runs its first frame.
@@ -171,14 +174,25 @@ public:
         Object* header = Ui().panelCPU.get();
         return header ? TextOf(header->FindChild("remaining")) : std::string();
     }
-    /// Whether `card` lies down: its card mover says it is closed.
+    /// Whether `card` lies down: its card mover says it is closed (folded or folding).
     static bool Lies(Object* card) {
-        Component* mover = card ? card->GetComponent("fichaMover") : nullptr;
-        if (!mover) return false;
-        FieldList fields;
-        mover->Describe(fields);
-        const FieldList::Field* closed = fields.FindField("isClosed");
-        return closed && closed->get() == "true";
+        const fichaMover* mover = card ? card->GetComponent<fichaMover>() : nullptr;
+        return mover && mover->isClosed;
+    }
+    /// Runs frames until no card of the scene's boards is folding or standing
+    /// up, for at most `limit` seconds; returns whether they all came to rest.
+    bool CardsAtRest(double limit = 5.0) {
+        const auto moving = [&] {
+            for (const char* board : {"P1Board0", "P1Board1", "P1Board2", "P2Board0", "P2Board1", "P2Board2"})
+                for (int n = 1; n <= kCardCount; ++n) {
+                    Object* card = engine.FindPath("//" + std::string(board) + "/fichas/ficha" + std::to_string(n));
+                    const fichaMover* mover = card ? card->GetComponent<fichaMover>() : nullptr;
+                    if (mover && mover->enMovimiento()) return true;
+                }
+            return false;
+        };
+        RunUntil([&] { return !moving(); }, limit);
+        return !moving();
     }
     /// The text of the label on `o`, or "" when there is none.
     static std::string TextOf(Object* o) {
@@ -221,39 +235,5 @@ private:
 
 /// A test with one GameSession.
 class GameFixture : public ::testing::Test, public GameSession {};
-
-/// What the match scene, as built now, holds: the match screen's panels, and
-/// card movers on its cards (looked at once, in an engine of its own).
-struct MatchSceneContent {
-    bool screen = false;
-    bool cardMovers = false;
-};
-inline MatchSceneContent MatchScene() {
-    static const MatchSceneContent content = [] {
-        GameSession probe;
-        probe.Start("room1");
-        Object* card = probe.engine.FindPath("//P1Board0/fichas/ficha1");
-        return MatchSceneContent{probe.ScreenBuilt(), card && card->GetComponent("fichaMover")};
-    }();
-    return content;
-}
-
-} // namespace ff::testing
-
-/// Skips the test while the match scene lacks the screen's panels, which the
-/// screen's helpers above read.
-#define FF_NEEDS_MATCH_SCREEN()                                                        \
-    do {                                                                               \
-        if (!::ff::testing::MatchScene().screen)                                       \
-            GTEST_SKIP() << "the match scene has no screen panels yet";               \
-    } while (false)
-/// Skips the test while the scene's cards have no movers to lie down with.
-#define FF_NEEDS_CARD_MOVERS()                                                         \
-    do {                                                                               \
-        if (!::ff::testing::MatchScene().cardMovers)                                   \
-            GTEST_SKIP() << "the match scene's cards have no movers yet";             \
-    } while (false)
-
-namespace ff::testing {
 
 } // namespace ff::testing

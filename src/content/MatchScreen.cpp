@@ -18,16 +18,9 @@
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/UiLayout.hpp"
+#include "presentation/blink.hpp"
 #include "progress/PrefKeys.hpp"
 
-// The grid cells' hint blink comes with the presentation effects; until that
-// header is in the tree the cells are built without it.
-#if __has_include("presentation/blink.hpp")
-#include "presentation/blink.hpp"
-#define FACEFOLD_CELL_BLINK 1
-#else
-#define FACEFOLD_CELL_BLINK 0
-#endif
 
 namespace ff {
 
@@ -349,12 +342,8 @@ void BuildGrids(Engine& e, Object* ui, ControlInterfaz& s) {
         Image* cross = Picture(e, cell, "cross", "ui/cross", Fill({24.0f, 20.0f, 24.0f, 70.0f}));
         cross->SetEnabled(false); // the screen shows it on a crossed-out card
         Hidden(Picture(e, cell, "assistant", "ui/hint", Pin(Anchor::TopRight, {70.0f, 70.0f}, {-10.0f, -10.0f}))->gameObject());
-#if FACEFOLD_CELL_BLINK
         // Blinks only when the assistant points at the card.
         cell->AddComponent<blink>()->initOnStart = false;
-#else
-        // TODO(blink): add the cell's `blink` (initOnStart false) once presentation/blink.hpp is in.
-#endif
     }
     MakeIconButton(e, fichas, "close", "ui/back", Pin(Anchor::BottomRight, {220.0f, 200.0f}, {40.0f, 40.0f}),
                    Listener(s, &C::ChangeVisibilityPanelFichas), {.color = kYellow});

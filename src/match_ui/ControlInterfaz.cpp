@@ -21,14 +21,15 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
+#include "presentation/TouchCamera.hpp"
+#include "presentation/blink.hpp"
+#include "presentation/fichaMover.hpp"
+#include "progress/GPGSIds.hpp"
 #include "progress/PrefKeys.hpp"
 
 namespace ff {
 
 namespace {
-
-// The identifier of the total-wins leaderboard in the game services' project.
-constexpr const char* kLeaderboardTotalWins = "leaderboard_total_wins";
 
 constexpr int kLogLines = 34;
 const Color kChoiceGrey{120.0f / 255.0f, 120.0f / 255.0f, 120.0f / 255.0f, 1.0f};
@@ -93,38 +94,43 @@ int CardNumber(const std::string& name) {
     return error == std::errc{} && end == name.data() + name.size() && n >= 1 && n <= kCardCount ? n : 0;
 }
 
-// --- components of the presentation, reached by type name --------------------------
-// The touch camera, the card mover and the blink are presentation components;
-// the screen only asks them to act and reads whether a card lies, so it calls
-// them by their registered names.
-
-void CallOn(Object* o, const char* type, const char* method) {
-    Component* c = o ? o->GetComponent(type) : nullptr;
-    if (!c) return;
-    if (auto call = c->FindMethod(method)) call();
-}
-bool FlagOf(Object* o, const char* type, const char* field) {
-    Component* c = o ? o->GetComponent(type) : nullptr;
-    if (!c) return false;
-    FieldList fields;
-    c->Describe(fields);
-    const FieldList::Field* f = fields.FindField(field);
-    return f && f->get() == "true";
-}
+// --- the presentation's components ---------------------------------------------------
 
 Object* MainCameraObject(Engine& e) {
     Camera* camera = e.mainCamera();
     return camera ? camera->gameObject() : nullptr;
 }
-void LockCamera(Engine& e) { CallOn(MainCameraObject(e), "TouchCamera", "BloquearCamaraPermanente"); }
-void UnlockCamera(Engine& e) { CallOn(MainCameraObject(e), "TouchCamera", "DesbloquearCamara"); }
+TouchCamera* TouchCameraOf(Engine& e) {
+    Object* cam = MainCameraObject(e);
+    return cam ? cam->GetComponent<TouchCamera>() : nullptr;
+}
+// The lock is shared by every touch camera; the main camera's one takes the call.
+void LockCamera(Engine& e) {
+    if (TouchCamera* touch = TouchCameraOf(e)) touch->BloquearCamaraPermanente();
+}
+void UnlockCamera(Engine& e) {
+    if (TouchCamera* touch = TouchCameraOf(e)) touch->DesbloquearCamara();
+}
 
-bool IsClosed(Object* card) { return FlagOf(card, "fichaMover", "isClosed"); }
-void LayDown(Object* card) { CallOn(card, "fichaMover", "BajarFicha"); }
-void StandUp(Object* card) { CallOn(card, "fichaMover", "SubirFicha"); }
+fichaMover* MoverOf(Object* card) { return card ? card->GetComponent<fichaMover>() : nullptr; }
+bool IsClosed(Object* card) {
+    const fichaMover* mover = MoverOf(card);
+    return mover && mover->isClosed;
+}
+void LayDown(Object* card) {
+    if (fichaMover* mover = MoverOf(card)) mover->BajarFicha();
+}
+void StandUp(Object* card) {
+    if (fichaMover* mover = MoverOf(card)) mover->SubirFicha();
+}
 
-void StartBlink(Object* cell) { CallOn(cell, "blink", "StartBlink"); }
-void StopBlink(Object* cell) { CallOn(cell, "blink", "StopBlink"); }
+blink* BlinkOf(Object* cell) { return cell ? cell->GetComponent<blink>() : nullptr; }
+void StartBlink(Object* cell) {
+    if (blink* b = BlinkOf(cell)) b->StartBlink();
+}
+void StopBlink(Object* cell) {
+    if (blink* b = BlinkOf(cell)) b->StopBlink();
+}
 
 // --- boards ---------------------------------------------------------------------
 
@@ -715,7 +721,7 @@ void ControlInterfaz::ShowGameResult(bool playerHasWon) {
         } else {
             AddToPref(pref_keys::kGamesWon, 1);
             if (Social::IsSignedIn())
-                Social::ReportScore(kLeaderboardTotalWins, PlayerPrefs::GetInt(pref_keys::kGamesWon), [](bool ok) {
+                Social::ReportScore(GPGSIds::leaderboard_total_wins, PlayerPrefs::GetInt(pref_keys::kGamesWon), [](bool ok) {
                     if (Engine::HasCurrent())
                         Engine::Current().log().Write(std::string("(Total Wins) Leaderboard update success: ") +
                                                       (ok ? "True" : "False"));

@@ -251,7 +251,6 @@ TEST_F(ComputerTest, AnAnswerRulesOutWhatItContradictsAndNothingComesBack) {
 // --- the timed turn -----------------------------------------------------------------
 
 TEST_F(ComputerTest, TheComputerWaitsAWholeNumberOfSecondsFrom3To6) {
-    FF_NEEDS_MATCH_SCREEN();
     std::set<int> waits;
     for (std::uint32_t seed = 1; seed <= 30; ++seed) {
         StartComputerTurns(7, seed);
@@ -266,8 +265,6 @@ TEST_F(ComputerTest, TheComputerWaitsAWholeNumberOfSecondsFrom3To6) {
 }
 
 TEST_F(ComputerTest, OneQuestionIsAskedLoggedAndShownWithItsTrueAnswer) {
-    FF_NEEDS_MATCH_SCREEN();
-    FF_NEEDS_CARD_MOVERS();
     StartComputerTurns(7);
     ControlPartida& m = Match();
     ComputerTurn();
@@ -303,7 +300,6 @@ TEST_F(ComputerTest, OneQuestionIsAskedLoggedAndShownWithItsTrueAnswer) {
 }
 
 TEST_F(ComputerTest, TheLastQuestionTypeCanBeDrawnToo) {
-    FF_NEEDS_MATCH_SCREEN();
     StartComputerTurns(12); // Lino: black skin
     ControlPartida& m = Match();
     for (std::size_t i = 0; i + 1 < m.tiposPreguntas.size(); ++i) m.tiposPreguntas[i].clear();
@@ -315,7 +311,6 @@ TEST_F(ComputerTest, TheLastQuestionTypeCanBeDrawnToo) {
 }
 
 TEST_F(ComputerTest, PlayingOnTheComputerAsksEachTypeOnceAndNamesThePersonsCharacter) {
-    FF_NEEDS_MATCH_SCREEN();
     const int people[] = {1, 13, 19, 24};
     for (int person : people) {
         SCOPED_TRACE("person's card " + std::to_string(person));
@@ -345,7 +340,6 @@ TEST_F(ComputerTest, PlayingOnTheComputerAsksEachTypeOnceAndNamesThePersonsChara
 }
 
 TEST_F(ComputerTest, WithOneCandidateLeftItSolvesAfterItsWaitNamingThatCard) {
-    FF_NEEDS_MATCH_SCREEN();
     StartComputerTurns(15);
     RuleOutAllBut({15});
     const double waited = ComputerTurn();
@@ -358,7 +352,6 @@ TEST_F(ComputerTest, WithOneCandidateLeftItSolvesAfterItsWaitNamingThatCard) {
 }
 
 TEST_F(ComputerTest, TwinsNoQuestionTellsApartAreSolvedAtOnceInsteadOfStallingTheMatch) {
-    FF_NEEDS_MATCH_SCREEN();
     // Card 5 becomes a copy of card 3 in all but its name, before the match starts.
     StartComputerTurns(3, 5, [](Engine& e) {
         auto card = [&e](int n) {
@@ -397,7 +390,6 @@ TEST_F(ComputerTest, TwinsNoQuestionTellsApartAreSolvedAtOnceInsteadOfStallingTh
 // --- a match from the start of the scene ---------------------------------------------
 
 TEST_F(ComputerTest, FromTheSceneStartThroughTheTossToTheComputersTurns) {
-    FF_NEEDS_MATCH_SCREEN();
     prefs.SetInt("PLAYERS", 1);
     prefs.SetInt("WHOSTARTS", 0);
     prefs.SetInt("SFX", 1);

@@ -200,7 +200,6 @@ TEST_F(ControlPartidaTest, ReplayingStartsAFreshMatchWithThePreviousWinner) {
 }
 
 TEST_F(ControlPartidaTest, CameraTravelsToTheTableThenTheChoiceStarts) {
-    FF_NEEDS_MATCH_SCREEN();
     StartMatch();
     ControlPartida& m = Match();
     Object* cam = engine.mainCamera()->gameObject();
@@ -222,7 +221,6 @@ TEST_F(ControlPartidaTest, CameraTravelsToTheTableThenTheChoiceStarts) {
 }
 
 TEST_F(ControlPartidaTest, CameraAlreadyAtTheTableEndsTheTravelOnTheFirstCall) {
-    FF_NEEDS_MATCH_SCREEN();
     engine.onSceneBuilt = [](Engine& e, const std::string&) {
         e.mainCamera()->gameObject()->localPosition.z = -5.0f;
     };

@@ -138,7 +138,6 @@ Ending PlayMatch(std::uint32_t seed) {
 }
 
 TEST(Determinism, ASeededMatchEndsTheSameWayInAFreshEngine) {
-    FF_NEEDS_MATCH_SCREEN();
     const Ending first = PlayMatch(17);
     const Ending second = PlayMatch(17);
     EXPECT_EQ(first.state, second.state);
@@ -150,7 +149,6 @@ TEST(Determinism, ASeededMatchEndsTheSameWayInAFreshEngine) {
 }
 
 TEST(Determinism, OtherSeedsPlayOtherMatches) {
-    FF_NEEDS_MATCH_SCREEN();
     // The digest sees what a seed changes: the secrets, the toss, the
     // computer's waits and questions.
     std::set<std::uint64_t> digests;

@@ -97,7 +97,6 @@ TEST_F(OpeningTest, TheSideShownDecidesWhoStartsAndTheTravelToTheSpotFollows) {
 }
 
 TEST_F(OpeningTest, OnlyTheFirstCoinTapTossesTheCoin) {
-    FF_NEEDS_MATCH_SCREEN();
     StartMatch(1, 0);
     ReachTheTableAndChoose();
     Object* panel = engine.CreateObject("panelCoin");
@@ -157,7 +156,6 @@ TEST_F(OpeningTest, TheSameSeedTossesTheSameWay) {
 }
 
 TEST_F(OpeningTest, OnePlayerWinningTheTossArrivesAtSpot1AndPlays) {
-    FF_NEEDS_MATCH_SCREEN();
     const std::uint32_t seed = 11;
     const std::string winning = LandedSide(seed);
 
@@ -194,7 +192,6 @@ TEST_F(OpeningTest, OnePlayerWinningTheTossArrivesAtSpot1AndPlays) {
 }
 
 TEST_F(OpeningTest, TwoPlayerReplayGoesToSpot2WithoutATossAndHandsOver) {
-    FF_NEEDS_MATCH_SCREEN();
     StartMatch(2, 2);
     EXPECT_EQ(Match().turnoDe, 2) << "the previous winner, from the set-up";
     ReachTheTableAndChoose();

@@ -7,6 +7,7 @@
 #include "ScreenFixture.hpp"
 #include "localization/Diccionario.hpp"
 #include "localization/Localizator.hpp"
+#include "progress/GPGSIds.hpp"
 
 namespace ff {
 namespace {
@@ -212,9 +213,9 @@ TEST_F(EndingTest, SignedInResultsReachTheLeaderboards) {
             continue;
         }
         ASSERT_EQ(services.reports.size(), 2u);
-        EXPECT_EQ(services.reports[0].leaderboard, "leaderboard_total_wins");
+        EXPECT_EQ(services.reports[0].leaderboard, GPGSIds::leaderboard_total_wins);
         EXPECT_EQ(services.reports[0].score, 6);
-        EXPECT_EQ(services.reports[1].leaderboard, "leaderboard_total_earned_coins");
+        EXPECT_EQ(services.reports[1].leaderboard, GPGSIds::leaderboard_total_earned_coins);
         EXPECT_EQ(services.reports[1].score, 104);
         services.Complete(false);
         EXPECT_TRUE(engine.log().Contains("(Total Wins) Leaderboard update success: False"));

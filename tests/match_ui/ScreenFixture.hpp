@@ -16,36 +16,10 @@
 #include "platform/services/GameServices.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
+#include "presentation/TouchCamera.hpp"
+#include "presentation/blink.hpp"
 
 namespace ff::testing {
-
-// Stand-ins for the presentation components that the screen drives by name
-// (the card mover, the cell blink, the touch camera), each only keeping what
-// it was asked. The scene gets one wherever it has none of its own.
-
-class fichaMover final : public Component {
-    FF_COMPONENT(fichaMover)
-public:
-    FF_FIELD(bool, isClosed) = false;
-    FF_METHOD(BajarFicha) { isClosed = true; }
-    FF_METHOD(SubirFicha) { isClosed = false; }
-};
-
-class blink final : public Component {
-    FF_COMPONENT(blink)
-public:
-    FF_FIELD(bool, blinking) = false;
-    FF_METHOD(StartBlink) { blinking = true; }
-    FF_METHOD(StopBlink) { blinking = false; }
-};
-
-class TouchCamera final : public Component {
-    FF_COMPONENT(TouchCamera)
-public:
-    FF_FIELD(bool, locked) = false;
-    FF_METHOD(BloquearCamaraPermanente) { locked = true; }
-    FF_METHOD(DesbloquearCamara) { locked = false; }
-};
 
 /// Game services whose reports wait for the test to complete them.
 class RecordingServices final : public GameServices {
@@ -72,10 +46,7 @@ public:
 
 class ScreenFixture : public GameFixture {
 protected:
-    void SetUp() override {
-        if (!MatchScene().screen) GTEST_SKIP() << "the match scene has no screen panels yet";
-        engine.SetGameServices(&services);
-    }
+    void SetUp() override { engine.SetGameServices(&services); }
     void TearDown() override { engine.SetGameServices(nullptr); }
 
     /// A fresh match scene after its first frame: `players` 1 or 2, the
@@ -88,20 +59,7 @@ protected:
         if (!prefs.HasKey("MUSIC")) prefs.SetInt("MUSIC", 1);
         prefs.SetInt("P1C", 3);
         prefs.SetInt("P2C", 9);
-        engine.onSceneBuilt = [](Engine& e, const std::string&) { AddStandIns(e); };
         Start("room1");
-    }
-
-    static void AddStandIns(Engine& e) {
-        for (const char* board : {"P1Board0", "P1Board1", "P1Board2", "P2Board0", "P2Board1", "P2Board2"})
-            for (int n = 1; n <= kCardCount; ++n)
-                if (Object* card = e.FindPath("//" + std::string(board) + "/fichas/ficha" + std::to_string(n)))
-                    if (!card->GetComponent("fichaMover")) card->AddComponent<fichaMover>();
-        for (int n = 1; n <= kCardCount; ++n)
-            if (Object* cell = e.FindPath("//panelFichas/" + std::to_string(n)))
-                if (!cell->GetComponent("blink")) cell->AddComponent<blink>();
-        if (Camera* camera = e.mainCamera())
-            if (!camera->gameObject()->GetComponent("TouchCamera")) camera->gameObject()->AddComponent<TouchCamera>();
     }
 
     /// Picks `p1` on the choice grid and, in a two-player match, `p2` for
@@ -169,23 +127,23 @@ protected:
         return pic ? static_cast<int>(pic->color.a * 255.0f + 0.5f) : -1;
     }
     bool Marked(int n) { return Up("//panelFichas/" + std::to_string(n) + "/assistant"); }
+    /// Whether cell `n`'s blink runs its fades.
     bool Blinking(int n) {
         Object* cell = engine.FindPath("//panelFichas/" + std::to_string(n));
-        const auto* b = cell ? dynamic_cast<blink*>(cell->GetComponent("blink")) : nullptr;
-        return b && b->blinking;
+        const blink* b = cell ? cell->GetComponent<blink>() : nullptr;
+        return b && b->IsInvoking("ChangeAlpha");
     }
     /// Whether card `n` of the board object named `board` lies down.
     bool LiesOn(const std::string& board, int n) {
         return Lies(engine.FindPath("//" + board + "/fichas/ficha" + std::to_string(n)));
     }
+    /// Folds card `n` of the board object named `board` down, as the match
+    /// would, and runs frames until it lies still.
     void LayDown(const std::string& board, int n) {
-        Object* card = engine.FindPath("//" + board + "/fichas/ficha" + std::to_string(n));
-        if (auto call = card->GetComponent("fichaMover")->FindMethod("BajarFicha")) call();
+        engine.FindPath("//" + board + "/fichas/ficha" + std::to_string(n))->GetComponent<fichaMover>()->BajarFicha();
+        ASSERT_TRUE(CardsAtRest());
     }
-    bool CameraLocked() {
-        const auto* c = dynamic_cast<TouchCamera*>(engine.mainCamera()->gameObject()->GetComponent("TouchCamera"));
-        return c && c->locked;
-    }
+    bool CameraLocked() { return TouchCamera::EstaCamaraBloqueada(); }
     bool MusicMuted() { return engine.FindWithTag("music")->GetComponent<AudioSource>()->mute; }
     /// The host reports the last requested video as watched.
     void VideoWatched() { ADManager::Instance().Video_CallBack(); }
