@@ -2,6 +2,8 @@
 #include "platform/store/MemoryPreferenceStore.hpp"
 #include "platform/store/SqlitePreferenceStore.hpp"
 
+#include "StoreFaults.hpp"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -31,6 +33,9 @@ namespace ff {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FileSizeLimit;
+using testing::HeldLock;
+using testing::WatchedStore;
 using namespace std::string_literals;
 
 // A fresh folder under the system temp folder, removed with its contents.
@@ -708,66 +713,6 @@ TEST(SqlitePreferenceStoreFile, AFolderAtThePathIsRefusedAndLeftAlone) {
 // ---------------------------------------------------------------------------
 // The store the game plays on: progress is kept when the file cannot take it.
 
-// Holds an exclusive lock on a store file, as another program writing to it.
-class HeldLock {
-public:
-    explicit HeldLock(const fs::path& file) {
-        EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    ~HeldLock() { Release(); }
-    HeldLock(const HeldLock&) = delete;
-    HeldLock& operator=(const HeldLock&) = delete;
-
-    void Release() {
-        if (db_ != nullptr) {
-            sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-            sqlite3_close(db_);
-            db_ = nullptr;
-        }
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
-
-// Caps the size of any file this process writes, as a full disk would; the
-// signal a write past the cap raises is ignored so that the write fails.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    }
-    ~FileSizeLimit() { Lift(); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-    void Lift() {
-        if (!lifted_) {
-            ::setrlimit(RLIMIT_FSIZE, &old_);
-            ::signal(SIGXFSZ, oldHandler_);
-            lifted_ = true;
-        }
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-    bool lifted_ = false;
-};
-
-// A store with short waits, whose notices are collected.
-struct WatchedStore {
-    explicit WatchedStore(const fs::path& file) : store(file, {.openBusyTimeoutMs = 20, .playBusyTimeoutMs = 20}) {
-        store.SetNoticeSink([this](const std::string& line) { notices.push_back(line); });
-    }
-    FilePreferenceStore store;
-    std::vector<std::string> notices;
-};
 
 // What a later run finds in the file.
 std::vector<EntryTuple> StoredIn(const fs::path& file) {
