@@ -3,11 +3,13 @@
 #include <variant>
 
 #include "platform/desktop/GlHeaders.hpp"
+#include "platform/render/FrameDamage.hpp"
 
 namespace ff::desktop {
 
 std::unique_ptr<FrameRenderer> FrameRenderer::Create(const FontFiles& fonts, std::string& error, ShaderTarget dialect) {
     std::unique_ptr<FrameRenderer> r(new FrameRenderer(fonts));
+    r->keepFrames_ = dialect == ShaderTarget::Desktop;
     if (!r->scene_.Init(dialect, error) || !r->ui_.Init(dialect, error)) return nullptr;
     if (const GLenum problem = glGetError(); problem != GL_NO_ERROR) {
         error = "OpenGL error " + std::to_string(problem) + " while setting up the renderer";
@@ -43,8 +45,26 @@ bool CoversScreen(const UiDrawList& list) {
 
 void FrameRenderer::Draw() {
     if (!uiListBuilt_ || sceneView_.viewport.x <= 0 || sceneView_.viewport.y <= 0) return;
-    scene_.Render(sceneView_, textures_, CoversScreen(*uiListBuilt_));
-    ui_.Render(*uiListBuilt_, sceneView_.viewport, textures_);
+    const glm::ivec2 viewport = sceneView_.viewport;
+    const bool uiAlone = keepFrames_ && CoversScreen(*uiListBuilt_);
+    const bool kept = uiAlone && kept_.Keep(viewport);
+    if (!uiAlone || !kept_.ready()) {
+        kept_.Forget();
+        scene_.Render(sceneView_, textures_, CoversScreen(*uiListBuilt_));
+        ui_.Render(*uiListBuilt_, viewport, textures_);
+        return;
+    }
+    // The UI's backdrop hides the scene, so the frame is the list alone; where
+    // the list did not change the kept pixels are already right.
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    const Rect damage = kept ? DamagedArea(keptList_, *uiListBuilt_) : Rect{glm::vec2(0.0f), glm::vec2(viewport)};
+    if (damage.max.x > damage.min.x && damage.max.y > damage.min.y) {
+        kept_.Bind();
+        ui_.Render(*uiListBuilt_, viewport, textures_, damage);
+    }
+    kept_.CopyTo(static_cast<unsigned>(target));
+    keptList_ = *uiListBuilt_;
 }
 
 } // namespace ff::desktop

@@ -5,6 +5,7 @@
 #include <glm/vec2.hpp>
 
 #include "platform/desktop/FontSet.hpp"
+#include "platform/desktop/KeptFrame.hpp"
 #include "platform/desktop/SceneRenderer.hpp"
 #include "platform/desktop/TextureCache.hpp"
 #include "platform/desktop/UiRenderer.hpp"
@@ -33,7 +34,9 @@ public:
     /// UI draw list and 3D scene) without drawing it; pictures the UI needs
     /// are loaded. Valid until the next Prepare.
     void Prepare(const Engine& engine, glm::ivec2 viewport, const UiPointer& pointer = {});
-    /// Draws the frame last prepared into the bound framebuffer.
+    /// Draws the frame last prepared into the bound framebuffer. In the
+    /// desktop dialect a frame of the UI alone is drawn over a kept copy of
+    /// the last such frame, only where the two differ, and copied out whole.
     void Draw();
     const UiDrawList& preparedUi() const { return *uiListBuilt_; }
     const SceneView& preparedScene() const { return sceneView_; }
@@ -50,6 +53,11 @@ private:
     UiRenderer ui_;
     const UiDrawList* uiListBuilt_ = nullptr;
     SceneView sceneView_;
+    // OpenGL ES cannot copy into a multisampled framebuffer: there every
+    // frame is drawn whole.
+    bool keepFrames_ = true;
+    KeptFrame kept_;
+    UiDrawList keptList_; // what kept_ holds, while it holds anything
 };
 
 } // namespace ff::desktop

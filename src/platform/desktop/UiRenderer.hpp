@@ -31,8 +31,10 @@ public:
     /// texture; needs a current GL context.
     bool Init(ShaderTarget dialect, std::string& error);
     /// Draws `list` over the bound framebuffer of `viewport` pixels, which
-    /// should be the list's screen size.
-    void Render(const UiDrawList& list, glm::ivec2 viewport, TextureCache& textures);
+    /// should be the list's screen size. With `only`, nothing outside that
+    /// rectangle (screen pixels, y down) is touched.
+    void Render(const UiDrawList& list, glm::ivec2 viewport, TextureCache& textures,
+                const std::optional<Rect>& only = std::nullopt);
 
 private:
     struct Vertex {
