@@ -50,6 +50,21 @@ set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/src/platform/desktop/Stb
                             PROPERTIES COMPILE_OPTIONS "-w")
 
 target_link_libraries(facefold PRIVATE facefold_desktop)
+
+# The distance fields of every character of the game's texts, made once here
+# rather than by the window the first time a screen shows them.
+add_executable(facefold_glyphs tools/glyphs/main.cpp)
+target_link_libraries(facefold_glyphs PRIVATE facefold_desktop facefold_warnings)
+set(FACEFOLD_GLYPH_BAKE ${CMAKE_BINARY_DIR}/assets/glyphs.sdf)
+add_custom_command(
+  OUTPUT ${FACEFOLD_GLYPH_BAKE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/assets
+  COMMAND facefold_glyphs ${FACEFOLD_GLYPH_BAKE} ${CMAKE_CURRENT_SOURCE_DIR}/assets/loc.xml
+          ${CMAKE_CURRENT_SOURCE_DIR}/assets/user_loc.xml
+  DEPENDS facefold_glyphs ${CMAKE_CURRENT_SOURCE_DIR}/assets/loc.xml ${CMAKE_CURRENT_SOURCE_DIR}/assets/user_loc.xml
+  COMMENT "Making the glyph fields of the game's texts into ${FACEFOLD_GLYPH_BAKE}")
+add_custom_target(glyphs ALL DEPENDS ${FACEFOLD_GLYPH_BAKE})
+add_dependencies(facefold glyphs)
 target_compile_definitions(facefold PRIVATE FACEFOLD_HAS_DESKTOP=1)
 
 # Screenshots and benchmarks need an X server; Xvfb gives one without a screen.

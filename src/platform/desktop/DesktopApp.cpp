@@ -10,6 +10,7 @@
 
 #include "platform/ui/Button.hpp"
 #include "platform/scene/Engine.hpp"
+#include "platform/system/Resources.hpp"
 #include "platform/ui/UiLayout.hpp"
 #include "platform/desktop/AudioOutput.hpp"
 #include "platform/desktop/FrameRenderer.hpp"
@@ -57,6 +58,9 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
         std::cerr << "facefold: the renderer could not start (" << why << ")\n";
         return 2;
     }
+    // The glyphs of the game's own texts, made at build time.
+    for (const auto& root : engine.resources().roots())
+        if (renderer->LoadGlyphBake(root / "glyphs.sdf")) break;
 
     using Clock = std::chrono::steady_clock;
     engine.SetUtcAtStart(

@@ -18,6 +18,14 @@ std::unique_ptr<FrameRenderer> FrameRenderer::Create(const FontFiles& fonts, std
     return r;
 }
 
+bool FrameRenderer::LoadGlyphBake(const std::filesystem::path& file) {
+    ui_.UseGlyphBake(nullptr);
+    bake_ = GlyphBake::Load(file, fonts_);
+    if (!bake_ || bake_->size() == 0) return false;
+    ui_.UseGlyphBake(&*bake_);
+    return true;
+}
+
 void FrameRenderer::Render(const Engine& engine, glm::ivec2 viewport, const UiPointer& pointer) {
     if (viewport.x <= 0 || viewport.y <= 0) return;
     Prepare(engine, viewport, pointer);

@@ -1,5 +1,7 @@
 #pragma once
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -26,6 +28,10 @@ public:
     static std::unique_ptr<FrameRenderer> Create(const FontFiles& fonts, std::string& error,
                                                  ShaderTarget dialect = ShaderTarget::Desktop);
 
+    /// Copies the glyph fields of `file` (made at build time, see GlyphBake)
+    /// instead of rendering them, as far as they fit the fonts; whether any do.
+    bool LoadGlyphBake(const std::filesystem::path& file);
+
     /// Draws the engine's current state at `viewport` pixels, which should be
     /// the engine's screen size so that the UI lands where taps are tested.
     void Render(const Engine& engine, glm::ivec2 viewport, const UiPointer& pointer = {});
@@ -46,6 +52,7 @@ private:
     explicit FrameRenderer(const FontFiles& fonts) : fonts_(fonts), styles_(fonts_), uiList_(styles_), ui_(fonts_) {}
 
     FontSet fonts_;
+    std::optional<GlyphBake> bake_;
     FontSetStyles styles_;
     TextureCache textures_;
     SceneRenderer scene_;
