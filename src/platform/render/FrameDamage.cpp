@@ -4,6 +4,8 @@
 #include <cmath>
 #include <variant>
 
+#include <glm/common.hpp>
+
 namespace ff {
 
 namespace {
