@@ -50,6 +50,21 @@ set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/src/platform/desktop/Stb
                             PROPERTIES COMPILE_OPTIONS "-w")
 
 target_link_libraries(facefold PRIVATE facefold_desktop)
+
+# The distance fields of every character of the game's texts, made once here
+# rather than by the window the first time a screen shows them.
+add_executable(facefold_glyphs tools/glyphs/main.cpp)
+target_link_libraries(facefold_glyphs PRIVATE facefold_desktop facefold_warnings)
+set(FACEFOLD_GLYPH_BAKE ${CMAKE_BINARY_DIR}/assets/glyphs.sdf)
+add_custom_command(
+  OUTPUT ${FACEFOLD_GLYPH_BAKE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/assets
+  COMMAND facefold_glyphs ${FACEFOLD_GLYPH_BAKE} ${CMAKE_CURRENT_SOURCE_DIR}/assets/loc.xml
+          ${CMAKE_CURRENT_SOURCE_DIR}/assets/user_loc.xml
+  DEPENDS facefold_glyphs ${CMAKE_CURRENT_SOURCE_DIR}/assets/loc.xml ${CMAKE_CURRENT_SOURCE_DIR}/assets/user_loc.xml
+  COMMENT "Making the glyph fields of the game's texts into ${FACEFOLD_GLYPH_BAKE}")
+add_custom_target(glyphs ALL DEPENDS ${FACEFOLD_GLYPH_BAKE})
+add_dependencies(facefold glyphs)
 target_compile_definitions(facefold PRIVATE FACEFOLD_HAS_DESKTOP=1)
 
 # Screenshots and benchmarks need an X server; Xvfb gives one without a screen.
@@ -64,24 +79,25 @@ if(FACEFOLD_TESTS)
 
   # Parts of the backend that need no display (input, fonts, system language).
   file(GLOB _desktop_test_sources CONFIGURE_DEPENDS ${_desktop_tests_dir}/*_test.cpp)
-  list(FILTER _desktop_test_sources EXCLUDE REGEX "Screenshot_test\\.cpp$")
+  list(FILTER _desktop_test_sources EXCLUDE REGEX "(Screenshot|KeptFrame)_test\\.cpp$")
   add_executable(desktop_tests ${_desktop_test_sources})
   target_link_libraries(desktop_tests PRIVATE facefold_desktop facefold_app GTest::gtest GTest::gtest_main facefold_warnings)
   target_include_directories(desktop_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   gtest_discover_tests(desktop_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 
   # Screenshots of the real game, decoded and checked, under Xvfb.
-  add_executable(screenshot_tests ${_desktop_tests_dir}/Screenshot_test.cpp)
+  add_executable(screenshot_tests ${_desktop_tests_dir}/Screenshot_test.cpp ${_desktop_tests_dir}/KeptFrame_test.cpp)
   target_link_libraries(screenshot_tests PRIVATE facefold_desktop facefold_app GTest::gtest GTest::gtest_main facefold_warnings)
   target_include_directories(screenshot_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_compile_definitions(screenshot_tests PRIVATE FACEFOLD_BIN="$<TARGET_FILE:facefold>"
                                                       FACEFOLD_DESKTOP_TESTS_DIR="${_desktop_tests_dir}")
   add_dependencies(screenshot_tests facefold)
-  foreach(_case Menu Board WebDialect)
+  # A frame drawn over the kept one where it changed, against the whole frame.
+  foreach(_case Menu Board WebDialect DamagedMenuFrame)
     if(FACEFOLD_XVFB_RUN)
       add_test(NAME desktop.screenshot.${_case}
                COMMAND ${FACEFOLD_XVFB_RUN} ${FACEFOLD_XVFB_ARGS}
-                       $<TARGET_FILE:screenshot_tests> --gtest_filter=Screenshot.${_case})
+                       $<TARGET_FILE:screenshot_tests> --gtest_filter=*.${_case})
     else()
       add_test(NAME desktop.screenshot.${_case}
                COMMAND sh -c "echo 'skipped: xvfb-run is missing (apt-get install xvfb xauth)'; exit 77")

@@ -1,7 +1,9 @@
 // The distance fields of a screen's new glyphs: every printable ASCII
 // character in both styles (190 glyphs, more than the menu and the table show
 // together), from a fresh font set, as the atlas makes them; beside the exact
-// distances to every curve that stb_truetype computes.
+// distances to every curve that stb_truetype computes, and beside the fields
+// made at build time copied into the atlas, as the window gets them.
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -11,6 +13,7 @@
 
 #include "platform/desktop/FontSet.hpp"
 #include "platform/desktop/GlyphAtlas.hpp"
+#include "platform/desktop/GlyphBake.hpp"
 
 namespace {
 
@@ -32,6 +35,43 @@ void BM_ScreenOfNewGlyphs(benchmark::State& state) {
                                                                           benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ScreenOfNewGlyphs)->Unit(benchmark::kMillisecond);
+
+// The same screen as the window makes it: the fields made at build time
+// copied into a fresh atlas.
+void BM_ScreenOfNewGlyphsFromTheBake(benchmark::State& state) {
+    const FontSet fonts(FontFiles::SystemDefault());
+    const auto bake = GlyphBake::Load(std::filesystem::path(FACEFOLD_GENERATED_ASSETS_DIR) / "glyphs.sdf", fonts);
+    if (!bake || bake->size() == 0) {
+        state.SkipWithError("no glyph fields were made at build time");
+        return;
+    }
+    int glyphs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        GlyphAtlas atlas(fonts);
+        atlas.UseBake(&*bake);
+        state.ResumeTiming();
+        glyphs = 0;
+        for (const bool bold : {false, true})
+            for (char32_t c = 0x21; c < 0x7f; ++c, ++glyphs) benchmark::DoNotOptimize(atlas.Get(fonts.Find(c, bold)).size);
+    }
+    state.counters["glyphs"] = glyphs;
+    state.counters["us_per_glyph"] = benchmark::Counter(glyphs * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
+                                                                          benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ScreenOfNewGlyphsFromTheBake)->Unit(benchmark::kMillisecond);
+
+// Reading the fields made at build time, once at start.
+void BM_GlyphBakeLoad(benchmark::State& state) {
+    const FontSet fonts(FontFiles::SystemDefault());
+    std::size_t fields = 0;
+    for (auto _ : state) {
+        const auto bake = GlyphBake::Load(std::filesystem::path(FACEFOLD_GENERATED_ASSETS_DIR) / "glyphs.sdf", fonts);
+        fields = bake ? bake->size() : 0;
+    }
+    state.counters["fields"] = static_cast<double>(fields);
+}
+BENCHMARK(BM_GlyphBakeLoad)->Unit(benchmark::kMillisecond);
 
 void BM_ScreenOfNewGlyphsExactDistances(benchmark::State& state) {
     std::vector<unsigned char> data;

@@ -10,6 +10,7 @@
 
 #include "platform/ui/Button.hpp"
 #include "platform/scene/Engine.hpp"
+#include "platform/system/Resources.hpp"
 #include "platform/ui/UiLayout.hpp"
 #include "platform/desktop/AudioOutput.hpp"
 #include "platform/desktop/FrameRenderer.hpp"
@@ -57,6 +58,9 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
         std::cerr << "facefold: the renderer could not start (" << why << ")\n";
         return 2;
     }
+    // The glyphs of the game's own texts, made at build time.
+    for (const auto& root : engine.resources().roots())
+        if (renderer->LoadGlyphBake(root / "glyphs.sdf")) break;
 
     using Clock = std::chrono::steady_clock;
     engine.SetUtcAtStart(
@@ -76,7 +80,9 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
     long long frames = 0;
     const auto frameInterval =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / std::max(kSlowestDisplay, window->refreshRate())));
-    auto last = Clock::now();
+    // As if a frame had just gone by: the first tick runs at once, a frame's
+    // time long, rather than after a frame of waiting with nothing on screen.
+    auto last = Clock::now() - frameInterval;
     double wait = 0.0; // what the last tick allowed: 0 ticks again at the display's rate
     while (!window->closeRequested() && !engine.device().quitRequested()) {
         // A minimised window has no pixels: wait for the system rather than spin.

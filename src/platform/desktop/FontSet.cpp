@@ -96,6 +96,14 @@ int FontSet::fontCount() const {
 
 FontSet::~FontSet() = default;
 
+int FontSet::SlotOf(const std::filesystem::path& file) const {
+    for (std::size_t i = 0; i < fonts_.size(); ++i)
+        if (fonts_[i]->file == file) return static_cast<int>(i);
+    return -1;
+}
+
+const std::filesystem::path& FontSet::FileOf(int slot) const { return fonts_[static_cast<std::size_t>(slot)]->file; }
+
 float FontSet::ScaleOf(const Font& f) const { return stbtt_ScaleForPixelHeight(&f.info, 1.0f); }
 
 GlyphKey FontSet::Find(char32_t cp, bool bold) const {

@@ -54,6 +54,10 @@ public:
     /// How many font files are open so far: each style's first readable one
     /// from the start, a fallback once a character needs it.
     int fontCount() const;
+    /// The slot of `file` among the files to load (opened or not), or -1.
+    int SlotOf(const std::filesystem::path& file) const;
+    /// The file of a slot that Find hands out in a GlyphKey.
+    const std::filesystem::path& FileOf(int slot) const;
     /// The glyph that draws `cp` in the regular or bold list.
     GlyphKey Find(char32_t cp, bool bold) const;
     /// Pen advance of the glyph.

@@ -3,17 +3,27 @@
 #include <variant>
 
 #include "platform/desktop/GlHeaders.hpp"
+#include "platform/render/FrameDamage.hpp"
 
 namespace ff::desktop {
 
 std::unique_ptr<FrameRenderer> FrameRenderer::Create(const FontFiles& fonts, std::string& error, ShaderTarget dialect) {
     std::unique_ptr<FrameRenderer> r(new FrameRenderer(fonts));
+    r->keepFrames_ = dialect == ShaderTarget::Desktop;
     if (!r->scene_.Init(dialect, error) || !r->ui_.Init(dialect, error)) return nullptr;
     if (const GLenum problem = glGetError(); problem != GL_NO_ERROR) {
         error = "OpenGL error " + std::to_string(problem) + " while setting up the renderer";
         return nullptr;
     }
     return r;
+}
+
+bool FrameRenderer::LoadGlyphBake(const std::filesystem::path& file) {
+    ui_.UseGlyphBake(nullptr);
+    bake_ = GlyphBake::Load(file, fonts_);
+    if (!bake_ || bake_->size() == 0) return false;
+    ui_.UseGlyphBake(&*bake_);
+    return true;
 }
 
 void FrameRenderer::Render(const Engine& engine, glm::ivec2 viewport, const UiPointer& pointer) {
@@ -43,8 +53,26 @@ bool CoversScreen(const UiDrawList& list) {
 
 void FrameRenderer::Draw() {
     if (!uiListBuilt_ || sceneView_.viewport.x <= 0 || sceneView_.viewport.y <= 0) return;
-    scene_.Render(sceneView_, textures_, CoversScreen(*uiListBuilt_));
-    ui_.Render(*uiListBuilt_, sceneView_.viewport, textures_);
+    const glm::ivec2 viewport = sceneView_.viewport;
+    const bool uiAlone = keepFrames_ && CoversScreen(*uiListBuilt_);
+    const bool kept = uiAlone && kept_.Keep(viewport);
+    if (!uiAlone || !kept_.ready()) {
+        kept_.Forget();
+        scene_.Render(sceneView_, textures_, CoversScreen(*uiListBuilt_));
+        ui_.Render(*uiListBuilt_, viewport, textures_);
+        return;
+    }
+    // The UI's backdrop hides the scene, so the frame is the list alone; where
+    // the list did not change the kept pixels are already right.
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    const Rect damage = kept ? DamagedArea(keptList_, *uiListBuilt_) : Rect{glm::vec2(0.0f), glm::vec2(viewport)};
+    if (damage.max.x > damage.min.x && damage.max.y > damage.min.y) {
+        kept_.Bind();
+        ui_.Render(*uiListBuilt_, viewport, textures_, damage);
+    }
+    kept_.CopyTo(static_cast<unsigned>(target));
+    keptList_ = *uiListBuilt_;
 }
 
 } // namespace ff::desktop

@@ -1,10 +1,13 @@
 #pragma once
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <glm/vec2.hpp>
 
 #include "platform/desktop/FontSet.hpp"
+#include "platform/desktop/KeptFrame.hpp"
 #include "platform/desktop/SceneRenderer.hpp"
 #include "platform/desktop/TextureCache.hpp"
 #include "platform/desktop/UiRenderer.hpp"
@@ -25,6 +28,10 @@ public:
     static std::unique_ptr<FrameRenderer> Create(const FontFiles& fonts, std::string& error,
                                                  ShaderTarget dialect = ShaderTarget::Desktop);
 
+    /// Copies the glyph fields of `file` (made at build time, see GlyphBake)
+    /// instead of rendering them, as far as they fit the fonts; whether any do.
+    bool LoadGlyphBake(const std::filesystem::path& file);
+
     /// Draws the engine's current state at `viewport` pixels, which should be
     /// the engine's screen size so that the UI lands where taps are tested.
     void Render(const Engine& engine, glm::ivec2 viewport, const UiPointer& pointer = {});
@@ -33,7 +40,9 @@ public:
     /// UI draw list and 3D scene) without drawing it; pictures the UI needs
     /// are loaded. Valid until the next Prepare.
     void Prepare(const Engine& engine, glm::ivec2 viewport, const UiPointer& pointer = {});
-    /// Draws the frame last prepared into the bound framebuffer.
+    /// Draws the frame last prepared into the bound framebuffer. In the
+    /// desktop dialect a frame of the UI alone is drawn over a kept copy of
+    /// the last such frame, only where the two differ, and copied out whole.
     void Draw();
     const UiDrawList& preparedUi() const { return *uiListBuilt_; }
     const SceneView& preparedScene() const { return sceneView_; }
@@ -43,6 +52,7 @@ private:
     explicit FrameRenderer(const FontFiles& fonts) : fonts_(fonts), styles_(fonts_), uiList_(styles_), ui_(fonts_) {}
 
     FontSet fonts_;
+    std::optional<GlyphBake> bake_;
     FontSetStyles styles_;
     TextureCache textures_;
     SceneRenderer scene_;
@@ -50,6 +60,11 @@ private:
     UiRenderer ui_;
     const UiDrawList* uiListBuilt_ = nullptr;
     SceneView sceneView_;
+    // OpenGL ES cannot copy into a multisampled framebuffer: there every
+    // frame is drawn whole.
+    bool keepFrames_ = true;
+    KeptFrame kept_;
+    UiDrawList keptList_; // what kept_ holds, while it holds anything
 };
 
 } // namespace ff::desktop

@@ -24,7 +24,9 @@ const AtlasGlyph& GlyphAtlas::Get(GlyphKey key) {
                              static_cast<std::uint32_t>(key.glyph);
     if (auto it = glyphs_.find(id); it != glyphs_.end()) return it->second;
 
-    const SdfBitmap bitmap = fonts_.RenderSdf(key, kBodyPx);
+    const SdfBitmap* baked = bake_ ? bake_->Find(key) : nullptr;
+    const SdfBitmap rendered = baked ? SdfBitmap{} : fonts_.RenderSdf(key, kBodyPx);
+    const SdfBitmap& bitmap = baked ? *baked : rendered;
     AtlasGlyph placed;
     placed.offset = bitmap.offset;
     if (bitmap.width > 0 && bitmap.height > 0) {

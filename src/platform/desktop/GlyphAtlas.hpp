@@ -6,6 +6,7 @@
 #include <glm/vec2.hpp>
 
 #include "platform/desktop/FontSet.hpp"
+#include "platform/desktop/GlyphBake.hpp"
 
 namespace ff::desktop {
 
@@ -25,8 +26,12 @@ public:
 
     explicit GlyphAtlas(const FontSet& fonts, int side = 2048);
 
-    /// The glyph's place, made now if it is new.
+    /// The glyph's place, made now if it is new: copied from `bake` when it
+    /// holds the glyph, otherwise rendered.
     const AtlasGlyph& Get(GlyphKey key);
+    /// Fields made ahead to copy instead of rendering; `bake` must outlive
+    /// the atlas (or be replaced first). nullptr renders every glyph.
+    void UseBake(const GlyphBake* bake) { bake_ = bake; }
     int side() const { return side_; }
     const std::vector<std::uint8_t>& texels() const { return texels_; }
     /// Changes whenever earlier places become invalid.
@@ -38,6 +43,7 @@ private:
     void Clear();
 
     const FontSet& fonts_;
+    const GlyphBake* bake_ = nullptr;
     int side_;
     std::vector<std::uint8_t> texels_;
     std::unordered_map<std::uint64_t, AtlasGlyph> glyphs_;

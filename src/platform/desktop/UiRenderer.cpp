@@ -209,7 +209,7 @@ void UiRenderer::Rasterise(const UiDrawList& list, TextureCache& textures) {
     clip_.reset();
 }
 
-void UiRenderer::Render(const UiDrawList& list, glm::ivec2 viewport, TextureCache& textures) {
+void UiRenderer::Render(const UiDrawList& list, glm::ivec2 viewport, TextureCache& textures, const std::optional<Rect>& only) {
     viewport_ = viewport;
     const glm::vec2 screen{viewport};
     const int generation = atlas_.generation();
@@ -242,10 +242,29 @@ void UiRenderer::Render(const UiDrawList& list, glm::ivec2 viewport, TextureCach
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
+    // The rectangle to keep to, in GL's bottom-up pixels.
+    glm::ivec4 limit{0, 0, -1, -1};
+    if (only) {
+        const int x0 = static_cast<int>(std::floor(only->min.x)), x1 = static_cast<int>(std::ceil(only->max.x));
+        const int y0 = static_cast<int>(std::floor(only->min.y)), y1 = static_cast<int>(std::ceil(only->max.y));
+        limit = {x0, viewport_.y - y1, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    }
     for (const Batch& b : batches_) {
-        if (b.scissor.z >= 0) {
+        glm::ivec4 scissor = b.scissor;
+        if (limit.z >= 0) {
+            if (scissor.z < 0) {
+                scissor = limit;
+            } else {
+                const int x0 = std::max(scissor.x, limit.x), y0 = std::max(scissor.y, limit.y);
+                const int x1 = std::min(scissor.x + scissor.z, limit.x + limit.z);
+                const int y1 = std::min(scissor.y + scissor.w, limit.y + limit.w);
+                scissor = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+            }
+            if (scissor.z == 0 || scissor.w == 0) continue;
+        }
+        if (scissor.z >= 0) {
             glEnable(GL_SCISSOR_TEST);
-            glScissor(b.scissor.x, b.scissor.y, b.scissor.z, b.scissor.w);
+            glScissor(scissor.x, scissor.y, scissor.z, scissor.w);
         } else {
             glDisable(GL_SCISSOR_TEST);
         }

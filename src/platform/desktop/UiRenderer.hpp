@@ -30,9 +30,14 @@ public:
     /// Makes the program (in the context's shader dialect), buffers and atlas
     /// texture; needs a current GL context.
     bool Init(ShaderTarget dialect, std::string& error);
+    /// Glyph fields made ahead, copied rather than rendered; `bake` must
+    /// outlive the renderer.
+    void UseGlyphBake(const GlyphBake* bake) { atlas_.UseBake(bake); }
     /// Draws `list` over the bound framebuffer of `viewport` pixels, which
-    /// should be the list's screen size.
-    void Render(const UiDrawList& list, glm::ivec2 viewport, TextureCache& textures);
+    /// should be the list's screen size. With `only`, nothing outside that
+    /// rectangle (screen pixels, y down) is touched.
+    void Render(const UiDrawList& list, glm::ivec2 viewport, TextureCache& textures,
+                const std::optional<Rect>& only = std::nullopt);
 
 private:
     struct Vertex {

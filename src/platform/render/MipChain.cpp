@@ -90,4 +90,24 @@ std::optional<std::vector<MipLevel>> ReadMipFile(const std::filesystem::path& fi
     return levels;
 }
 
+std::optional<std::vector<MipLevelView>> ViewMipFile(const std::uint8_t* bytes, std::size_t size) {
+    std::uint32_t header[3] = {0, 0, 0};
+    if (!bytes || size < sizeof kMagic + sizeof header || std::memcmp(bytes, kMagic, sizeof kMagic) != 0) return std::nullopt;
+    std::memcpy(header, bytes + sizeof kMagic, sizeof header);
+    if (header[0] == 0 || header[1] == 0 || header[0] > 16384 || header[1] > 16384 || header[2] == 0 || header[2] > 15)
+        return std::nullopt;
+    std::vector<MipLevelView> levels;
+    std::size_t at = sizeof kMagic + sizeof header;
+    int w = static_cast<int>(header[0]), h = static_cast<int>(header[1]);
+    for (std::uint32_t i = 0; i < header[2]; ++i) {
+        const std::size_t bytesOfLevel = BytesOf(w, h);
+        if (size - at < bytesOfLevel) return std::nullopt;
+        levels.push_back({w, h, bytes + at});
+        at += bytesOfLevel;
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+    return levels;
+}
+
 } // namespace ff

@@ -26,4 +26,16 @@ bool WriteMipFile(const std::filesystem::path& file, const std::vector<MipLevel>
 /// missing, cut short or not one.
 std::optional<std::vector<MipLevel>> ReadMipFile(const std::filesystem::path& file);
 
+/// A level of a chain seen where it lies: `pixels` points into bytes owned
+/// by someone else (a file mapped into memory), RGBA8, rows from the top.
+struct MipLevelView {
+    int width = 0;
+    int height = 0;
+    const std::uint8_t* pixels = nullptr;
+};
+/// The levels of the `size` bytes of a file written by WriteMipFile, in
+/// place (nothing is copied), or nothing when the bytes are cut short or not
+/// one. The views live as long as the bytes.
+std::optional<std::vector<MipLevelView>> ViewMipFile(const std::uint8_t* bytes, std::size_t size);
+
 } // namespace ff

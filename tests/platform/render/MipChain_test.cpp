@@ -2,7 +2,9 @@
 // they are kept in.
 #include <cstdint>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -61,6 +63,21 @@ TEST(MipChain, TheFileKeepsEveryLevelAndRefusesDamage) {
     ASSERT_TRUE(back);
     ASSERT_EQ(back->size(), levels.size());
     for (std::size_t i = 0; i < levels.size(); ++i) EXPECT_EQ((*back)[i].pixels, levels[i].pixels);
+
+    // The same bytes seen in place, as a mapped file is.
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto views = ViewMipFile(bytes.data(), bytes.size());
+    ASSERT_TRUE(views);
+    ASSERT_EQ(views->size(), levels.size());
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        EXPECT_EQ((*views)[i].width, levels[i].width);
+        EXPECT_EQ((*views)[i].height, levels[i].height);
+        EXPECT_TRUE(std::equal(levels[i].pixels.begin(), levels[i].pixels.end(), (*views)[i].pixels)) << "level " << i;
+    }
+    EXPECT_FALSE(ViewMipFile(bytes.data(), bytes.size() - 1)) << "cut short";
+    EXPECT_FALSE(ViewMipFile(bytes.data(), 10)) << "cut inside the header";
+    EXPECT_FALSE(ViewMipFile(nullptr, 0));
 
     const auto size = std::filesystem::file_size(file);
     std::filesystem::resize_file(file, size - 1);

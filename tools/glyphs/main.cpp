@@ -1,0 +1,35 @@
+// Makes the distance fields of every character the game's own texts use, in
+// every language, so that the window copies them instead of rendering them:
+//   facefold_glyphs OUT.sdf TEXTS.xml...
+// Every character of the files counts (their markup is ASCII, which the game
+// needs anyway), and all of printable ASCII besides, for names typed in.
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "platform/desktop/FontSet.hpp"
+#include "platform/desktop/GlyphBake.hpp"
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::cerr << "usage: facefold_glyphs OUT.sdf TEXTS.xml...\n";
+        return 2;
+    }
+    std::string characters;
+    for (char c = 0x21; c < 0x7f; ++c) characters += c;
+    for (int i = 2; i < argc; ++i) {
+        std::ifstream in(argv[i], std::ios::binary);
+        if (!in) {
+            std::cerr << "facefold_glyphs: cannot read " << argv[i] << "\n";
+            return 1;
+        }
+        characters.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const ff::desktop::FontSet fonts(ff::desktop::FontFiles::SystemDefault());
+    if (!ff::desktop::GlyphBake::Write(argv[1], fonts, characters)) {
+        std::cerr << "facefold_glyphs: cannot write " << argv[1] << "\n";
+        return 1;
+    }
+    return 0;
+}
