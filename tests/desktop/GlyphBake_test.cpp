@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -86,6 +87,27 @@ TEST_F(GlyphBakeTest, ADamagedFileIsRefused) {
     EXPECT_FALSE(GlyphBake::Load(file, fonts)) << "cut short";
     std::ofstream(file, std::ios::binary) << "not a glyph file at all";
     EXPECT_FALSE(GlyphBake::Load(file, fonts)) << "not one";
+}
+
+
+TEST_F(GlyphBakeTest, EveryGlyphOfTheGameTextsFitsOneAtlasAtOnce) {
+    // The default atlas holds every glyph the game's own texts can show, in
+    // both styles, without being cleared: a screen never refills it mid-frame.
+    const FontSet fonts(FontFiles::SystemDefault());
+    std::string characters;
+    for (char c = 0x21; c < 0x7f; ++c) characters += c;
+    for (const char* name : {"/loc.xml", "/user_loc.xml"}) {
+        std::ifstream in(std::string(FACEFOLD_ASSETS_DIR) + name, std::ios::binary);
+        characters.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const auto bake = GlyphBake::Load(std::string(FACEFOLD_GENERATED_ASSETS_DIR) + "/glyphs.sdf", fonts);
+    GlyphAtlas atlas(fonts);
+    if (bake) atlas.UseBake(&*bake);
+    for (const char32_t cp : DecodeUtf8(characters)) {
+        if (cp <= U' ') continue;
+        for (const bool bold : {false, true}) atlas.Get(fonts.Find(cp, bold));
+    }
+    EXPECT_EQ(atlas.generation(), 0) << "the atlas was full and had to start again";
 }
 
 } // namespace

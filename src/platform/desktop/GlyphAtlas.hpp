@@ -23,8 +23,11 @@ struct AtlasGlyph {
 class GlyphAtlas {
 public:
     static constexpr float kBodyPx = 44.0f;
+    /// Texels on a side: room for every glyph of the game's own texts in both
+    /// styles (about 400) with space to spare, at a quarter of the memory of 2048.
+    static constexpr int kDefaultSide = 1024;
 
-    explicit GlyphAtlas(const FontSet& fonts, int side = 2048);
+    explicit GlyphAtlas(const FontSet& fonts, int side = kDefaultSide);
 
     /// The glyph's place, made now if it is new: copied from `bake` when it
     /// holds the glyph, otherwise rendered.
