@@ -117,7 +117,8 @@ inline constexpr bool kDeclaresMembers = Access::kDeclares<C>;
 #define FF_READ_ONLY(name, ...)                                                                        \
     FF_MEMBER_INDEX_(name)                                                                             \
     void FfMember(::ff::members::Slot<FfIndex_##name>, ::ff::members::Visitor& v) {                    \
-        if (v.fields) v.fields->AddReadOnly(#name, [this] { return ::ff::field_text::Format(__VA_ARGS__); }); \
+        /* a default capture: the shown value may be a member or a static */                        \
+        if (v.fields) v.fields->AddReadOnly(#name, [&] { return ::ff::field_text::Format(__VA_ARGS__); }); \
     }
 
 /// Declares `void name()`, callable by its name through Invoke and
