@@ -4,6 +4,8 @@
 
 #include "content/GameScenes.hpp"
 #include "platform/scene/Engine.hpp"
+#include "platform/store/PreferenceStore.hpp"
+#include "progress/PrefKeys.hpp"
 
 namespace ff {
 
@@ -24,6 +26,12 @@ std::unique_ptr<LocalGameServices> UseLocalGameServices(Engine& engine, Leaderbo
     return services;
 }
 
-void BootGame(Engine& engine, const std::string& scene) { engine.LoadScene(scene.empty() ? "menu" : scene); }
+void BootGame(Engine& engine, const std::string& scene) {
+    // Going straight to a scene skips the menu, which is what stores the player
+    // count: a store that never saw one plays a one-player match.
+    if (!scene.empty() && scene != "menu" && engine.prefs().GetInt(pref_keys::kPlayers) < 1)
+        engine.prefs().SetInt(pref_keys::kPlayers, 1);
+    engine.LoadScene(scene.empty() ? "menu" : scene);
+}
 
 } // namespace ff
