@@ -100,8 +100,6 @@ void ADManager::Awake() {
     if (gameObject()->parent() == nullptr) engine().DontDestroyOnLoad(gameObject());
 }
 
-void ADManager::Start() {}
-
 void ADManager::OnDestroy() {
     if (instance_ != this) return;
     // The manager goes only with its engine: the next one starts from nothing.

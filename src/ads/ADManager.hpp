@@ -56,11 +56,9 @@ public:
     FF_METHOD(Video_CallBack);
 
     /// Registers the manager when none is, listens to the host, and keeps its
-    /// object across scene loads.
+    /// object across scene loads. Nothing later empties the callbacks: the
+    /// video whose request created the manager pays like any other.
     void Awake() override;
-    /// The start step keeps the callbacks already registered, so the video
-    /// that created the manager pays like any other.
-    void Start() override;
     void OnDestroy() override;
 
     /// The placement requested last (driver: 0 to 7).
