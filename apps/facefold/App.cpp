@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "content/GameScenes.hpp"
+#include "platform/host/DemoHost.hpp"
+#include "platform/host/ScriptHost.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/PreferenceStore.hpp"
 #include "progress/PrefKeys.hpp"
@@ -24,6 +26,13 @@ std::unique_ptr<LocalGameServices> UseLocalGameServices(Engine& engine, Leaderbo
     auto services = std::make_unique<LocalGameServices>(engine, store);
     engine.SetGameServices(services.get());
     return services;
+}
+
+std::unique_ptr<HostActivity> MakeHost(const std::string& kind, Engine& engine) {
+    if (kind == "none") return std::make_unique<NoHostActivity>();
+    if (kind == "demo") return std::make_unique<DemoHost>(DemoHostSettings::Load(engine.resources()));
+    if (kind == "script") return std::make_unique<ScriptHost>();
+    return nullptr;
 }
 
 void BootGame(Engine& engine, const std::string& scene) {

@@ -17,6 +17,7 @@
 #include "platform/text/DateTimeText.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/host/ScriptHost.hpp"
 #include "platform/services/LocalGameServices.hpp"
 #include "platform/store/MemoryLeaderboardStore.hpp"
 #include "platform/store/PreferenceStore.hpp"
@@ -127,6 +128,8 @@ struct ScriptDriver::State {
     PreferenceStore& store;
     std::ostream& out;
     std::ostream& err;
+    // Before the engine, so that the engine never holds a host that is gone.
+    std::unique_ptr<HostActivity> host = std::make_unique<ScriptHost>();
     Engine engine;
     MemoryLeaderboardStore runBoards;
     // After the engine: it stops being the engine's services before the engine goes.
@@ -144,6 +147,7 @@ struct ScriptDriver::State {
     State(PreferenceStore& s, std::ostream& o, std::ostream& e, LeaderboardStore* boards)
         : store(s), out(o), err(e) {
         engine.SetPrefs(&store);
+        engine.SetHostActivity(host.get());
         services = UseLocalGameServices(engine, boards ? *boards : runBoards);
         ConfigureHeadless(engine);
         engine.log().SetSink([this](const std::string& line) { err << line << '\n' << std::flush; });
@@ -158,6 +162,26 @@ struct ScriptDriver::State {
             }
             pendingSets.clear();
         };
+    }
+
+    ScriptHost& NeedScriptHost(const std::string& command) {
+        auto* script = dynamic_cast<ScriptHost*>(host.get());
+        if (!script) throw Failure{2, command + " needs the script host (--host script)"};
+        return *script;
+    }
+
+    // The host calls received, for a failure message: "TipVideo, SetEmail(mail, setEmail, -1)".
+    std::string HostCalls() {
+        std::string list;
+        for (const auto& call : NeedScriptHost("expect host-called").calls()) {
+            if (!list.empty()) list += ", ";
+            list += call.method;
+            if (call.args.empty()) continue;
+            list += '(';
+            for (std::size_t i = 0; i < call.args.size(); ++i) list += (i ? ", " : "") + call.args[i];
+            list += ')';
+        }
+        return list.empty() ? "no host call at all" : "only " + list;
     }
 
     Object& Need(const std::string& path) {
@@ -238,6 +262,12 @@ struct ScriptDriver::State {
 ScriptDriver::ScriptDriver(PreferenceStore& store, std::ostream& out, std::ostream& err, LeaderboardStore* leaderboards)
     : state_(std::make_unique<State>(store, out, err, leaderboards)) {}
 ScriptDriver::~ScriptDriver() = default;
+
+void ScriptDriver::UseHost(std::unique_ptr<HostActivity> host) {
+    if (!host) host = std::make_unique<NoHostActivity>();
+    state_->engine.SetHostActivity(host.get());
+    state_->host = std::move(host);
+}
 
 Engine& ScriptDriver::engine() { return state_->engine; }
 
@@ -427,6 +457,20 @@ int ScriptDriver::RunLine(const std::string& line, int lineNumber) {
             } else if (what == "log") {
                 need(2, 2, "expect log \"SUBSTRING\"");
                 if (!e.log().Contains(Unquote(w[2]))) expectFail("a log line containing", Quote(Unquote(w[2])), "none");
+            } else if (what == "host-called") {
+                if (w.size() < 3) throw Failure{2, "usage: expect host-called METHOD [ARGS]"};
+                const ScriptHost& host = s.NeedScriptHost("expect host-called");
+                std::vector<std::string> args;
+                for (std::size_t i = 3; i < w.size(); ++i) args.push_back(Unquote(w[i]));
+                const std::string method = Unquote(w[2]);
+                bool called = false;
+                for (const auto& call : host.calls())
+                    called = called || (call.method == method && (args.empty() || call.args == args));
+                if (!called) {
+                    std::string wanted = method;
+                    for (const auto& a : args) wanted += " " + Quote(a);
+                    expectFail("a host call", wanted, s.HostCalls());
+                }
             } else if (what == "field") {
                 need(5, 5, "expect field PATH COMPONENT FIELD VALUE");
                 const std::string found = s.GetField(w[2], w[3], w[4]);
@@ -473,6 +517,22 @@ int ScriptDriver::RunLine(const std::string& line, int lineNumber) {
             const std::function<void()> method = s.NeedComponent(w[1], w[2]).FindMethod(w[3]);
             if (!method) throw Failure{2, w[2] + " has no method " + w[3]};
             method();
+        } else if (cmd == "host-answer") {
+            need(2, 2, "host-answer METHOD VALUE");
+            s.NeedScriptHost(cmd).SetAnswer(Unquote(w[1]), Unquote(w[2]));
+        } else if (cmd == "host-video") {
+            need(1, 1, "host-video watched|closed");
+            if (w[1] != "watched" && w[1] != "closed") throw Failure{2, "usage: host-video watched|closed"};
+            needStarted();
+            if (!s.NeedScriptHost(cmd).FinishVideo(e, w[1] == "watched"))
+                throw Failure{1, "host-video " + w[1] + ": no reward video is playing (" + s.HostCalls() + ")"};
+            s.Frames(1); // the host's report arrives with the next frame
+        } else if (cmd == "host-send") {
+            need(2, 3, "host-send OBJECT METHOD [VALUE]");
+            needStarted();
+            s.NeedScriptHost(cmd);
+            e.host().Send({Unquote(w[1]), Unquote(w[2]), w.size() > 3 ? Unquote(w[3]) : std::string()});
+            s.Frames(1);
         } else if (cmd == "echo") {
             const auto at = line.find("echo") + 4;
             const auto text = line.find_first_not_of(" \t", at);

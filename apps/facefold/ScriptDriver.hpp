@@ -8,6 +8,7 @@
 namespace ff {
 
 class Engine;
+class HostActivity;
 class LeaderboardStore;
 class PreferenceStore;
 
@@ -39,6 +40,9 @@ public:
     int RunLine(const std::string& line, int lineNumber);
 
     Engine& engine();
+    /// Replaces the host (the script host unless set; nullptr: none). The
+    /// host commands need the script host.
+    void UseHost(std::unique_ptr<HostActivity> host);
 
 private:
     struct State;

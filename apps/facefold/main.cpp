@@ -21,10 +21,11 @@
 namespace {
 
 void PrintUsage(std::ostream& out) {
-    out << "usage: facefold [--prefs PATH] [--scene NAME] [--frames N]\n"
-           "       facefold --script FILE|- [--prefs PATH] [--screenshot OUT.png]\n"
+    out << "usage: facefold [--prefs PATH] [--scene NAME] [--frames N] [--host none|demo|script]\n"
+           "       facefold --script FILE|- [--prefs PATH] [--screenshot OUT.png] [--host none|demo|script]\n"
            "  with no --script the game opens a window; --script runs a script headless,\n"
-           "  and --screenshot then draws its last frame at 1920x1080 into OUT.png\n";
+           "  and --screenshot then draws its last frame at 1920x1080 into OUT.png;\n"
+           "  --host picks the app's host (the window's is demo, the script's is script)\n";
 }
 
 int Usage() {
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     std::string prefsPath;
     std::string screenshot;
     std::string scene;
+    std::string hostKind;
     long long frames = 0;
     bool haveScript = false;
     for (int i = 1; i < argc; ++i) {
@@ -56,6 +58,12 @@ int main(int argc, char** argv) {
             prefsPath = argv[++i];
         } else if (arg == "--screenshot" && i + 1 < argc) {
             screenshot = argv[++i];
+        } else if (arg == "--host" && i + 1 < argc) {
+            hostKind = argv[++i];
+            if (hostKind != "none" && hostKind != "demo" && hostKind != "script") {
+                std::cerr << "facefold: --host is none, demo or script, not " << hostKind << '\n';
+                return Usage();
+            }
         } else if (arg == "--scene" && i + 1 < argc) {
             scene = argv[++i];
         } else if (arg == "--frames" && i + 1 < argc) {
@@ -109,18 +117,23 @@ int main(int argc, char** argv) {
         engine.SetPrefs(store.get());
         const auto services = ff::UseLocalGameServices(engine, *fileStore);
         ff::ConfigureHeadless(engine);
+        const auto host = ff::MakeHost(hostKind.empty() ? "demo" : hostKind, engine);
+        engine.SetHostActivity(host.get());
         if (!scene.empty() && !engine.HasScene(scene)) {
             std::cerr << "facefold: no scene named " << scene << '\n';
             return 2;
         }
         engine.log().SetSink([](const std::string& line) { std::cerr << line << '\n'; });
         tellPlayer(engine);
-        return ff::desktop::PlayInWindow(engine, {[&scene](ff::Engine& e) { ff::BootGame(e, scene); }, frames});
+        const int code = ff::desktop::PlayInWindow(engine, {[&scene](ff::Engine& e) { ff::BootGame(e, scene); }, frames});
+        engine.SetHostActivity(nullptr); // the host goes before the engine
+        return code;
     }
 #endif
 
     ff::ScriptDriver driver(*store, std::cout, std::cerr, fileStore);
     tellPlayer(driver.engine());
+    if (!hostKind.empty() && hostKind != "script") driver.UseHost(ff::MakeHost(hostKind, driver.engine()));
     const int code = driver.RunFile(script);
 #ifdef FACEFOLD_HAS_DESKTOP
     if (!screenshot.empty()) {

@@ -1,5 +1,8 @@
 #include "ads/ADManager.hpp"
 
+#include <memory>
+
+#include "platform/host/HostActivity.hpp"
 #include "platform/scene/Engine.hpp"
 
 namespace ff {
@@ -9,62 +12,101 @@ namespace {
 constexpr const char* kNames[] = {"None", "FreeCoinVideo", "TipVideo", "DetailAD",
                                   "RecordAD", "SettingAD", "StartAD", "AskingAD"};
 
-ADManager* Registered(Engine& engine) {
-    for (Object* root : engine.Roots())
-        if (root->name() == "ADManager")
-            if (auto* manager = root->GetComponent<ADManager>(); manager && !root->destroyed()) return manager;
-    return nullptr;
+// Owned here, so that the map outlives every scene and dies with the program.
+std::unique_ptr<std::map<ADName, ADManager::CallBack>>& Map() {
+    static std::unique_ptr<std::map<ADName, ADManager::CallBack>> map;
+    return map;
+}
+
+ADManager* FindPlaced(Engine& engine) {
+    ADManager* found = nullptr;
+    engine.ForEachObject([&found](Object& o) {
+        if (found || o.destroyed()) return;
+        found = o.GetComponent<ADManager>();
+    });
+    return found;
 }
 
 } // namespace
+
+ADManager* ADManager::instance_ = nullptr;
+ADName ADManager::currentAD_ = ADName::None;
+ADName ADManager::lastReward_ = ADName::None;
+std::map<ADName, ADManager::CallBack>* ADManager::callBacks_ = nullptr;
 
 const char* ADNameText(ADName name) {
     const auto i = static_cast<std::size_t>(name);
     return i < std::size(kNames) ? kNames[i] : "None";
 }
 
+bool IsRewardPlacement(ADName name) { return name == ADName::FreeCoinVideo || name == ADName::TipVideo; }
+
 ADManager& ADManager::Instance() {
-    Engine& engine = Engine::Current();
-    if (ADManager* manager = Registered(engine)) return *manager;
-    return *engine.CreateObject("ADManager")->AddComponent<ADManager>();
+    if (instance_) return *instance_;
+    if (ADManager* placed = FindPlaced(Engine::Current())) {
+        instance_ = placed;
+        return *placed;
+    }
+    CreateInstance();
+    return *instance_;
 }
 
-ADName ADManager::CurrentAD() {
-    ADManager* manager = Registered(Engine::Current());
-    return manager ? manager->currentAD : ADName::None;
+void ADManager::CreateInstance() {
+    ADManager* manager = Engine::Current().CreateObject("ADManager")->AddComponent<ADManager>();
+    instance_ = manager; // also when another manager was registered before
+    InitCallBacks();
 }
+
+void ADManager::InitCallBacks() {
+    auto map = std::make_unique<std::map<ADName, CallBack>>();
+    for (std::size_t i = 0; i < std::size(kNames); ++i) (*map)[static_cast<ADName>(i)] = {};
+    Map() = std::move(map);
+    callBacks_ = Map().get();
+}
+
+std::map<ADName, ADManager::CallBack>& ADManager::CallBackDictionary() {
+    if (!callBacks_) InitCallBacks();
+    return *callBacks_;
+}
+
+ADName ADManager::CurrentAD() { return currentAD_; }
 
 void ADManager::ShowAD(ADName adName, CallBack callBack) {
     if (adName == ADName::None) return;
-    ADManager& manager = Instance();
-    manager.currentAD = adName;
+    if (!instance_) CreateInstance();
+    currentAD_ = adName;
+    if (IsRewardPlacement(adName)) lastReward_ = adName;
     SetCallBack(adName, std::move(callBack));
     ShowAD(ADNameText(adName));
 }
 
-void ADManager::ShowAD(const std::string& name) {
-    // No host activity is attached yet: the request is noted for developers and dropped.
-    Engine::Current().log().Write("host: " + name);
-}
+void ADManager::ShowAD(const std::string& name) { Host::Call(name); }
 
-void ADManager::SetCallBack(ADName adName, CallBack callBack) {
-    const auto i = static_cast<std::size_t>(adName);
-    if (i < kPlacements) Instance().callBacks_[i] = std::move(callBack);
-}
+void ADManager::SetCallBack(ADName adName, CallBack callBack) { CallBackDictionary()[adName] = std::move(callBack); }
 
 void ADManager::Video_CallBack() {
-    const auto i = static_cast<std::size_t>(currentAD);
-    if (i < kPlacements && callBacks_[i]) {
-        CallBack reward = callBacks_[i]; // a reward may request another placement
-        reward();
-    }
+    if (!IsRewardPlacement(lastReward_)) return;
+    const auto found = CallBackDictionary().find(lastReward_);
+    if (found == CallBackDictionary().end() || !found->second) return;
+    CallBack reward = found->second; // a reward may request another placement
+    reward();
 }
 
 void ADManager::Awake() {
-    // The host finds the manager by this name, whatever object it was placed on.
+    if (!instance_) instance_ = this;
+    RegisterReceiver(*this, "Video_CallBack", [this](const std::string&) { Video_CallBack(); });
+    // Kept from its first moment: a request made just before a scene load
+    // must find the same manager, under the name the host addresses, after it.
     if (gameObject()->parent() == nullptr) engine().DontDestroyOnLoad(gameObject());
 }
 
-void ADManager::OnDestroy() { callBacks_ = {}; }
+void ADManager::OnDestroy() {
+    if (instance_ != this) return;
+    // The manager goes only with its engine: the next one starts from nothing.
+    instance_ = nullptr;
+    currentAD_ = lastReward_ = ADName::None;
+    Map().reset();
+    callBacks_ = nullptr;
+}
 
 } // namespace ff

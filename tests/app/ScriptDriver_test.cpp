@@ -10,6 +10,8 @@
 #include <streambuf>
 #include <string>
 
+#include "platform/host/HostActivity.hpp"
+#include "platform/scene/Component.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/services/GameServices.hpp"
 #include "platform/store/FilePreferenceStore.hpp"
@@ -167,6 +169,62 @@ TEST(ScriptDriverLeaderboards, OnAStoreFileTheReportsAreKeptInTheFile) {
     ASSERT_TRUE(reopened.FindLeaderboard("total_wins"));
     EXPECT_EQ(reopened.FindLeaderboard("total_wins")->latest, 2);
     fs::remove_all(dir);
+}
+
+// The host commands, each line run on a fresh driver after the menu started.
+TEST(ScriptDriverHost, HostCommandsAndTheirFailures) {
+    const struct {
+        const char* script;
+        int code;
+        const char* err; // part of the error output, or "" for none
+    } cases[] = {
+        {"host-video watched", 1, "host-video watched: no reward video is playing (no host call at all)"},
+        {"host-video seen", 2, "usage: host-video watched|closed"},
+        {"host-send", 2, "usage: host-send OBJECT METHOD [VALUE]"},
+        {"host-answer SetEmail", 2, "usage: host-answer METHOD VALUE"},
+        {"expect host-called", 2, "usage: expect host-called METHOD [ARGS]"},
+        {"expect host-called TipVideo", 1, "expected a host call TipVideo, found no host call at all"},
+        {"call //ADManager ADManager Video_CallBack", 1, "no object at //ADManager"},
+        {"host-send nobody setEmail x", 0, "host: dropped setEmail for nobody: no such object"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        Driver d;
+        std::istringstream in(std::string("start\n") + c.script + "\n");
+        EXPECT_EQ(d.driver.Run(in), c.code);
+        EXPECT_NE(d.err.str().find(c.err), std::string::npos) << d.err.str();
+    }
+}
+
+// A publisher element's stand-in: keeps the host's answer.
+class Mail final : public Component {
+    FF_COMPONENT(Mail)
+public:
+    std::string value;
+    void Awake() override {
+        RegisterReceiver(*this, "setEmail", [this](const std::string& v) { value = v; });
+    }
+};
+
+// The script host answers a publisher question with the script's value, and
+// reports the last reward video watched; expect host-called matches the
+// arguments when it is given them.
+TEST(ScriptDriverHost, AnswersComeBackAndCallsAreMatchedWithTheirArguments) {
+    Driver d;
+    std::istringstream boot("host-answer SetEmail \"help desk\"\nstart\n");
+    ASSERT_EQ(d.driver.Run(boot), 0);
+    Engine& e = d.driver.engine();
+    Object* mail = e.CreateObject("mail");
+    auto* listener = mail->AddComponent<Mail>();
+    Host::Call("SetEmail", {"mail", "setEmail", "-1"});
+    std::istringstream in("wait 0.02\n"
+                          "expect host-called SetEmail\n"
+                          "expect host-called SetEmail mail setEmail \"-1\"\n");
+    EXPECT_EQ(d.driver.Run(in), 0) << d.err.str();
+    EXPECT_EQ(listener->value, "help desk");
+    std::istringstream wrong("expect host-called SetEmail mail setEmail 0\n");
+    EXPECT_EQ(d.driver.Run(wrong), 1);
+    EXPECT_NE(d.err.str().find("found only SetEmail(mail, setEmail, -1)"), std::string::npos) << d.err.str();
 }
 
 } // namespace

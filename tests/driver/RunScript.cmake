@@ -3,10 +3,12 @@
 #   # exit: N            the expected exit code (0 when absent)
 #   # stdout: TEXT       TEXT must appear in standard output
 #   # stderr: TEXT       TEXT must appear in standard error
+#   # host: NAME         runs with --host NAME (the script host when absent)
 file(STRINGS "${SCRIPT}" lines)
 set(expected_exit 0)
 set(want_out "")
 set(want_err "")
+set(host script)
 foreach(line IN LISTS lines)
   if(line MATCHES "^# exit: ([0-9]+)")
     set(expected_exit "${CMAKE_MATCH_1}")
@@ -14,9 +16,11 @@ foreach(line IN LISTS lines)
     list(APPEND want_out "${CMAKE_MATCH_1}")
   elseif(line MATCHES "^# stderr: (.*)$")
     list(APPEND want_err "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^# host: ([a-z]+)")
+    set(host "${CMAKE_MATCH_1}")
   endif()
 endforeach()
-execute_process(COMMAND "${FACEFOLD}" --script "${SCRIPT}"
+execute_process(COMMAND "${FACEFOLD}" --script "${SCRIPT}" --host "${host}"
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT code STREQUAL expected_exit)
   message(FATAL_ERROR "exit ${code}, expected ${expected_exit}\n--- stdout\n${out}\n--- stderr\n${err}")

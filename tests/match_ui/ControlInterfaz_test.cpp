@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ScreenFixture.hpp"
+#include "platform/host/ScriptHost.hpp"
 #include "localization/Diccionario.hpp"
 #include "localization/Localizator.hpp"
 #include "menu/options.hpp"
@@ -298,6 +299,12 @@ TEST_F(ScreenTest, TheCoinSideIsChosenOnceAndThrowsTheCoin) {
 }
 
 TEST_F(ScreenTest, AdPlacementsFollowTheToggles) {
+    ScriptHost host;
+    engine.SetHostActivity(&host);
+    const struct Unset {
+        Engine& e;
+        ~Unset() { e.SetHostActivity(nullptr); }
+    } unset{engine};
     StartMatch(1);
     ChooseAndPlay(3, 10);
     const struct {
@@ -311,18 +318,18 @@ TEST_F(ScreenTest, AdPlacementsFollowTheToggles) {
         SCOPED_TRACE(c.tap);
         // Closing the categories by their own toggle leaves no panel up.
         if (!Up("//panelJuego") && !Up("//panelPreguntas") && !Up("//panelFichas") && !Up("//panelHistorial")) Ui().ChangeVisibilityPanelJuego();
-        const std::size_t before = engine.log().Lines().size();
+        const std::size_t before = host.calls().size();
         ASSERT_TRUE(Tap(c.tap));
-        ASSERT_GT(engine.log().Lines().size(), before);
-        EXPECT_EQ(engine.log().Lines().back(), std::string("host: ") + c.host);
+        ASSERT_GT(host.calls().size(), before);
+        EXPECT_EQ(host.calls().back().method, c.host);
     }
     // On the computer's turn the categories stay shut and request nothing.
     ASSERT_TRUE(Tap("//panelOptions/ventana/resume"));
     Match().turnoDe = 2;
-    const std::size_t before = engine.log().Lines().size();
+    const std::size_t before = host.calls().size();
     Ui().ChangeVisibilityPanelPreguntas();
     EXPECT_FALSE(Up("//panelPreguntas"));
-    EXPECT_EQ(engine.log().Lines().size(), before);
+    EXPECT_EQ(host.calls().size(), before);
 }
 
 } // namespace

@@ -355,6 +355,8 @@ void Engine::Tick(double dt) {
     if (dt < 0.0) dt = 0.0;
     // Requests made between frames count as made at the end of the last one.
     FlushDestroyed();
+    // The host's messages arrive between frames, never inside one.
+    host_.DeliverQueued();
     {
         // The frame ends here also when something in it throws.
         struct Frame {

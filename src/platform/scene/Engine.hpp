@@ -21,6 +21,7 @@
 #include "platform/schedule/Scheduler.hpp"
 #include "platform/schedule/Time.hpp"
 #include "platform/services/GameServices.hpp"
+#include "platform/host/HostActivity.hpp"
 #include "platform/ui/UiInput.hpp"
 
 namespace ff {
@@ -151,6 +152,11 @@ public:
     GameServices& gameServices() const { return services_ ? *services_ : noServices_; }
     /// Borrows `services` (nullptr goes back to none); it must outlive the engine's use of it.
     void SetGameServices(GameServices* services) { services_ = services; }
+    /// The bridge to the app's host: its calls, and the messages it sends,
+    /// delivered at the start of the next frame. The host is none until set.
+    HostBridge& host() { return host_; }
+    /// Borrows `host` (nullptr goes back to none); it must outlive the engine's use of it.
+    void SetHostActivity(HostActivity* host) { host_.SetActivity(host); }
     /// The touches on the UI: which button each held touch pressed.
     const ui::TouchRouter& touches() const { return touches_; }
 
@@ -186,6 +192,7 @@ private:
     PreferenceStore* prefs_ = nullptr;
     GameServices* services_ = nullptr;
     mutable NoGameServices noServices_;
+    HostBridge host_{*this};
 
     ObjectRegistry registry_; // before the roots: every object leaves it as it goes
     std::map<std::string, SceneBuilder> scenes_;

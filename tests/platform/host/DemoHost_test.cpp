@@ -1,0 +1,171 @@
+// The demo host: a reward video a player can watch or close, the publisher
+// answers from its settings, local pages, and the clear-data confirmation.
+#include "platform/host/DemoHost.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/scene/Engine.hpp"
+#include "platform/store/MemoryPreferenceStore.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Label.hpp"
+
+namespace ff {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+// Stands where the game's ad manager stands and notes every report.
+class Reports final : public Component {
+    FF_COMPONENT(Reports)
+public:
+    std::vector<std::string> received;
+    void Awake() override {
+        RegisterReceiver(*this, "Video_CallBack", [this](const std::string&) { received.push_back("Video_CallBack"); });
+        RegisterReceiver(*this, "setEmail", [this](const std::string& v) { received.push_back("setEmail " + v); });
+    }
+};
+
+class DemoHostTest : public ::testing::Test {
+protected:
+    DemoHostTest() {
+        engine.SetPrefs(&store);
+        engine.SetHostActivity(&host);
+        engine.RegisterScene("a", [](Engine& e) {
+            e.CreateObject("ADManager")->AddComponent<Reports>();
+            e.CreateObject("thing");
+        });
+        engine.LoadScene("a");
+        engine.DontDestroyOnLoad(engine.Find("ADManager"));
+        engine.RegisterScene("a", [](Engine& e) { e.CreateObject("thing"); });
+        engine.Tick(kFrame);
+    }
+    ~DemoHostTest() override { engine.SetHostActivity(nullptr); }
+
+    const std::vector<std::string>& received() { return engine.Find("ADManager")->GetComponent<Reports>()->received; }
+    void Seconds(double s) {
+        for (long i = 0; i < std::lround(s / kFrame); ++i) engine.Tick(kFrame);
+    }
+    std::string Countdown() { return engine.Find("countdown")->GetComponent<Label>()->text; }
+
+    MemoryPreferenceStore store;
+    DemoHost host{[] {
+        DemoHostSettings s;
+        s.videoSeconds = 3.0;
+        return s;
+    }()};
+    Engine engine;
+};
+
+TEST_F(DemoHostTest, AVideoReportsWatchedOnlyWhenItsCountdownRanOut) {
+    engine.host().Call("FreeCoinVideo");
+    Object* video = engine.Find(DemoHost::kVideoObject);
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->GetComponent<Canvas>()->sortOrder, DemoHost::kSortOrder);
+    EXPECT_EQ(Countdown(), "3");
+    engine.host().Call("TipVideo"); // one video at a time
+    Seconds(1.1);
+    EXPECT_EQ(Countdown(), "2");
+    engine.SetTimeScale(0.0); // a paused game does not stop the video
+    Seconds(1.8);
+    EXPECT_TRUE(received().empty());
+    engine.LoadScene("a"); // nor does a scene load
+    Seconds(0.2);
+    EXPECT_EQ(received(), std::vector<std::string>{"Video_CallBack"});
+    EXPECT_EQ(engine.Find(DemoHost::kVideoObject), nullptr);
+    Seconds(5.0);
+    EXPECT_EQ(received().size(), 1u) << "one video, one report";
+}
+
+TEST_F(DemoHostTest, AClosedVideoReportsNothing) {
+    engine.host().Call("TipVideo");
+    Seconds(2.0);
+    engine.Find(DemoHost::kVideoObject)->FindChild("close")->GetComponent<Button>()->Click();
+    Seconds(5.0);
+    EXPECT_TRUE(received().empty());
+    EXPECT_EQ(engine.Find(DemoHost::kVideoObject), nullptr);
+}
+
+TEST_F(DemoHostTest, PlainPlacementsShowNothing) {
+    for (const char* plain : {"DetailAD", "RecordAD", "SettingAD", "StartAD", "AskingAD", "NoSuchMethod"})
+        engine.host().Call(plain);
+    Seconds(1.0);
+    EXPECT_EQ(engine.Roots().size(), 2u);
+    EXPECT_TRUE(received().empty());
+}
+
+TEST_F(DemoHostTest, PublisherQuestionsGetTheSettingsAnswers) {
+    engine.host().Call("SetEmail", {"ADManager", "setEmail", "-1"});
+    engine.host().Call("SetEmail", {"ADManager"}); // malformed: no answer method
+    engine.Tick(kFrame);
+    EXPECT_EQ(received(), std::vector<std::string>{"setEmail support"});
+}
+
+TEST(DemoHostSettings, AFileOverridesWhatItNamesAndKeepsTheRest) {
+    const struct {
+        const char* xml;
+        double seconds;
+        const char* email;
+        const char* moreGame;
+        const char* policyPage;
+    } cases[] = {
+        {"", 5.0, "support", "1", "host/policy.html"},
+        {"<host", 5.0, "support", "1", "host/policy.html"},
+        {"<host videoSeconds=\"2\"><answer method=\"SetMoreGame\">-1</answer></host>", 2.0, "support", "-1", "host/policy.html"},
+        {"<host videoSeconds=\"soon\"><answer method=\"SetEmail\">help</answer><page method=\"Policy\">p.html</page></host>",
+         5.0, "help", "1", "p.html"},
+        {"<host videoSeconds=\"-4\"/>", 5.0, "support", "1", "host/policy.html"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml);
+        const DemoHostSettings s = DemoHostSettings::Parse(c.xml);
+        EXPECT_DOUBLE_EQ(s.videoSeconds, c.seconds);
+        EXPECT_EQ(*s.AnswerFor("SetEmail"), c.email);
+        EXPECT_EQ(*s.AnswerFor("SetMoreGame"), c.moreGame);
+        EXPECT_EQ(*s.PageFor("Policy"), c.policyPage);
+    }
+    Resources none;
+    EXPECT_EQ(*DemoHostSettings::Load(none).AnswerFor("SetPolicy"), "1") << "no file: the defaults";
+}
+
+TEST_F(DemoHostTest, PagesOpenAsLocalFilesThroughTheDevice) {
+    const auto folder = std::filesystem::temp_directory_path() / ("facefold-host-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(folder / "host");
+    std::ofstream(folder / "host" / "policy.html") << "<p>policy</p>";
+    engine.resources().SetRoot(folder);
+    std::vector<std::string> opened;
+    engine.device().SetUrlHandler([&](const std::string& url) { opened.push_back(url); });
+    engine.host().Call("Policy");
+    engine.host().Call("MoreGame"); // not shipped in this folder
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], "file://" + (folder / "host" / "policy.html").generic_string());
+    EXPECT_TRUE(engine.log().Contains("host: no page host/moregames.html"));
+    engine.device().SetUrlHandler(nullptr);
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(DemoHostTest, ClearingTheDataWaitsForTheConfirmation) {
+    store.SetInt("COINS", 40);
+    store.SetString("LANGUAGE", "ES");
+    engine.host().Call("CleanPackageData");
+    engine.Find(DemoHost::kConfirmObject)->FindChild("No")->GetComponent<Button>()->Click();
+    engine.Tick(kFrame);
+    EXPECT_EQ(engine.Find(DemoHost::kConfirmObject), nullptr);
+    EXPECT_EQ(store.GetInt("COINS"), 40);
+
+    engine.host().Call("CleanPackageData");
+    engine.Find(DemoHost::kConfirmObject)->FindChild("Yes")->GetComponent<Button>()->Click();
+    engine.Tick(kFrame);
+    EXPECT_EQ(store.GetInt("COINS"), 0);
+    EXPECT_EQ(store.GetString("LANGUAGE"), "");
+    EXPECT_EQ(engine.Find(DemoHost::kConfirmObject), nullptr);
+    EXPECT_EQ(engine.activeSceneName(), "a");
+}
+
+} // namespace
+} // namespace ff
