@@ -17,9 +17,9 @@ bool OnePlayer() { return Players() == 1; }
 
 std::string Loc(const char* source) { return Localizator::GetLoc(source); }
 
-// Every "{0}" of `text` becomes `value`; a value that itself holds "{0}" is
-// not filled again.
-std::string Fill(std::string text, const std::string& value) {
+} // namespace
+
+std::string Diccionario::Fill(std::string text, const std::string& value) {
     constexpr std::string_view kPlaceholder = "{0}";
     for (std::size_t at = text.find(kPlaceholder); at != std::string::npos; at = text.find(kPlaceholder, at)) {
         text.replace(at, kPlaceholder.size(), value);
@@ -28,9 +28,7 @@ std::string Fill(std::string text, const std::string& value) {
     return text;
 }
 
-std::string Fill(std::string text, int value) { return Fill(std::move(text), std::to_string(value)); }
-
-} // namespace
+std::string Diccionario::Fill(std::string text, int value) { return Fill(std::move(text), std::to_string(value)); }
 
 // --- opening, turns and messages of the match ---------------------------------
 

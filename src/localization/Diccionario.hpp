@@ -15,6 +15,12 @@ namespace ff {
 /// translation gives the catalogue's not-found message, filled or joined
 /// like any other text.
 struct Diccionario {
+    /// `text` with every "{0}" replaced by `value` (a value that itself holds
+    /// "{0}" is not filled again): how the texts below that take a number or a
+    /// name are completed.
+    static std::string Fill(std::string text, const std::string& value);
+    static std::string Fill(std::string text, int value);
+
     // --- opening, turns and messages of the match ---------------------------
     /// "Who plays first? Choose".
     static std::string CoinSelection();

@@ -79,14 +79,6 @@ void SetInteractable(Object* o, bool interactable) {
     if (Button* b = ButtonOf(o)) b->interactable = interactable;
 }
 
-/// `text` with every "{0}" replaced by `value`.
-std::string Fill(std::string text, const std::string& value) {
-    for (std::size_t at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at + value.size()))
-        text.replace(at, 3, value);
-    return text;
-}
-std::string Fill(const std::string& text, int value) { return Fill(text, std::to_string(value)); }
-
 /// The card number that a cell's name gives ("1" to "24"), or 0.
 int CardNumber(const std::string& name) {
     int n = 0;
@@ -392,7 +384,7 @@ void ControlInterfaz::ChangeVisibilityPanelChangePlayer() {
     if (!CtrlPartida) return;
     const int turno = CtrlPartida->turnoDe;
     if (!Up(panelChangePlayer)) {
-        SetText(Child(panelChangePlayer, "Panel/titulo"), Fill(Diccionario::NextPlayerTurn(), Other(turno)));
+        SetText(Child(panelChangePlayer, "Panel/titulo"), Diccionario::Fill(Diccionario::NextPlayerTurn(), Other(turno)));
         Show(panelChangePlayer, true);
         return;
     }
@@ -468,7 +460,7 @@ void ControlInterfaz::CambiarEstadoFichaInterfaz(const std::string& numeroFicha)
     if (resolviendo) {
         Show(panelConfirmResolver, true);
         nombreResolver = TextOf(Child(cell, "name"));
-        SetText(Child(panelConfirmResolver, "ventana/question"), Fill(Diccionario::ResolveText(), nombreResolver));
+        SetText(Child(panelConfirmResolver, "ventana/question"), Diccionario::Fill(Diccionario::ResolveText(), nombreResolver));
         SetPicture(ImageOf(Child(panelConfirmResolver, "charImage")),
                    engine().resources().LoadTexture("chars/" + CFolder + "/Materials/" + numeroFicha));
         return;
@@ -583,7 +575,7 @@ void ControlInterfaz::MostrarRespuesta(const std::string& pregunta, const std::s
     }
     SetText(Child(panelRespuesta, "Panel/titulo"), Diccionario::ResponseTitle(turno));
     SetText(Child(panelRespuesta, "Panel/pregunta"), pregunta);
-    SetText(Child(panelRespuesta, "Panel/respuesta"), Fill(Diccionario::ResponseResponse(), respuesta));
+    SetText(Child(panelRespuesta, "Panel/respuesta"), Diccionario::Fill(Diccionario::ResponseResponse(), respuesta));
 }
 
 void ControlInterfaz::OcultarRespuesta() {
@@ -623,7 +615,7 @@ void ControlInterfaz::ActualizaLog() {
 
 void ControlInterfaz::IniciarSeleccionFichas(int player) {
     HideAllPanels();
-    SetText(Child(panelElegirFicha, "desc"), Fill(Diccionario::ChooseCharacterDesc(), player));
+    SetText(Child(panelElegirFicha, "desc"), Diccionario::Fill(Diccionario::ChooseCharacterDesc(), player));
     if (panelElegirFicha)
         for (const auto& child : panelElegirFicha->children())
             if (child->name() != "close") Tint(ImageOf(child.get()), kChoiceGrey);
@@ -679,7 +671,7 @@ void ControlInterfaz::PlayerConfirmaFicha() {
             if (OnePlayer())
                 m.MostrarMensaje(whoStarts == 1 ? Diccionario::Replay1P_Player() : Diccionario::Replay1P_CPU());
             else
-                m.MostrarMensaje(Fill(Diccionario::Replay2P(), whoStarts));
+                m.MostrarMensaje(Diccionario::Fill(Diccionario::Replay2P(), whoStarts));
             Show(panelElegirFicha, false);
             m.UbicarCamara();
         } else {
@@ -772,7 +764,7 @@ void ControlInterfaz::ShowCPUResult() {
     if (CtrlPartida) {
         const fichaAtributos* own = CtrlPartida->personajePlayer.get();
         SetText(Child(panelCPUResolved, "Panel/solucion"),
-                Fill(Diccionario::CPUResolvesText(), Localizator::GetLoc(own ? own->nombre : std::string())));
+                Diccionario::Fill(Diccionario::CPUResolvesText(), Localizator::GetLoc(own ? own->nombre : std::string())));
         SetPicture(ImageOf(Child(panelCPUResolved, "Panel/charImage")),
                    engine().resources().LoadTexture("chars/" + CFolder + "/Materials/" +
                                                     std::to_string(CtrlPartida->player1CharId)));

@@ -14,6 +14,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/UiInput.hpp"
 #include "platform/ui/UiLayout.hpp"
+#include "presentation/blink.hpp"
 #include "progress/PrefKeys.hpp"
 
 namespace ff {
@@ -105,9 +106,7 @@ TEST_F(MatchScreen, BothGridsHaveTheirCellsInOrderWithTheirParts) {
             if (std::string(grid) == "panelFichas") {
                 EXPECT_NE(o->FindChild("cross"), nullptr) << cell;
                 EXPECT_NE(o->FindChild("assistant"), nullptr) << cell;
-#if __has_include("presentation/blink.hpp")
-                EXPECT_NE(o->GetComponent("blink"), nullptr) << cell << " cannot blink";
-#endif
+                EXPECT_NE(o->GetComponent<blink>(), nullptr) << cell << " cannot blink";
             }
         }
     Object* lines = engine.FindPath("//panelHistorial/Historial/Viewport/Content");

@@ -1,11 +1,17 @@
 #pragma once
-// Faults a store test can stage: another program holding the file, a full
-// disk, and a store whose notices are collected.
+// What store tests share: a temporary folder, whole-file reads and writes,
+// and the faults a test can stage (another program holding the file, a full
+// disk) with a store whose notices are collected.
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,6 +20,40 @@
 #include "platform/store/FilePreferenceStore.hpp"
 
 namespace ff::testing {
+
+// A fresh folder under the system temp folder, removed with its contents.
+class TempDir {
+public:
+    TempDir() {
+        static std::atomic<unsigned> counter{0};
+        path_ = std::filesystem::temp_directory_path() /
+                ("facefold-store-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()) +
+                 "-" + std::to_string(counter++));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::string ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << file;
+}
 
 // Holds an exclusive lock on a store file, as another program writing to it.
 class HeldLock {
