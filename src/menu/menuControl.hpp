@@ -1,29 +1,155 @@
 #pragma once
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioSource.hpp"
 #include "platform/scene/Component.hpp"
+#include "platform/scene/Ref.hpp"
+#include "platform/schedule/Sequence.hpp"
+#include "platform/system/Resources.hpp"
 
 namespace ff {
 
+class Button;
+class Image;
+class Label;
+class Object;
+
+
 /// The controller of the menu scene. At every start it brings the stored
-/// progress up to date; its buttons choose the number of players and start a
-/// match. (Colours, boards, languages, gifts and the rating prompt come with
-/// the menu screens.)
+/// progress up to date (first-start defaults, install date, language, sound
+/// switches, "WHOSTARTS" = 0), draws the labels and switch markers, and starts
+/// two loops that run while the scene lives: the gift alert and the coin
+/// counter, each every 2.5 s. Its operations are bound to the menu's buttons:
+/// players and start, the configuration panel (two colour selectors and the
+/// board selector, with their purchase for coins), the language, gifts and
+/// shop panels, the exit confirmation, the rating prompt and the free-coins
+/// video. The back key closes the language panel or toggles the exit
+/// confirmation.
 class menuControl final : public Component {
     FF_COMPONENT(menuControl)
 public:
     menuControl();
 
+    // --- settings of the scene -------------------------------------------------
+    FF_FIELD(Ref<Object>, panelConfirmExit);
+    /// Sound switches; each has a child "isOff" shown while its sound is off.
+    FF_FIELD(Ref<Object>, buttonMusic);
+    FF_FIELD(Ref<Object>, buttonSfx);
+    /// Its child "Panel" holds one flag image per language, named by the code ("EN").
+    FF_FIELD(Ref<Object>, panelLanguages);
+    /// Its text sits at "Panel"/"text".
+    FF_FIELD(Ref<Object>, panelRating);
+    FF_FIELD(Ref<Object>, panelGifts);
+    FF_FIELD(Ref<Label>, C_OnePlayer);
+    FF_FIELD(Ref<Label>, C_TwoPlayer);
+    FF_FIELD(Ref<Label>, C_ChangeLanguage);
+    FF_FIELD(Ref<Label>, C_ExitGame);
+    FF_FIELD(Ref<Label>, C_ColorP1);
+    FF_FIELD(Ref<Label>, C_ColorP2);
+    FF_FIELD(Ref<Label>, C_BoardTitle);
+    FF_FIELD(Ref<Label>, C_StartGame);
+    FF_FIELD(const AudioClip*, SoundClick) = nullptr;
+    FF_FIELD(const AudioClip*, SoundBuy) = nullptr;
+    /// Shown while the match scene loads.
+    FF_FIELD(Ref<Object>, panelLoading);
+    /// Colours and board.
+    FF_FIELD(Ref<Object>, panelConfig);
+    /// Swatches of the two player colours.
+    FF_FIELD(Ref<Image>, P1Color);
+    FF_FIELD(Ref<Image>, P2Color);
+    /// Lock markers, shown while the selected colour or board is not owned.
+    /// The scene puts each item's buy control inside its marker, so a buy
+    /// control shows only while its item is locked.
+    FF_FIELD(Ref<Object>, P1ColorLocked);
+    FF_FIELD(Ref<Object>, P2ColorLocked);
+    FF_FIELD(Ref<Object>, BoardLocked);
+    /// Interactable only while nothing selected is locked.
+    FF_FIELD(Ref<Button>, startGameButton);
+    /// The menu's coin counter ("x35").
+    FF_FIELD(Ref<Label>, userCoins);
+    /// Board previews: four per board, board b at 4b to 4b + 3.
+    FF_FIELD(std::vector<const Texture*>, charsMats);
+    FF_FIELD(Ref<Image>, BoardChar1);
+    FF_FIELD(Ref<Image>, BoardChar2);
+    FF_FIELD(Ref<Image>, BoardChar3);
+    FF_FIELD(Ref<Image>, BoardChar4);
+    /// The gifts button; its child "alert" is the badge.
+    FF_FIELD(Ref<Object>, giftIcon);
+    /// Coins.
+    FF_FIELD(int, boardColorPrice) = 20;
+    /// Coins.
+    FF_FIELD(int, charactersBoardPrice) = 100;
+    FF_FIELD(Ref<Object>, panelShop);
+    /// The app's own store page is "market://details?id=" + this.
+    FF_FIELD(std::string, packageId) = "org.facefold.game";
+
+    // --- state ---------------------------------------------------------------------
+    /// "LANGUAGE" when the language panel was opened.
+    FF_FIELD(std::string, initialLanguage);
     FF_FIELD(int, P1ColorIdx) = 0;
-    FF_FIELD(int, P2ColorIdx) = 1;
+    FF_FIELD(int, P2ColorIdx) = 0;
     FF_FIELD(int, boardIdx) = 0;
     /// Players of the next match.
     FF_FIELD(int, nPlayers) = 1;
 
+    // --- operations bound to the menu's controls ------------------------------------
     void Start() override;
-    void SetGamePlayers(int players) { nPlayers = players; }
-    /// Writes "PLAYERS" and loads the match scene.
+    /// Reads the back key every frame.
+    void Update(double dt) override;
+
+    /// Click; switch markers and the localised labels.
+    FF_METHOD(DrawControls);
+    void SetGamePlayers(int players);
+    /// Loading panel, click, "PLAYERS" = nPlayers, loads "room1".
     FF_METHOD(initGame);
+    /// Click; toggles the configuration panel and redraws its selectors.
+    FF_METHOD(ShowPanelConfig);
+    /// Moves the board selection by `valueChange` (wrapping over 0..2), stores "BOARD".
+    void ChangeBoard(int valueChange);
+    /// Moves player 1's colour by `valueChange` (wrapping over 0..13), stores "P1C".
+    void Player1ChangeColor(int valueChange);
+    /// Moves player 2's colour by `valueChange` (wrapping over 0..13), stores "P2C".
+    void Player2ChangeColor(int valueChange);
+    FF_METHOD(BuyColorP1);
+    FF_METHOD(BuyColorP2);
+    /// Buys colour `index` (0..13) for boardColorPrice coins, when affordable and not owned.
+    void BuyColor(int index);
+    /// Buys the selected board for charactersBoardPrice coins, when affordable and not owned.
+    FF_METHOD(BuyBoard);
+    FF_METHOD(RefreshPlayerColors);
+    FF_METHOD(RefreshBoard);
+    FF_METHOD(EvaluateIfCanStart);
+    /// Opens the language panel, or closes it (reloading the menu when the code changed).
+    FF_METHOD(ShowLanguagePanel);
+    FF_METHOD(RefreshLanguageFlags);
+    FF_METHOD(ShowPanelGifts);
+    FF_METHOD(ShowOrHideShop);
+    /// The free-coins video: +30 coins when the host reports it watched.
+    FF_METHOD(RequestRewarded);
     /// The rating prompt, 2 s after a start that was not the very first.
-    FF_METHOD(RateDelayed) {}
+    FF_METHOD(RateDelayed);
+    /// Records `rating` (1..5) for good; 5 opens the app's store page.
+    void RateConfirm(int rating);
+    /// Closes the app at once.
+    FF_METHOD(ExitGame);
+    FF_METHOD(cancelExitGame);
+    /// Shows the gift badge while the chest or the roulette is ready.
+    FF_METHOD(GiftOrChestAvailable);
+    FF_METHOD(SignIn) {}
+    FF_METHOD(ShowLeaderboards) {}
+    FF_METHOD(ShowAchievements) {}
+    FF_METHOD(StoreAchievementChecking) {}
+
+    /// Price of the menu's free-coins video, coins.
+    static constexpr int kFreeCoinsReward = 30;
+    /// Period of the gift alert and coin counter loops, seconds.
+    static constexpr double kRefreshSeconds = 2.5;
+
+private:
+    Sequence GiftAlertLoop();
+    Sequence CoinCounterLoop();
+    void Click();
 };
 
 } // namespace ff

@@ -114,6 +114,14 @@ public:
     /// A list prints its items joined by " | " and is set from the same form.
     template <typename T>
     void Add(std::string name, std::vector<T>& list) {
+        if constexpr (std::is_pointer_v<T>) {
+            using Pointee = std::remove_cv_t<std::remove_pointer_t<T>>;
+            if constexpr (!std::is_same_v<Pointee, Object> && !std::is_base_of_v<Component, Pointee>) {
+                // Pictures and sounds show by their text and are never set.
+                AddReadOnly(std::move(name), [&list] { return JoinItems(list.begin(), list.end()); });
+                return;
+            }
+        }
         fields_.push_back({std::move(name), [&list] { return JoinItems(list.begin(), list.end()); },
                            [&list](const std::string& t) -> std::string {
                                std::vector<T> parsed;
@@ -164,8 +172,10 @@ private:
             using Pointee = std::remove_cv_t<std::remove_pointer_t<T>>;
             if constexpr (std::is_base_of_v<Component, Pointee>)
                 return field_text::Format(static_cast<const Component*>(v));
-            else
+            else if constexpr (std::is_same_v<Pointee, Object>)
                 return field_text::Format(static_cast<const Object*>(v));
+            else
+                return v ? FieldText(*v) : std::string("none");
         } else {
             return field_text::Format(v);
         }

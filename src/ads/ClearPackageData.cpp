@@ -1,0 +1,8 @@
+#include "ads/ClearPackageData.hpp"
+
+namespace ff {
+
+void ClearPackageData::Start() {}
+void ClearPackageData::ClearData() {}
+
+} // namespace ff

@@ -1,0 +1,7 @@
+#include "localization/TextLocalize.hpp"
+
+namespace ff {
+
+void TextLocalize::Start() {}
+
+} // namespace ff

@@ -1,0 +1,93 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioSource.hpp"
+#include "platform/scene/Component.hpp"
+#include "platform/scene/Ref.hpp"
+#include "platform/schedule/Sequence.hpp"
+#include "platform/system/Resources.hpp"
+
+namespace ff {
+
+class Button;
+class Image;
+class Label;
+class Object;
+
+
+/// The gifts panel of the menu: a chest that opens every hoursBetweenChest
+/// hours for 20 to 35 coins, and a roulette that opens after five finished
+/// matches ("GAMES_DONE" > 4): the first tap starts a light jumping between
+/// the sectors, the second stops it and gives the lit sector's prize (coins,
+/// a chest ready at once, or a colour). It lives on the panel, which the menu
+/// shows and hides; its state lives in "NEXT_CHEST" and "GAMES_DONE".
+class giftsController final : public Component {
+    FF_COMPONENT(giftsController)
+public:
+    // --- settings of the scene -------------------------------------------------
+    /// Starts and stops the roulette; its object carries the spin effect
+    /// (a rotateAllAxis, enabled only while the roulette runs).
+    FF_FIELD(Ref<Button>, roulette);
+    FF_FIELD(Ref<Button>, chest);
+    FF_FIELD(Ref<Label>, chestCountdown);
+    /// Shown while the chest is ready.
+    FF_FIELD(Ref<Image>, chestRadial);
+    FF_FIELD(int, hoursBetweenChest) = 12;
+    /// The prize panel.
+    FF_FIELD(Ref<Object>, panelLootDetail);
+    /// One light per sector; the index is the sector number.
+    FF_FIELD(std::vector<Ref<Object>>, rouletteArrows);
+    /// Progress marks towards the roulette, each with a child "done".
+    FF_FIELD(std::vector<Ref<Object>>, gamesDone);
+    /// Seconds per step of the running light.
+    FF_FIELD(double, rouletteTime) = 0.2;
+    FF_FIELD(Ref<Label>, rouletteLabel);
+    /// The "tap to stop" hint, shown while the roulette runs.
+    FF_FIELD(Ref<Object>, tapToStopRoulette);
+    /// Sector i wins a draw r of 1..100 with From[i] <= r <= To[i] (first in list order).
+    FF_FIELD(std::vector<int>, rouletteArrowsChanceFrom);
+    FF_FIELD(std::vector<int>, rouletteArrowsChanceTo);
+    FF_FIELD(Ref<Label>, lootDetailDesc);
+    FF_FIELD(const Texture*, ChestLoot) = nullptr;
+    /// Prize picture of each sector.
+    FF_FIELD(std::vector<const Texture*>, rouletteLoots);
+    FF_FIELD(const AudioClip*, soundRouletteTick) = nullptr;
+    FF_FIELD(const AudioClip*, soundRouletteFinish) = nullptr;
+    FF_FIELD(const AudioClip*, soundChestOpen) = nullptr;
+    FF_FIELD(Ref<Image>, rewardDetailImg);
+
+    // --- state ---------------------------------------------------------------------
+    FF_FIELD(bool, showing) = false;
+    FF_FIELD(bool, allowChest) = false;
+    /// The sector lit last.
+    FF_FIELD(int, rndArrow) = 0;
+    FF_FIELD(bool, rouletteRunning) = false;
+
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    FF_METHOD(StartOrStopRoulette);
+    FF_METHOD(LootChest);
+    FF_METHOD(HideLootDetail);
+    FF_METHOD(RefreshChestStatus);
+    FF_METHOD(RefreshRouletteStatus);
+    FF_METHOD(LootRoulette);
+    FF_METHOD(AddGame);
+    FF_METHOD(resetChest);
+
+    /// The coins of sector `sector` (5, 5, 0, 30, 0, 0, 15, 10; 0 above 7).
+    static int SectorCoins(int sector);
+    /// "11:05:09" for 11 h 5 min 9 s; whole seconds, hours unpadded.
+    static std::string CountdownText(long long secondsLeft);
+
+private:
+    Sequence RefreshChestTime();
+    Sequence MoveRoulette();
+    /// Seconds from now until "NEXT_CHEST"; nothing when it does not parse.
+    std::optional<long long> SecondsToChest() const;
+};
+
+} // namespace ff

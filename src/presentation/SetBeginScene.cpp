@@ -1,0 +1,7 @@
+#include "presentation/SetBeginScene.hpp"
+
+namespace ff {
+
+void SetBeginScene::Initialize(Engine&) {}
+
+} // namespace ff
