@@ -88,6 +88,18 @@ private:
     Sequence MoveRoulette();
     /// Seconds from now until "NEXT_CHEST"; nothing when it does not parse.
     std::optional<long long> SecondsToChest() const;
+    /// allowChest = the chest is due; false (allowChest untouched) when
+    /// "NEXT_CHEST" does not parse.
+    bool ComputeAllowChest();
+    void WriteNextChestIfMissing();
+    /// Starts MoveRoulette, ending one still going.
+    void StartRunningLight();
+    void HideLights();
+    /// Switches the rotateAllAxis on the roulette button's object.
+    void SetSpinning(bool on);
+
+    SequenceId countdown_ = 0;
+    SequenceId runningLight_ = 0;
 };
 
 } // namespace ff
