@@ -1,22 +1,254 @@
 #include "menu/giftsController.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+#include "localization/Diccionario.hpp"
+#include "menu/Core.hpp"
+#include "menu/options.hpp"
+#include "platform/scene/Engine.hpp"
+#include "platform/store/PlayerPrefs.hpp"
+#include "platform/text/DateTimeText.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Label.hpp"
+#include "presentation/rotateAllAxis.hpp"
+#include "progress/PrefKeys.hpp"
+
 namespace ff {
 
-void giftsController::Start() {}
-void giftsController::OnEnable() {}
-void giftsController::OnDisable() {}
-void giftsController::StartOrStopRoulette() {}
-void giftsController::LootChest() {}
-void giftsController::HideLootDetail() {}
-void giftsController::RefreshChestStatus() {}
-void giftsController::RefreshRouletteStatus() {}
-void giftsController::LootRoulette() {}
-void giftsController::AddGame() {}
-void giftsController::resetChest() {}
-int giftsController::SectorCoins(int) { return 0; }
-std::string giftsController::CountdownText(long long) { return {}; }
-Sequence giftsController::RefreshChestTime() { co_return; }
-Sequence giftsController::MoveRoulette() { co_return; }
-std::optional<long long> giftsController::SecondsToChest() const { return std::nullopt; }
+namespace {
+
+// The prize sectors with something special about them.
+constexpr int kChestSector = 2;
+constexpr int kFirstColorSector = 4;
+constexpr int kLastColorSector = 5;
+// Finished matches that open the roulette.
+constexpr int kGamesForRoulette = 5;
+// Seconds between two steps of the chest countdown.
+constexpr double kCountdownStep = 0.5;
+// Seconds the running light stays dark between two sectors.
+constexpr double kLightGap = 0.05;
+
+void Show(const Ref<Object>& object, bool shown) {
+    if (Object* o = object.get()) o->SetActive(shown);
+}
+
+template <typename C>
+void ShowObjectOf(const Ref<C>& component, bool shown) {
+    if (C* c = component.get()) c->gameObject()->SetActive(shown);
+}
+
+void SetText(const Ref<Label>& label, const std::string& text) {
+    if (Label* l = label.get()) l->text = text;
+}
+
+std::string PrizeText(int coins) { return "x" + std::to_string(coins) + "!"; }
+
+// A coin gain: the balance and the all-time total rise together, then the
+// total goes to the leaderboard.
+void GainCoins(int coins) {
+    PlayerPrefs::SetInt(pref_keys::kCoins, PlayerPrefs::GetInt(pref_keys::kCoins) + coins);
+    PlayerPrefs::SetInt(pref_keys::kHistoryCoins, PlayerPrefs::GetInt(pref_keys::kHistoryCoins) + coins);
+    Core::UpdateTotalCoins();
+}
+
+} // namespace
+
+void giftsController::Start() { WriteNextChestIfMissing(); }
+
+void giftsController::OnEnable() {
+    WriteNextChestIfMissing(); // the first chest is ready at once
+    showing = true;
+    // A "NEXT_CHEST" that does not read as an instant (say, from a build that
+    // wrote another form) leaves the panel as it stands: no chest state to
+    // show, no countdown to run.
+    if (!ComputeAllowChest()) return;
+    RefreshChestStatus();
+    if (countdown_ != 0) StopCoroutine(countdown_); // one countdown per showing
+    countdown_ = StartCoroutine(RefreshChestTime());
+    // A spin that was going when the panel was hidden lost its light with the
+    // panel; it runs on, so the light comes back with it.
+    if (rouletteRunning) StartRunningLight();
+    RefreshRouletteStatus();
+}
+
+void giftsController::OnDisable() { showing = false; }
+
+void giftsController::StartOrStopRoulette() {
+    if (!rouletteRunning) {
+        rouletteRunning = true;
+        StartRunningLight();
+        Show(tapToStopRoulette, true);
+        SetSpinning(true);
+    } else {
+        PlayerPrefs::SetInt(pref_keys::kGamesDone, 0);
+        rouletteRunning = false;
+        options::PlayClip(soundRouletteFinish);
+        Show(tapToStopRoulette, false);
+        SetSpinning(false);
+        LootRoulette();
+    }
+    RefreshRouletteStatus();
+}
+
+void giftsController::LootChest() {
+    Show(panelLootDetail, true);
+    const std::int64_t next = engine().time().UtcNow() + static_cast<std::int64_t>(hoursBetweenChest) * 3600;
+    PlayerPrefs::SetString(pref_keys::kNextChest, date_time_text::Format(next));
+    ComputeAllowChest();
+    RefreshChestStatus();
+    options::PlayClip(soundChestOpen);
+    if (Image* img = rewardDetailImg.get()) img->sprite = ChestLoot; // the tint of the last prize stays
+    const int coins = engine().random().RangeInt(20, 35);
+    GainCoins(coins);
+    SetText(lootDetailDesc, PrizeText(coins));
+}
+
+void giftsController::HideLootDetail() { Show(panelLootDetail, false); }
+
+void giftsController::RefreshChestStatus() {
+    ShowObjectOf(chestCountdown, !allowChest);
+    if (Button* b = chest.get()) b->interactable = allowChest;
+    ShowObjectOf(chestRadial, allowChest);
+}
+
+void giftsController::RefreshRouletteStatus() {
+    const int games = PlayerPrefs::GetInt(pref_keys::kGamesDone);
+    for (std::size_t i = 0; i < gamesDone.size(); ++i) {
+        Object* mark = gamesDone[i].get();
+        if (Object* done = mark ? mark->FindChild("done") : nullptr) done->SetActive(static_cast<int>(i) < games);
+    }
+    HideLights();
+    const bool ready = games > kGamesForRoulette - 1;
+    if (Button* b = roulette.get()) b->interactable = ready;
+    SetText(rouletteLabel, ready ? Diccionario::RouletteReady() : Diccionario::RouletteReadyIn(kGamesForRoulette - games));
+}
+
+void giftsController::LootRoulette() {
+    Show(panelLootDetail, true);
+    Image* img = rewardDetailImg.get();
+    if (img) {
+        if (rndArrow >= 0 && static_cast<std::size_t>(rndArrow) < rouletteLoots.size())
+            img->sprite = rouletteLoots[static_cast<std::size_t>(rndArrow)];
+        img->color = Color{1.0f, 1.0f, 1.0f, 1.0f};
+    }
+    const int coins = SectorCoins(rndArrow);
+    SetText(lootDetailDesc, PrizeText(coins));
+    GainCoins(coins); // also for the prizes that are no coins, as every prize reports
+    if (rndArrow == kChestSector) {
+        PlayerPrefs::SetString(pref_keys::kNextChest, date_time_text::Format(engine().time().UtcNow()));
+        ComputeAllowChest();
+        RefreshChestStatus();
+        SetText(lootDetailDesc, Diccionario::ChestReseted());
+    } else if (rndArrow >= kFirstColorSector && rndArrow <= kLastColorSector) {
+        // An owned colour can come up again: it stays owned, nothing more is given.
+        const int colour = engine().random().RangeInt(0, pref_keys::kColorCount - 1);
+        PlayerPrefs::SetInt(pref_keys::ColorOwned(colour), 1);
+        if (img) img->color = options::BoardColors(colour);
+        SetText(lootDetailDesc, Diccionario::NewColorAvailable());
+    }
+}
+
+void giftsController::AddGame() {
+    PlayerPrefs::SetInt(pref_keys::kGamesDone, PlayerPrefs::GetInt(pref_keys::kGamesDone) + 1);
+    RefreshRouletteStatus();
+}
+
+void giftsController::resetChest() {
+    PlayerPrefs::SetString(pref_keys::kNextChest, date_time_text::Format(engine().time().UtcNow()));
+    ComputeAllowChest();
+    RefreshChestStatus();
+}
+
+int giftsController::SectorCoins(int sector) {
+    static constexpr std::array<int, 8> kCoins{5, 5, 0, 30, 0, 0, 15, 10};
+    if (sector < 0 || sector >= static_cast<int>(kCoins.size())) return 0;
+    return kCoins[static_cast<std::size_t>(sector)];
+}
+
+std::string giftsController::CountdownText(long long secondsLeft) {
+    if (secondsLeft < 0) secondsLeft = 0;
+    const long long hours = secondsLeft / 3600;
+    const long long minutes = secondsLeft / 60;
+    const auto twoDigits = [](long long n) {
+        std::string s = std::to_string(n);
+        return s.size() == 2 ? s : "0" + s;
+    };
+    return std::to_string(hours) + ":" + twoDigits(minutes - 60 * hours) + ":" + twoDigits(secondsLeft - 60 * minutes);
+}
+
+Sequence giftsController::RefreshChestTime() {
+    co_await WaitForSeconds{kCountdownStep};
+    for (;;) {
+        if (!showing) co_return;
+        if (!allowChest) {
+            const std::optional<long long> left = SecondsToChest();
+            if (!left) co_return; // no instant to count to; the label keeps what it shows
+            if (*left <= 0) {
+                allowChest = true;
+                RefreshChestStatus();
+            } else {
+                SetText(chestCountdown, Diccionario::nextChest(CountdownText(*left)));
+            }
+        }
+        co_await WaitForSeconds{kCountdownStep};
+    }
+}
+
+Sequence giftsController::MoveRoulette() {
+    for (;;) {
+        if (!rouletteRunning) co_return;
+        co_await WaitForSeconds{rouletteTime - kLightGap};
+        HideLights();
+        co_await WaitForSeconds{kLightGap};
+        if (!rouletteRunning) co_return;
+        // Every step is a fresh draw, so the light jumps rather than circles.
+        const int draw = engine().random().RangeInt(1, 100);
+        const std::size_t sectors = std::min(rouletteArrowsChanceFrom.size(), rouletteArrowsChanceTo.size());
+        for (std::size_t i = 0; i < sectors; ++i) {
+            if (rouletteArrowsChanceFrom[i] > draw || draw > rouletteArrowsChanceTo[i]) continue;
+            rndArrow = static_cast<int>(i);
+            if (i < rouletteArrows.size()) Show(rouletteArrows[i], true);
+            options::PlayClip(soundRouletteTick);
+            break;
+        }
+        // A draw that falls in no sector's range (ranges with a gap) lights
+        // nothing this step and keeps the prize sector lit before.
+    }
+}
+
+std::optional<long long> giftsController::SecondsToChest() const {
+    const std::optional<std::int64_t> next = date_time_text::Parse(PlayerPrefs::GetString(pref_keys::kNextChest));
+    if (!next) return std::nullopt;
+    return static_cast<long long>(*next - engine().time().UtcNow());
+}
+
+bool giftsController::ComputeAllowChest() {
+    const std::optional<long long> left = SecondsToChest();
+    if (!left) return false;
+    allowChest = *left <= 0;
+    return true;
+}
+
+void giftsController::WriteNextChestIfMissing() {
+    if (!PlayerPrefs::HasKey(pref_keys::kNextChest))
+        PlayerPrefs::SetString(pref_keys::kNextChest, date_time_text::Format(engine().time().UtcNow()));
+}
+
+void giftsController::StartRunningLight() {
+    if (runningLight_ != 0) StopCoroutine(runningLight_); // never two lights at once
+    runningLight_ = StartCoroutine(MoveRoulette());
+}
+
+void giftsController::HideLights() {
+    for (const Ref<Object>& light : rouletteArrows) Show(light, false);
+}
+
+void giftsController::SetSpinning(bool on) {
+    Button* b = roulette.get();
+    if (auto* spin = b ? b->gameObject()->GetComponent<rotateAllAxis>() : nullptr) spin->SetEnabled(on);
+}
 
 } // namespace ff

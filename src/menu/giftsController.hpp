@@ -65,17 +65,32 @@ public:
     FF_FIELD(int, rndArrow) = 0;
     FF_FIELD(bool, rouletteRunning) = false;
 
+    /// Writes "NEXT_CHEST" = now when it is missing.
     void Start() override;
+    /// Each showing: "NEXT_CHEST" = now when missing, then the chest state,
+    /// its countdown (a step every 0.5 s while shown) and the roulette state.
+    /// A "NEXT_CHEST" that does not parse stops it before anything is shown.
     void OnEnable() override;
+    /// showing = false: the countdown ends at its next step.
     void OnDisable() override;
 
+    /// The roulette button: the first tap starts the light and the spin, the
+    /// second stops them, clears "GAMES_DONE" and gives sector rndArrow's prize.
     FF_METHOD(StartOrStopRoulette);
+    /// The chest button: locks the chest for hoursBetweenChest hours and pays
+    /// 20 to 35 coins on the prize panel. The button is the readiness check.
     FF_METHOD(LootChest);
     FF_METHOD(HideLootDetail);
+    /// Countdown label while locked; button and glow while ready.
     FF_METHOD(RefreshChestStatus);
+    /// Marks, lights off, button interactable from 5 games, the status label.
     FF_METHOD(RefreshRouletteStatus);
+    /// Sector rndArrow's prize on the prize panel: coins, a ready chest
+    /// (sector 2) or a random colour (sectors 4 and 5).
     FF_METHOD(LootRoulette);
+    /// "GAMES_DONE" + 1, then RefreshRouletteStatus.
     FF_METHOD(AddGame);
+    /// "NEXT_CHEST" = now: the chest is ready.
     FF_METHOD(resetChest);
 
     /// The coins of sector `sector` (5, 5, 0, 30, 0, 0, 15, 10; 0 above 7).
@@ -88,6 +103,18 @@ private:
     Sequence MoveRoulette();
     /// Seconds from now until "NEXT_CHEST"; nothing when it does not parse.
     std::optional<long long> SecondsToChest() const;
+    /// allowChest = the chest is due; false (allowChest untouched) when
+    /// "NEXT_CHEST" does not parse.
+    bool ComputeAllowChest();
+    void WriteNextChestIfMissing();
+    /// Starts MoveRoulette, ending one still going.
+    void StartRunningLight();
+    void HideLights();
+    /// Switches the rotateAllAxis on the roulette button's object.
+    void SetSpinning(bool on);
+
+    SequenceId countdown_ = 0;
+    SequenceId runningLight_ = 0;
 };
 
 } // namespace ff
