@@ -84,6 +84,11 @@ void menuControl::Start() {
     P2ColorIdx = selection.player2Color;
     boardIdx = selection.board;
     RefreshPlayerColors();
+    // The stored board may be one chosen while locked (the selector stores
+    // every choice): its lock must hold from the start, not only once the
+    // configuration panel is opened, or a reload would let it be played.
+    Show(BoardLocked, Locked(pref_keys::BoardOwned(boardIdx)));
+    EvaluateIfCanStart();
     // The language holder outlives scene loads: a reload after a change of
     // code must hand it the new one before any label is drawn.
     LanguageSelector::ApplyStoredLanguage();
