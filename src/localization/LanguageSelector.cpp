@@ -53,6 +53,7 @@ LanguageSelector::Language LanguageSelector::LanguageForCode(const std::string& 
     if (code == "PT") return Language::Portuguese;
     if (code == "NL") return Language::Dutch;
     if (code == "PL") return Language::Polish;
+    if (code == "ZH") return Language::Chinese;
     return Language::English;
 }
 

@@ -58,9 +58,9 @@ public:
     /// LanguageForCode); creates the selector if needed.
     static void ApplyStoredLanguage();
     /// The language of a stored code: "EN", "ES", "FR", "DE", "IT", "PT", "NL",
-    /// "PL" (exact case) give English, Spanish, French, German, Italian,
-    /// Portuguese, Dutch and Polish; any other text, the empty one included,
-    /// gives English.
+    /// "PL", "ZH" (exact case) give English, Spanish, French, German, Italian,
+    /// Portuguese, Dutch, Polish and Chinese; any other text, the empty one
+    /// included, gives English.
     static Language LanguageForCode(const std::string& code);
     /// The language of the code now stored under "LANGUAGE"; English when the
     /// key is missing or no engine with a store is running.

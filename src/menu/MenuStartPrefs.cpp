@@ -24,6 +24,7 @@ std::string MenuStartPrefs::LanguageCodeFor(const std::string& lang) {
     if (lang == "Italian") return "IT";
     if (lang == "Polish") return "PL";
     if (lang == "Portuguese") return "PT";
+    if (lang == "Chinese") return "ZH";
     return "EN";
 }
 

@@ -1,56 +1,322 @@
 #include "menu/menuControl.hpp"
 
+#include <array>
+#include <string_view>
+
+#include "ads/ADManager.hpp"
+#include "localization/Diccionario.hpp"
 #include "localization/LanguageSelector.hpp"
+#include "menu/CoinText.hpp"
+#include "menu/Core.hpp"
 #include "menu/MenuStartPrefs.hpp"
 #include "menu/options.hpp"
+#include "platform/input/Input.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/PlayerPrefs.hpp"
+#include "platform/text/DateTimeText.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Label.hpp"
 #include "progress/PrefKeys.hpp"
 
 namespace ff {
 
+namespace {
+
+/// The language flags of the panel, each image named by the code it stores.
+constexpr std::array<const char*, 9> kFlagCodes{"EN", "ES", "FR", "DE", "IT", "PT", "NL", "PL", "ZH"};
+/// Opacity of a flag that is not the stored language.
+constexpr float kDimmedFlagAlpha = 0.3f;
+/// The rating prompt waits this long after the install, seconds.
+constexpr std::int64_t kRatingDelaySeconds = 24 * 60 * 60;
+
+// --- scene objects, each step forgiving a missing one ------------------------------
+
+Object* Child(Object* o, std::string_view path) { return o ? o->FindByPath(path) : nullptr; }
+bool Shown(Object* o) { return o && o->activeSelf(); }
+bool Shown(const Ref<Object>& o) { return Shown(o.get()); }
+void Show(Object* o, bool active) {
+    if (o) o->SetActive(active);
+}
+void Show(const Ref<Object>& o, bool active) { Show(o.get(), active); }
+void Toggle(const Ref<Object>& o) { Show(o, !Shown(o)); }
+void SetText(const Ref<Label>& label, const std::string& text) {
+    if (label) label->text = text;
+}
+
+/// `index` moved by `change` over 0..count-1, one step past either end
+/// coming round to the other.
+int Wrap(int index, int change, int count) {
+    index += change;
+    if (index < 0) return count - 1;
+    if (index > count - 1) return 0;
+    return index;
+}
+
+/// A colour or board shows its lock while its ownership key is 0 (or missing).
+bool Locked(const std::string& key) { return PlayerPrefs::GetInt(key) == 0; }
+/// What a purchase would write: a key already at 1 has nothing left to sell.
+bool Bought(const std::string& key) { return PlayerPrefs::GetInt(key) == 1; }
+
+/// The free-coins reward. It touches nothing of the menu itself, so the ad
+/// manager may keep it past the menu scene: a video reported watched after
+/// the menu has gone still pays.
+void FreeCoinsReward() {
+    using namespace pref_keys;
+    const int coins = PlayerPrefs::GetInt(kCoins) + menuControl::kFreeCoinsReward;
+    PlayerPrefs::SetInt(kCoins, coins);
+    PlayerPrefs::SetInt(kHistoryCoins, PlayerPrefs::GetInt(kHistoryCoins) + menuControl::kFreeCoinsReward);
+    CoinText::UpdateCoin(coins);
+    Core::UpdateTotalCoins();
+}
+
+} // namespace
+
 menuControl::menuControl() = default;
+
+// --- start, loops and the back key -------------------------------------------------
 
 void menuControl::Start() {
     Engine& e = engine();
-    const auto selection = MenuStartPrefs::Run(e.device().systemLanguage(), e.time().UtcNow(), [this] { Invoke("RateDelayed", 2.0); });
+    const auto selection = MenuStartPrefs::Run(e.device().systemLanguage(), e.time().UtcNow(),
+                                               [this] { Invoke("RateDelayed", 2.0); });
     P1ColorIdx = selection.player1Color;
     P2ColorIdx = selection.player2Color;
     boardIdx = selection.board;
+    RefreshPlayerColors();
+    // The stored board may be one chosen while locked (the selector stores
+    // every choice): its lock must hold from the start, not only once the
+    // configuration panel is opened, or a reload would let it be played.
+    Show(BoardLocked, Locked(pref_keys::BoardOwned(boardIdx)));
+    EvaluateIfCanStart();
+    // The language holder outlives scene loads: a reload after a change of
+    // code must hand it the new one before any label is drawn.
     LanguageSelector::ApplyStoredLanguage();
+    DrawControls();
     options::LoadMusicStatus();
+    StartCoroutine(GiftAlertLoop());
+    StartCoroutine(CoinCounterLoop());
 }
 
-void menuControl::Update(double) {}
-void menuControl::DrawControls() {}
+Sequence menuControl::GiftAlertLoop() {
+    for (;;) {
+        GiftOrChestAvailable();
+        co_await WaitForSeconds{kRefreshSeconds};
+    }
+}
+
+Sequence menuControl::CoinCounterLoop() {
+    for (;;) {
+        SetText(userCoins, "x" + std::to_string(PlayerPrefs::GetInt(pref_keys::kCoins)));
+        co_await WaitForSeconds{kRefreshSeconds};
+    }
+}
+
+void menuControl::Update(double) {
+    if (!engine().input().GetKeyDown(Key::Back)) return;
+    if (Shown(panelLanguages)) {
+        ShowLanguagePanel();
+        return;
+    }
+    Click();
+    Toggle(panelConfirmExit);
+}
+
+void menuControl::Click() { options::PlayClip(SoundClick); }
+
+// --- labels and the match -----------------------------------------------------------
+
+void menuControl::DrawControls() {
+    Click();
+    Show(Child(buttonMusic.get(), "isOff"), PlayerPrefs::GetInt(pref_keys::kMusic) == 0);
+    Show(Child(buttonSfx.get(), "isOff"), PlayerPrefs::GetInt(pref_keys::kSfx) == 0);
+    SetText(C_ChangeLanguage, Diccionario::ChangeLanguage());
+    SetText(C_OnePlayer, Diccionario::Button1Player());
+    SetText(C_TwoPlayer, Diccionario::Button2Player());
+    SetText(C_ExitGame, Diccionario::OptionsExitGame());
+    SetText(C_ColorP1, Diccionario::ColorPlayer(1));
+    SetText(C_ColorP2, Diccionario::ColorPlayer(2));
+    SetText(C_BoardTitle, Diccionario::BoardTitle());
+    SetText(C_StartGame, Diccionario::StartGameMenu());
+}
+
 void menuControl::SetGamePlayers(int players) { nPlayers = players; }
+
 void menuControl::initGame() {
+    Show(panelLoading, true);
+    Click();
     PlayerPrefs::SetInt(pref_keys::kPlayers, nPlayers);
     engine().LoadScene("room1");
 }
-void menuControl::ShowPanelConfig() {}
-void menuControl::ChangeBoard(int) {}
-void menuControl::Player1ChangeColor(int) {}
-void menuControl::Player2ChangeColor(int) {}
-void menuControl::BuyColorP1() {}
-void menuControl::BuyColorP2() {}
-void menuControl::BuyColor(int) {}
-void menuControl::BuyBoard() {}
-void menuControl::RefreshPlayerColors() {}
-void menuControl::RefreshBoard() {}
-void menuControl::EvaluateIfCanStart() {}
-void menuControl::ShowLanguagePanel() {}
-void menuControl::RefreshLanguageFlags() {}
-void menuControl::ShowPanelGifts() {}
-void menuControl::ShowOrHideShop() {}
-void menuControl::RequestRewarded() {}
-void menuControl::RateDelayed() {}
-void menuControl::RateConfirm(int) {}
-void menuControl::ExitGame() {}
-void menuControl::cancelExitGame() {}
-void menuControl::GiftOrChestAvailable() {}
-Sequence menuControl::GiftAlertLoop() { co_return; }
-Sequence menuControl::CoinCounterLoop() { co_return; }
-void menuControl::Click() {}
+
+// --- configuration: colours and board -----------------------------------------------
+
+void menuControl::ShowPanelConfig() {
+    Click();
+    Toggle(panelConfig);
+    EvaluateIfCanStart();
+    Player1ChangeColor(0);
+    Player2ChangeColor(0);
+    ChangeBoard(0);
+}
+
+void menuControl::ChangeBoard(int valueChange) {
+    Click();
+    boardIdx = Wrap(boardIdx, valueChange, pref_keys::kBoardCount);
+    PlayerPrefs::SetInt(pref_keys::kBoard, boardIdx);
+    RefreshBoard();
+    Show(BoardLocked, Locked(pref_keys::BoardOwned(boardIdx)));
+    EvaluateIfCanStart();
+}
+
+void menuControl::RefreshBoard() {
+    const std::array<Image*, 4> previews{BoardChar1.get(), BoardChar2.get(), BoardChar3.get(), BoardChar4.get()};
+    for (std::size_t i = 0; i < previews.size(); ++i) {
+        const std::size_t at = 4 * static_cast<std::size_t>(boardIdx) + i;
+        if (previews[i] && boardIdx >= 0 && at < charsMats.size()) previews[i]->sprite = charsMats[at];
+    }
+}
+
+void menuControl::Player1ChangeColor(int valueChange) {
+    Click();
+    P1ColorIdx = Wrap(P1ColorIdx, valueChange, pref_keys::kColorCount);
+    PlayerPrefs::SetInt(pref_keys::PlayerColor(1), P1ColorIdx);
+    RefreshPlayerColors();
+    Show(P1ColorLocked, Locked(pref_keys::ColorOwned(P1ColorIdx)));
+    EvaluateIfCanStart();
+}
+
+void menuControl::Player2ChangeColor(int valueChange) {
+    Click();
+    P2ColorIdx = Wrap(P2ColorIdx, valueChange, pref_keys::kColorCount);
+    PlayerPrefs::SetInt(pref_keys::PlayerColor(2), P2ColorIdx);
+    RefreshPlayerColors();
+    Show(P2ColorLocked, Locked(pref_keys::ColorOwned(P2ColorIdx)));
+    EvaluateIfCanStart();
+}
+
+void menuControl::RefreshPlayerColors() {
+    if (P1Color) P1Color->color = options::BoardColors(P1ColorIdx);
+    if (P2Color) P2Color->color = options::BoardColors(P2ColorIdx);
+    Show(P1ColorLocked, Locked(pref_keys::ColorOwned(P1ColorIdx)));
+    Show(P2ColorLocked, Locked(pref_keys::ColorOwned(P2ColorIdx)));
+    EvaluateIfCanStart();
+}
+
+void menuControl::EvaluateIfCanStart() {
+    if (!startGameButton) return;
+    startGameButton->interactable = !Shown(P1ColorLocked) && !Shown(P2ColorLocked) && !Shown(BoardLocked);
+}
+
+void menuControl::BuyColorP1() { BuyColor(P1ColorIdx); }
+void menuControl::BuyColorP2() { BuyColor(P2ColorIdx); }
+
+void menuControl::BuyColor(int index) {
+    using namespace pref_keys;
+    // An owned colour is never sold twice, whatever control asks.
+    if (Bought(ColorOwned(index))) return;
+    const int coins = PlayerPrefs::GetInt(kCoins);
+    if (coins < boardColorPrice) return;
+    options::PlayClip(SoundBuy);
+    PlayerPrefs::SetInt(kCoins, coins - boardColorPrice);
+    PlayerPrefs::SetInt(ColorOwned(index), 1);
+    // Both selectors: the colour may be the other player's selection too.
+    Player1ChangeColor(0);
+    Player2ChangeColor(0);
+}
+
+void menuControl::BuyBoard() {
+    using namespace pref_keys;
+    if (Bought(BoardOwned(boardIdx))) return;
+    const int coins = PlayerPrefs::GetInt(kCoins);
+    if (coins < charactersBoardPrice) return;
+    options::PlayClip(SoundBuy);
+    PlayerPrefs::SetInt(kCoins, coins - charactersBoardPrice);
+    PlayerPrefs::SetInt(BoardOwned(boardIdx), 1);
+    ChangeBoard(0);
+}
+
+// --- panels ---------------------------------------------------------------------------
+
+void menuControl::ShowLanguagePanel() {
+    Click();
+    if (Shown(panelLanguages)) {
+        // A reload sets the whole menu up again in the new language.
+        if (PlayerPrefs::GetString(pref_keys::kLanguage) != initialLanguage)
+            engine().LoadScene(engine().activeSceneName());
+        Show(panelLanguages, false);
+        return;
+    }
+    initialLanguage = PlayerPrefs::GetString(pref_keys::kLanguage);
+    Show(panelLanguages, true);
+    RefreshLanguageFlags();
+}
+
+void menuControl::RefreshLanguageFlags() {
+    Object* flags = Child(panelLanguages.get(), "Panel");
+    const std::string stored = PlayerPrefs::GetString(pref_keys::kLanguage);
+    for (const char* code : kFlagCodes) {
+        Object* flag = Child(flags, code);
+        Image* image = flag ? flag->GetComponent<Image>() : nullptr;
+        if (image) image->color.a = stored == code ? 1.0f : kDimmedFlagAlpha;
+    }
+}
+
+void menuControl::ShowPanelGifts() {
+    Click();
+    Toggle(panelGifts);
+}
+
+void menuControl::ShowOrHideShop() { Toggle(panelShop); }
+
+void menuControl::RequestRewarded() {
+    // One callback for every request: the ad manager keeps it until the next
+    // request replaces it with the same one.
+    static const ADManager::CallBack reward = FreeCoinsReward;
+    ADManager::ShowAD(ADName::FreeCoinVideo, reward);
+}
+
+// --- rating and exit ---------------------------------------------------------------------
+
+void menuControl::RateDelayed() {
+    using namespace pref_keys;
+    const auto installed = date_time_text::Parse(PlayerPrefs::GetString(kInstallDate));
+    if (!installed) return;
+    if (PlayerPrefs::HasKey(kRateScore)) return;
+    if (engine().time().UtcNow() - *installed < kRatingDelaySeconds) return;
+    if (!engine().device().networkReachable()) return;
+    if (Object* text = Child(panelRating.get(), "Panel/text"))
+        if (auto* label = text->GetComponent<Label>()) label->text = Diccionario::RatingText();
+    Show(panelLanguages, false);
+    Show(panelConfirmExit, false);
+    Show(panelRating, true);
+}
+
+void menuControl::RateConfirm(int rating) {
+    PlayerPrefs::SetInt(pref_keys::kRateScore, rating);
+    Show(panelRating, false);
+    if (rating == 5) engine().device().OpenURL("market://details?id=" + packageId);
+}
+
+void menuControl::ExitGame() { engine().device().Quit(); }
+
+void menuControl::cancelExitGame() {
+    Click();
+    Show(panelConfirmExit, false);
+}
+
+// --- gift alert ----------------------------------------------------------------------------
+
+void menuControl::GiftOrChestAvailable() {
+    using namespace pref_keys;
+    Object* alert = Child(giftIcon.get(), "alert");
+    if (!alert) return;
+    // A chest time that does not read counts as a chest not ready; the
+    // roulette's readiness does not depend on it.
+    const auto nextChest = date_time_text::Parse(PlayerPrefs::GetString(kNextChest));
+    const bool chestReady = nextChest && *nextChest <= engine().time().UtcNow();
+    const bool rouletteReady = PlayerPrefs::GetInt(kGamesDone) > 4;
+    Show(alert, chestReady || rouletteReady);
+}
 
 } // namespace ff

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ScriptDriver.hpp"
+#include "menu/menuControl.hpp"
 #include "platform/desktop/FontSet.hpp"
 #include "platform/render/FrameChange.hpp"
 #include "platform/render/UiDrawList.hpp"
@@ -60,15 +61,19 @@ struct Loop {
 TEST(IdleScreens, TheMenuAndTheWaitingTableDrawNothingOnceSettled) {
     const FontSet fonts(FontFiles::SystemDefault());
     const FontSetStyles styles(fonts);
+    constexpr double kNever = std::numeric_limits<double>::infinity();
     struct Case {
         const char* what;
         const char* script;
         double settle;
+        double wakeEvery; // seconds between the screen's own timed checks
     };
     const Case cases[] = {
-        {"the menu", "start\n", 3.0},
-        {"the table, one player", "pref-int PLAYERS 1\nstart room1\n", 8.0},
-        {"the table, two players", "pref-int PLAYERS 2\nstart room1\n", 8.0},
+        // The menu looks at the coins and the gifts every few seconds: it
+        // wakes for them, and draws nothing while they stay the same.
+        {"the menu", "start\n", 3.0, menuControl::kRefreshSeconds},
+        {"the table, one player", "pref-int PLAYERS 1\nstart room1\n", 8.0, kNever},
+        {"the table, two players", "pref-int PLAYERS 2\nstart room1\n", 8.0, kNever},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -81,10 +86,19 @@ TEST(IdleScreens, TheMenuAndTheWaitingTableDrawNothingOnceSettled) {
         loop.Run(c.settle);
         EXPECT_GT(loop.draws, 0) << "the first frame";
         loop.draws = loop.ticks = 0;
-        loop.Run(20.0);
+        constexpr double kIdle = 20.0;
+        loop.Run(kIdle);
         EXPECT_EQ(loop.draws, 0);
-        EXPECT_TRUE(std::isinf(loop.wait)) << "waits " << loop.wait << " s";
-        EXPECT_EQ(loop.ticks, 0);
+        if (std::isinf(c.wakeEvery)) {
+            EXPECT_TRUE(std::isinf(loop.wait)) << "waits " << loop.wait << " s";
+            EXPECT_EQ(loop.ticks, 0);
+        } else {
+            EXPECT_GT(loop.wait, 0.0) << "asleep between its checks";
+            EXPECT_LE(loop.wait, c.wakeEvery);
+            // Each wake-up runs the settle ticks, then sleeps again.
+            const int wakes = static_cast<int>(std::ceil(kIdle / c.wakeEvery));
+            EXPECT_LE(loop.ticks, wakes * (FrameChange::kSettleTicks + 1));
+        }
     }
 }
 

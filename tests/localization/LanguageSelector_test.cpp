@@ -104,7 +104,7 @@ TEST_F(LanguageSelectorTest, StoredCodesChooseTheLanguage) {
         {"EN", Language::English},    {"ES", Language::Spanish}, {"FR", Language::French},
         {"DE", Language::German},     {"IT", Language::Italian}, {"PT", Language::Portuguese},
         {"NL", Language::Dutch},      {"PL", Language::Polish},  {nullptr, Language::English},
-        {"", Language::English},      {"es", Language::English}, {"ZH", Language::English},
+        {"", Language::English},      {"es", Language::English}, {"ZH", Language::Chinese},
         {"ESP", Language::English},
     };
     for (const auto& c : cases) {
@@ -112,7 +112,8 @@ TEST_F(LanguageSelectorTest, StoredCodesChooseTheLanguage) {
         MemoryPreferenceStore store;
         engine.SetPrefs(&store);
         if (c.code) store.SetString("LANGUAGE", c.code);
-        LanguageSelector::Instance().language = Language::Chinese;
+        // Start from another language, so that the stored one must be applied.
+        LanguageSelector::Instance().language = c.language == Language::Chinese ? Language::English : Language::Chinese;
         LanguageSelector::ApplyStoredLanguage();
         EXPECT_EQ(LanguageSelector::Instance().language, c.language);
         EXPECT_EQ(LanguageSelector::LanguageForCode(c.code ? c.code : ""), c.language);
