@@ -24,7 +24,8 @@ std::string MenuStartPrefs::LanguageCodeFor(const std::string& lang) {
     if (lang == "Italian") return "IT";
     if (lang == "Polish") return "PL";
     if (lang == "Portuguese") return "PT";
-    if (lang == "Chinese") return "ZH";
+    // The device names a Chinese system by its script; either way the texts are the Chinese ones.
+    if (lang == "Chinese" || lang == "ChineseSimplified" || lang == "ChineseTraditional") return "ZH";
     return "EN";
 }
 

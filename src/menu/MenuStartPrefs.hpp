@@ -27,7 +27,7 @@ struct MenuStartPrefs {
 
     /// The stored language code for a system language: Catalan and Spanish
     /// "ES", Dutch "NL", French "FR", German "DE", Italian "IT", Polish "PL",
-    /// Portuguese "PT", Chinese "ZH", anything else (or "") "EN".
+    /// Portuguese "PT", Chinese (also "ChineseSimplified", "ChineseTraditional") "ZH", anything else (or "") "EN".
     static std::string LanguageCodeFor(const std::string& systemLanguage);
 };
 

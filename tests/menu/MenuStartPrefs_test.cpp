@@ -75,7 +75,7 @@ TEST(MenuStartLanguage, SystemLanguageChoosesTheStoredCode) {
         const char* code;
     } cases[] = {{"Catalan", "ES"}, {"Spanish", "ES"},   {"Dutch", "NL"},  {"French", "FR"},
                  {"German", "DE"},  {"Italian", "IT"},   {"Polish", "PL"}, {"Portuguese", "PT"},
-                 {"English", "EN"}, {"Chinese", "ZH"},   {"Unknown", "EN"}, {"", "EN"}, {"spanish", "EN"}};
+                 {"English", "EN"}, {"Chinese", "ZH"}, {"ChineseSimplified", "ZH"}, {"ChineseTraditional", "ZH"},   {"Unknown", "EN"}, {"", "EN"}, {"spanish", "EN"}};
     for (const auto& c : cases) EXPECT_EQ(MenuStartPrefs::LanguageCodeFor(c.system), c.code) << '"' << c.system << '"';
 }
 
