@@ -16,7 +16,7 @@ Field* FirstFor(std::vector<Field>& fields, LanguageSelector::Language language)
     return nullptr;
 }
 
-/// How a binder's entries print for the driver: "Chinese: …; English: …",
+/// How a binder's entries print for the driver: "Chinese: … | English: …",
 /// each value given by `show`.
 template <typename Field, typename Show>
 std::string Text(const std::vector<Field>& fields, Show show) {
