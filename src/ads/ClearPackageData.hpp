@@ -23,6 +23,10 @@ public:
     void Start() override;
     /// Host "CleanPackageData", then hides `pop`.
     FF_METHOD(ClearData);
+
+private:
+    void ShowPop();
+    void HidePop();
 };
 
 } // namespace ff

@@ -8,8 +8,9 @@ namespace ff {
 
 enum class TextAlign { Left, Center, Right };
 
-/// A text of the UI, UTF-8, wrapped inside its rectangle.
-class Label final : public Component {
+/// A text of the UI, UTF-8, wrapped inside its rectangle. RichLabel derives
+/// from it; GetComponent<Label> finds either, PlainLabel(object) the plain one only.
+class Label : public Component {
     FF_COMPONENT(Label)
 public:
     FF_FIELD(std::string, text);

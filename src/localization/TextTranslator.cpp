@@ -1,0 +1,30 @@
+#include "localization/TextTranslator.hpp"
+
+#include "localization/LanguageFields.hpp"
+#include "platform/ui/RichLabel.hpp"
+
+namespace ff {
+
+void TextTranslator::Start() {
+    text_ = Ref<Label>(PlainLabel(*gameObject()));
+    Label* label = text_.get();
+    if (!label) return;
+    if (const LanguageField* f = language_fields::FirstFor(fields, LanguageSelector::Instance().language))
+        label->text = f->explain;
+}
+
+void TextTranslator::SetField(LanguageSelector::Language language, const std::string& value) {
+    if (LanguageField* f = language_fields::FirstFor(fields, language)) f->explain = value;
+}
+
+void TextTranslator::LayOutEntries() {
+    fields.clear();
+    for (const LanguageSelector::Language language : LanguageSelector::languageList)
+        fields.push_back({language, "undefined"});
+}
+
+std::string TextTranslator::FieldsText() const {
+    return language_fields::Text(fields, [](const LanguageField& f) { return f.explain; });
+}
+
+} // namespace ff
