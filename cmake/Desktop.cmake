@@ -79,21 +79,23 @@ if(FACEFOLD_TESTS)
 
   # Parts of the backend that need no display (input, fonts, system language).
   file(GLOB _desktop_test_sources CONFIGURE_DEPENDS ${_desktop_tests_dir}/*_test.cpp)
-  list(FILTER _desktop_test_sources EXCLUDE REGEX "(Screenshot|KeptFrame)_test\\.cpp$")
+  list(FILTER _desktop_test_sources EXCLUDE REGEX "(Screenshot|KeptFrame|Quit)_test\\.cpp$")
   add_executable(desktop_tests ${_desktop_test_sources})
   target_link_libraries(desktop_tests PRIVATE facefold_desktop facefold_app GTest::gtest GTest::gtest_main facefold_warnings)
   target_include_directories(desktop_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   gtest_discover_tests(desktop_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 
   # Screenshots of the real game, decoded and checked, under Xvfb.
-  add_executable(screenshot_tests ${_desktop_tests_dir}/Screenshot_test.cpp ${_desktop_tests_dir}/KeptFrame_test.cpp)
+  add_executable(screenshot_tests ${_desktop_tests_dir}/Screenshot_test.cpp ${_desktop_tests_dir}/KeptFrame_test.cpp
+                                  ${_desktop_tests_dir}/Quit_test.cpp)
   target_link_libraries(screenshot_tests PRIVATE facefold_desktop facefold_app GTest::gtest GTest::gtest_main facefold_warnings)
   target_include_directories(screenshot_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_compile_definitions(screenshot_tests PRIVATE FACEFOLD_BIN="$<TARGET_FILE:facefold>"
                                                       FACEFOLD_DESKTOP_TESTS_DIR="${_desktop_tests_dir}")
   add_dependencies(screenshot_tests facefold)
-  # A frame drawn over the kept one where it changed, against the whole frame.
-  foreach(_case Menu Board WebDialect DamagedMenuFrame)
+  # A frame drawn over the kept one where it changed, against the whole frame;
+  # the game's quit closing the window.
+  foreach(_case Menu Board WebDialect DamagedMenuFrame Quit)
     if(FACEFOLD_XVFB_RUN)
       add_test(NAME desktop.screenshot.${_case}
                COMMAND ${FACEFOLD_XVFB_RUN} ${FACEFOLD_XVFB_ARGS}

@@ -7,6 +7,7 @@
 #include "platform/host/ScriptHost.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/PreferenceStore.hpp"
+#include "presentation/SetBeginScene.hpp"
 #include "progress/PrefKeys.hpp"
 
 namespace ff {
@@ -36,11 +37,16 @@ std::unique_ptr<HostActivity> MakeHost(const std::string& kind, Engine& engine) 
 }
 
 void BootGame(Engine& engine, const std::string& scene) {
-    // Going straight to a scene skips the menu, which is what stores the player
+    if (scene.empty()) {
+        engine.LoadScene(kFirstScene);
+        SetBeginScene::Initialize(engine);
+        return;
+    }
+    // A named scene is a developer's shortcut and skips the boot step. Going
+    // straight to a scene skips the menu, which is what stores the player
     // count: a store that never saw one plays a one-player match.
-    if (!scene.empty() && scene != "menu" && engine.prefs().GetInt(pref_keys::kPlayers) < 1)
-        engine.prefs().SetInt(pref_keys::kPlayers, 1);
-    engine.LoadScene(scene.empty() ? "menu" : scene);
+    if (scene != "menu" && engine.prefs().GetInt(pref_keys::kPlayers) < 1) engine.prefs().SetInt(pref_keys::kPlayers, 1);
+    engine.LoadScene(scene);
 }
 
 } // namespace ff

@@ -19,7 +19,12 @@ std::unique_ptr<LocalGameServices> UseLocalGameServices(Engine& engine, Leaderbo
 /// the settings of the engine's "host.xml") or "script" (the driver's);
 /// nullptr for any other name. Configure the engine's resources first.
 std::unique_ptr<HostActivity> MakeHost(const std::string& kind, Engine& engine);
-/// Starts the game: the named scene, or the boot scene (the menu) when empty.
+/// The scene the app's build opens on, before the boot step runs.
+inline constexpr const char* kFirstScene = "menu";
+/// Starts the game. With `scene` empty, as the app starts: loads the build's
+/// first scene (kFirstScene), then runs the boot step (SetBeginScene) once.
+/// A named scene (the developer's `--scene NAME`, the driver's `start NAME`)
+/// is loaded straight away and skips the boot step, so that it stays there.
 void BootGame(Engine& engine, const std::string& scene);
 
 } // namespace ff

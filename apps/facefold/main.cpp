@@ -25,7 +25,9 @@ void PrintUsage(std::ostream& out) {
            "       facefold --script FILE|- [--prefs PATH] [--screenshot OUT.png] [--host none|demo|script]\n"
            "  with no --script the game opens a window; --script runs a script headless,\n"
            "  and --screenshot then draws its last frame at 1920x1080 into OUT.png;\n"
-           "  --host picks the app's host (the window's is demo, the script's is script)\n";
+           "  --host picks the app's host (the window's is demo, the script's is script);\n"
+           "  the app opens on the menu; --scene NAME (a developer's shortcut, like the\n"
+           "  script's `start NAME`) goes straight to that scene and skips the boot step\n";
 }
 
 int Usage() {

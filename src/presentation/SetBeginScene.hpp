@@ -7,7 +7,11 @@ class Engine;
 /// The boot step: once, when the app starts and its first scene is active,
 /// loads the menu unless the menu is already the active scene.
 struct SetBeginScene {
-    /// Call once after the first scene has loaded.
+    /// The menu's stored scene name.
+    static constexpr const char* kMenuScene = "menu";
+    /// Call once after the first scene has loaded: loads "menu" (at the end of
+    /// the frame, or at once between frames) unless the active scene is
+    /// named "menu", in which case it loads nothing.
     static void Initialize(Engine& engine);
 };
 

@@ -104,6 +104,7 @@ public:
         return state == KeyState::kMissing && unreadable_.count(key) != 0 ? KeyState::kUnknown : state;
     }
     std::vector<PreferenceEntry> Entries() const override { return written_.Entries(); }
+    void ClearAll() override { written_.ClearAll(); }
 
     std::set<std::string> WrittenKeys() const {
         std::set<std::string> keys;

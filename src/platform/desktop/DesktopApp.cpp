@@ -1,8 +1,5 @@
 #include "platform/desktop/DesktopApp.hpp"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <chrono>
 #include <iostream>
@@ -15,11 +12,11 @@
 #include "platform/desktop/AudioOutput.hpp"
 #include "platform/desktop/FrameRenderer.hpp"
 #include "platform/desktop/GameWindow.hpp"
+#include "platform/desktop/LinkOpener.hpp"
+#include "platform/desktop/NetworkReachability.hpp"
 #include "platform/desktop/SystemLanguage.hpp"
 #include "platform/ui/UiInput.hpp"
 #include "platform/render/FrameChange.hpp"
-
-extern char** environ;
 
 namespace ff::desktop {
 
@@ -31,17 +28,8 @@ constexpr double kLongestFrame = 0.1; // seconds; a stall (dragging the window, 
 // 60 a second, which also paces the ticks that draw nothing.
 constexpr double kSlowestDisplay = 60.0;
 
-// Hands a link to the desktop's browser without waiting for it.
-void OpenLink(const std::string& url) {
-    std::cerr << "facefold: opening " << url << '\n';
-    pid_t child = 0;
-    char* const args[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
-    if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, args, environ) == 0) {
-        // Reaped right away where xdg-open returns at once; otherwise at exit.
-        int status = 0;
-        waitpid(child, &status, WNOHANG);
-    }
-}
+// How often the loop asks the system whether a network is there, in seconds.
+constexpr double kNetworkCheckPeriod = 2.0;
 
 } // namespace
 
@@ -66,7 +54,14 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
     engine.SetUtcAtStart(
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
     engine.device().SetSystemLanguage(SystemLanguage());
-    engine.device().SetUrlHandler(OpenLink);
+    engine.device().SetNetworkReachable(NetworkReachable());
+    // Links go to the desktop's browser; the loop reaps the openers that are done.
+    LinkOpener links;
+    engine.device().SetUrlHandler([&links](const std::string& url) {
+        std::cerr << "facefold: opening " << url << '\n';
+        std::string error;
+        if (links.Open(url, error) < 0) std::cerr << "facefold: the link could not be opened (" << error << ")\n";
+    });
     engine.screenSize = glm::vec2(window->framebufferSize());
 
     auto audio = AudioOutput::Open(engine.log(), engine.resources());
@@ -83,6 +78,7 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
     // As if a frame had just gone by: the first tick runs at once, a frame's
     // time long, rather than after a frame of waiting with nothing on screen.
     auto last = Clock::now() - frameInterval;
+    auto nextNetworkCheck = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kNetworkCheckPeriod));
     double wait = 0.0; // what the last tick allowed: 0 ticks again at the display's rate
     while (!window->closeRequested() && !engine.device().quitRequested()) {
         // A minimised window has no pixels: wait for the system rather than spin.
@@ -102,6 +98,11 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
         const double elapsed = std::max(0.0, std::chrono::duration<double>(now - last).count());
         const double dt = wait > 0.0 || minimised ? elapsed : std::min(elapsed, kLongestFrame);
         last = now;
+        if (now >= nextNetworkCheck) {
+            engine.device().SetNetworkReachable(NetworkReachable());
+            nextNetworkCheck = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kNetworkCheckPeriod));
+        }
+        links.Reap();
 
         const glm::ivec2 size = window->framebufferSize();
         if (size.x > 0 && size.y > 0) engine.screenSize = glm::vec2(size);

@@ -131,9 +131,11 @@ void DemoHost::AskToClear(Engine& engine) {
     Control(engine, root, "Yes", "Yes", {660.0f, 600.0f}, {260.0f, 120.0f}, [&engine, self] {
         if (!self) return;
         engine.Destroy(self.get());
-        ClearStoredValues(engine);
-        // The app starts over where it was, as after the host cleared its data.
-        engine.LoadScene(engine.activeSceneName());
+        // On a device clearing the data ends the app and its next start opens
+        // the menu; here the menu opens at the end of this frame, on a store
+        // with no key at all, so its start writes the first-start defaults.
+        engine.prefs().ClearAll();
+        engine.LoadScene(kRestartScene);
     });
     Control(engine, root, "No", "No", {1000.0f, 600.0f}, {260.0f, 120.0f}, [&engine, self] {
         if (self) engine.Destroy(self.get());
@@ -173,14 +175,6 @@ void DemoVideo::ShowLeft() {
     Object* countdown = gameObject()->FindChild("countdown");
     if (Label* label = countdown ? countdown->GetComponent<Label>() : nullptr)
         label->text = secondsLeft > 0.0 ? std::to_string(static_cast<int>(std::ceil(secondsLeft))) : "";
-}
-
-void ClearStoredValues(Engine& engine) {
-    PreferenceStore& store = engine.prefs();
-    for (const PreferenceEntry& entry : store.Entries()) {
-        if (entry.isText) store.SetString(entry.key, "");
-        else store.SetInt(entry.key, 0);
-    }
 }
 
 } // namespace ff

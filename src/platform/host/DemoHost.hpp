@@ -45,8 +45,9 @@ struct DemoHostSettings {
 /// "ADManager") only when the countdown ran out; the publisher questions get
 /// the settings' answers; the page methods open local pages through the
 /// device's link handler; "CleanPackageData" asks for a confirmation, then
-/// clears the stored progress and reloads the scene. Every other method
-/// (the plain placements) shows nothing.
+/// removes every stored key and opens the menu, as the app starting again
+/// after its data was cleared (the menu's start writes the first-start
+/// defaults). Every other method (the plain placements) shows nothing.
 class DemoHost final : public HostActivity {
 public:
     explicit DemoHost(DemoHostSettings settings = {}) : settings_(std::move(settings)) {}
@@ -57,6 +58,8 @@ public:
     /// Names of the overlays' root objects, kept across scene loads.
     static constexpr const char* kVideoObject = "HostVideo";
     static constexpr const char* kConfirmObject = "HostConfirm";
+    /// The scene the app opens on after its data was cleared.
+    static constexpr const char* kRestartScene = "menu";
     /// Drawn above every canvas of the game.
     static constexpr int kSortOrder = 1000000;
 
@@ -84,9 +87,5 @@ private:
     void ShowLeft();
     bool done_ = false;
 };
-
-/// Writes every stored value back to its empty value (0 or ""): what the
-/// demo host's "CleanPackageData" does to the preference store.
-void ClearStoredValues(Engine& engine);
 
 } // namespace ff

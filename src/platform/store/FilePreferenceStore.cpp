@@ -71,6 +71,17 @@ void FilePreferenceStore::Write(const PreferenceEntry& entry) {
     Flush();
 }
 
+void FilePreferenceStore::ClearAll() {
+    values_.clear();
+    unsaved_.clear();
+    // Nothing written from now on was written over a value nobody could see:
+    // there is none left to see.
+    writtenBlind_.clear();
+    fileKnown_ = true;
+    clearPending_ = true;
+    Flush();
+}
+
 bool FilePreferenceStore::SaveNow() { return Flush(); }
 
 std::optional<LeaderboardRecord> FilePreferenceStore::FindLeaderboard(const std::string& board) const {
@@ -134,6 +145,10 @@ bool FilePreferenceStore::ReadFile() {
         Stopped(disk_->LastError());
         return false;
     }
+    // Values the player asked to clear are not taken back from the file.
+    if (clearPending_) {
+        stored.clear();
+    }
     for (PreferenceEntry& entry : stored) {
         const bool blind = writtenBlind_.count(entry.key) != 0;
         if (blind || values_.find(entry.key) == values_.end()) {
@@ -167,6 +182,14 @@ bool FilePreferenceStore::Flush() {
         }
     } else if (!fileRead_ && !ReadFile()) {
         return false;
+    }
+    // The clear goes first: the values written after it must survive it.
+    if (clearPending_) {
+        if (!disk_->RemoveAll()) {
+            Stopped(disk_->LastError());
+            return false;
+        }
+        clearPending_ = false;
     }
     while (!unsaved_.empty()) {
         const auto first = unsaved_.begin();

@@ -65,6 +65,12 @@ public:
     KeyState FindKey(const std::string& key) const override;
     /// The values known in this run, sorted by key.
     std::vector<PreferenceEntry> Entries() const override;
+    /// Every key is missing at once, whatever the file holds; the file is
+    /// emptied now or, if it cannot take it, at a later try, before any value
+    /// written afterwards is saved. Until then a file read for the first time
+    /// brings none of its values back. The leaderboards stay (see
+    /// SqlitePreferenceStore::RemoveAll).
+    void ClearAll() override;
 
     std::optional<LeaderboardRecord> FindLeaderboard(const std::string& board) const override;
     std::vector<LeaderboardRecord> Leaderboards() const override;
@@ -107,6 +113,8 @@ private:
     std::set<std::string, std::less<>> unsaved_;
     // Written while the file's value could not be read: the file's value wins.
     std::set<std::string, std::less<>> writtenBlind_;
+    // ClearAll was asked for and the file still holds the values it removed.
+    bool clearPending_ = false;
     std::map<std::string, LeaderboardRecord, std::less<>> boards_;
     // Reported in this run and not in the file yet.
     std::set<std::string, std::less<>> unsavedBoards_;

@@ -51,4 +51,6 @@ std::vector<PreferenceEntry> MemoryPreferenceStore::Entries() const {
     return entries;
 }
 
+void MemoryPreferenceStore::ClearAll() { values_.clear(); }
+
 } // namespace ff

@@ -24,6 +24,7 @@ public:
     void SetString(const std::string& key, const std::string& value) override;
     KeyState FindKey(const std::string& key) const override;
     std::vector<PreferenceEntry> Entries() const override;
+    void ClearAll() override;
 
 private:
     // std::less<std::string> compares as unsigned bytes, which is exactly the

@@ -5,12 +5,6 @@
 
 namespace ff {
 
-/// The persistent map from a text key to a 32-bit integer or a text that holds
-/// everything the game keeps between runs. Exactly six operations: there is no
-/// removal, no floating-point value and no explicit flush, because the game
-/// never needs them. Keys are case-sensitive UTF-8; a missing key reads as 0 or
-/// as the empty text. An integer and a text never share a key: writing one kind
-/// replaces a value of the other kind.
 /// One stored value, as listed by PreferenceStore::Entries.
 struct PreferenceEntry {
     std::string key;
@@ -23,6 +17,14 @@ struct PreferenceEntry {
 /// because the value could not be read (the file is busy or unreadable).
 enum class KeyState { kMissing, kPresent, kUnknown };
 
+/// The persistent map from a text key to a 32-bit integer or a text that holds
+/// everything the game keeps between runs. The game uses exactly six
+/// operations: there is no removal of single keys, no floating-point value and
+/// no explicit flush, because the game never needs them. Keys are
+/// case-sensitive UTF-8; a missing key reads as 0 or as the empty text. An
+/// integer and a text never share a key: writing one kind replaces a value of
+/// the other kind. Beside the six, the app's host may remove every key at once
+/// (ClearAll), and tools may list them (Entries).
 class PreferenceStore {
 public:
     virtual ~PreferenceStore() = default;
@@ -49,6 +51,13 @@ public:
     /// Every stored value, sorted by key (bytewise). For tools such as the
     /// headless driver's `prefs` command; the game itself never enumerates.
     virtual std::vector<PreferenceEntry> Entries() const = 0;
+
+    /// Removes every key, as clearing the app's data does: afterwards every
+    /// key is missing (KeyState::kMissing, never kUnknown) and the next menu
+    /// start writes the first-start defaults. Durable on return, like a write,
+    /// and failing like a write of the store where the file cannot take it.
+    /// For the app's host only; the game itself never calls it.
+    virtual void ClearAll() = 0;
 };
 
 } // namespace ff

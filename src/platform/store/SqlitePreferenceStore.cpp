@@ -495,6 +495,7 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
     sqlite3_finalize(select_);
     sqlite3_finalize(upsert_);
     sqlite3_finalize(list_);
+    sqlite3_finalize(clear_);
     sqlite3_finalize(boardUpsert_);
     sqlite3_finalize(boardList_);
     sqlite3_close_v2(db_);
@@ -507,7 +508,8 @@ bool SqlitePreferenceStore::Prepare() {
     return prepare("SELECT kind, int_value, text_value FROM prefs WHERE key = ?1", &select_) &&
            prepare("INSERT OR REPLACE INTO prefs(key, kind, int_value, text_value) VALUES (?1, ?2, ?3, ?4)",
                    &upsert_) &&
-           prepare("SELECT key, kind, int_value, text_value FROM prefs ORDER BY key", &list_);
+           prepare("SELECT key, kind, int_value, text_value FROM prefs ORDER BY key", &list_) &&
+           prepare("DELETE FROM prefs", &clear_);
 }
 
 void SqlitePreferenceStore::PrepareLeaderboards() {
@@ -604,6 +606,20 @@ bool SqlitePreferenceStore::Put(const PreferenceEntry& entry) {
     // No transaction is open, so the step commits (and syncs) on its own.
     if (rc != SQLITE_OK || sqlite3_step(upsert_) != SQLITE_DONE) {
         Fail("write");
+        return false;
+    }
+    return true;
+}
+
+void SqlitePreferenceStore::ClearAll() { RemoveAll(); }
+
+bool SqlitePreferenceStore::RemoveAll() {
+    const StatementUse use(clear_);
+    // One statement with no transaction open: SQLite runs it as one
+    // transaction and commits (and syncs) it before the step returns, so the
+    // table is either emptied or left exactly as it was.
+    if (sqlite3_step(clear_) != SQLITE_DONE) {
+        Fail("clear the values");
         return false;
     }
     return true;

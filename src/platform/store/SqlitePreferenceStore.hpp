@@ -77,6 +77,9 @@ public:
     KeyState FindKey(const std::string& key) const override;
     /// On a read error (see LastError) returns the entries read so far.
     std::vector<PreferenceEntry> Entries() const override;
+    /// Empties the preference table (see RemoveAll); when the file cannot
+    /// take it every value stays, and LastError says why.
+    void ClearAll() override;
 
     /// Every stored value into `entries` (sorted by key, as Entries); false,
     /// with LastError set and `entries` incomplete, when the file could not
@@ -86,6 +89,12 @@ public:
     /// durable on return. False, with LastError set and the file unchanged,
     /// when the file could not take it.
     bool Put(const PreferenceEntry& entry);
+    /// Removes every stored value in one transaction, committed (and synced)
+    /// before it returns. The leaderboards' table is left alone: it stands for
+    /// the game services' boards, which are the player's account's and not
+    /// the app's data. False, with LastError set and the file unchanged, when
+    /// the file could not take it.
+    bool RemoveAll();
 
     /// Every local leaderboard's record into `records` (sorted by board, as
     /// LeaderboardStore::Leaderboards); false, with LastError set and
@@ -122,6 +131,7 @@ private:
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* list_ = nullptr;
+    sqlite3_stmt* clear_ = nullptr;
     // Null when the file has no leaderboard table and cannot be given one (read-only).
     sqlite3_stmt* boardUpsert_ = nullptr;
     sqlite3_stmt* boardList_ = nullptr;

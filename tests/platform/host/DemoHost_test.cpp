@@ -11,6 +11,7 @@
 
 #include "platform/scene/Engine.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
+#include "platform/store/PreferenceStore.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Label.hpp"
@@ -149,22 +150,52 @@ TEST_F(DemoHostTest, PagesOpenAsLocalFilesThroughTheDevice) {
     std::filesystem::remove_all(folder);
 }
 
-TEST_F(DemoHostTest, ClearingTheDataWaitsForTheConfirmation) {
+// Stands where the game's menu stands: at its start it writes a default for
+// each key that is missing, as the menu brings the store up to date.
+class MenuDefaults final : public Component {
+    FF_COMPONENT(MenuDefaults)
+public:
+    void Start() override {
+        PreferenceStore& prefs = engine().prefs();
+        if (!prefs.HasKey("COINS")) prefs.SetInt("COINS", 0);
+        if (!prefs.HasKey("P2C")) prefs.SetInt("P2C", 1);
+        if (!prefs.HasKey("LANGUAGE")) prefs.SetString("LANGUAGE", "EN");
+        prefs.SetInt("WHOSTARTS", 0);
+    }
+};
+
+TEST_F(DemoHostTest, ClearingTheDataWaitsForTheConfirmationThenStartsTheMenuOnAnEmptyStore) {
+    engine.RegisterScene("menu", [](Engine& e) { e.CreateObject("menu")->AddComponent<MenuDefaults>(); });
     store.SetInt("COINS", 40);
+    store.SetInt("P2C", 7);
     store.SetString("LANGUAGE", "ES");
+    store.SetInt("RATESCORE", 5);
+    const std::vector<PreferenceEntry> before = store.Entries();
+    const auto keys = [](const std::vector<PreferenceEntry>& entries) {
+        std::vector<std::string> names;
+        for (const PreferenceEntry& e : entries) names.push_back(e.key + "=" + (e.isText ? e.textValue : std::to_string(e.intValue)));
+        return names;
+    };
+
     engine.host().Call("CleanPackageData");
+    engine.host().Call("CleanPackageData"); // one confirmation at a time
+    engine.Tick(kFrame);
+    EXPECT_EQ(keys(store.Entries()), keys(before)) << "nothing is cleared before the answer";
     engine.Find(DemoHost::kConfirmObject)->FindChild("No")->GetComponent<Button>()->Click();
     engine.Tick(kFrame);
     EXPECT_EQ(engine.Find(DemoHost::kConfirmObject), nullptr);
-    EXPECT_EQ(store.GetInt("COINS"), 40);
+    EXPECT_EQ(keys(store.Entries()), keys(before));
+    EXPECT_EQ(engine.activeSceneName(), "a");
 
     engine.host().Call("CleanPackageData");
     engine.Find(DemoHost::kConfirmObject)->FindChild("Yes")->GetComponent<Button>()->Click();
+    EXPECT_TRUE(store.Entries().empty()) << "every key removed, none written over";
+    EXPECT_EQ(engine.activeSceneName(), DemoHost::kRestartScene);
     engine.Tick(kFrame);
-    EXPECT_EQ(store.GetInt("COINS"), 0);
-    EXPECT_EQ(store.GetString("LANGUAGE"), "");
+    EXPECT_EQ(keys(store.Entries()), (std::vector<std::string>{"COINS=0", "LANGUAGE=EN", "P2C=1", "WHOSTARTS=0"}))
+        << "the menu's start writes its first-start defaults again";
     EXPECT_EQ(engine.Find(DemoHost::kConfirmObject), nullptr);
-    EXPECT_EQ(engine.activeSceneName(), "a");
+    EXPECT_NE(engine.Find("ADManager"), nullptr) << "what the app keeps across scenes stays";
 }
 
 } // namespace

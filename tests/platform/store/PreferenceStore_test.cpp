@@ -356,6 +356,33 @@ TYPED_TEST(PreferenceStoreTest, EntriesAreSortedBytewise) {
     });
 }
 
+TYPED_TEST(PreferenceStoreTest, ClearAllRemovesEveryKeyAndLaterWritesStay) {
+    PreferenceStore& store = this->Store();
+    store.SetInt("COINS", 57);
+    store.SetString("LANGUAGE", "ES");
+    store.SetString("EMPTY", "");
+    store.SetInt("BOARD_COLOR_0", 1);
+    store.ClearAll();
+    this->CheckNowAndAfterRestart([](PreferenceStore& s) {
+        EXPECT_TRUE(s.Entries().empty());
+        for (const std::string key : {"COINS", "LANGUAGE", "EMPTY", "BOARD_COLOR_0"}) {
+            SCOPED_TRACE(key);
+            EXPECT_EQ(s.FindKey(key), KeyState::kMissing) << "a first start must see the key missing";
+            EXPECT_EQ(s.GetInt(key, -1), -1);
+            EXPECT_EQ(s.GetString(key), "");
+        }
+    });
+
+    this->Store().SetInt("COINS", 3);
+    this->Store().ClearAll();
+    this->Store().ClearAll(); // clearing an empty store is no error
+    this->Store().SetString("LANGUAGE", "FR");
+    this->CheckNowAndAfterRestart([](PreferenceStore& s) {
+        EXPECT_EQ(AsTuples(s.Entries()), (std::vector<EntryTuple>{{"LANGUAGE", true, 0, "FR"}}));
+        EXPECT_FALSE(s.HasKey("COINS"));
+    });
+}
+
 // ---------------------------------------------------------------------------
 // The file behind the SQLite store.
 
@@ -845,6 +872,114 @@ TEST(FilePreferenceStoreBusy, AValueThatCouldNotBeReadIsUnknownAndNeverOverwritt
     const std::vector<EntryTuple> expected{
         {"COINS", false, 500, ""}, {"GAMES_DONE", false, 1, ""}, {"LANGUAGE", true, 0, "PL"}};
     EXPECT_EQ(StoredIn(file), expected);
+}
+
+// ---------------------------------------------------------------------------
+// Clearing the app's data: the file follows the same rules as a write.
+
+TEST(SqlitePreferenceStoreClear, EmptiesTheValuesInOneGoOrNotAtAllAndKeepsTheLeaderboards) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.db";
+    std::string notice;
+    auto store = SqlitePreferenceStore::Open(file, notice, 20);
+    ASSERT_NE(store, nullptr) << notice;
+    store->SetInt("COINS", 500);
+    store->SetString("LANGUAGE", "PL");
+    ASSERT_TRUE(store->PutLeaderboard({"total_wins", 9, 100, 7, 200}));
+    {
+        HeldLock lock(file);
+        EXPECT_FALSE(store->RemoveAll());
+        EXPECT_NE(store->LastError().find("could not clear"), std::string::npos) << store->LastError();
+    }
+    EXPECT_EQ(StoredIn(file), (std::vector<EntryTuple>{{"COINS", false, 500, ""}, {"LANGUAGE", true, 0, "PL"}}))
+        << "a clear that failed leaves every value";
+
+    EXPECT_TRUE(store->RemoveAll());
+    EXPECT_EQ(StoredIn(file), std::vector<EntryTuple>{});
+    std::vector<LeaderboardRecord> boards;
+    ASSERT_TRUE(store->ReadLeaderboards(boards));
+    EXPECT_EQ(boards, (std::vector<LeaderboardRecord>{{"total_wins", 9, 100, 7, 200}}));
+}
+
+struct ClearFaultCase {
+    const char* name;
+    // Stages the fault on the file of a store that holds progress; returns
+    // what lifts it. `openWhileFaulty`: the store is opened only
+    // while the fault holds, so it never read the file.
+    std::function<std::function<void()>(const fs::path& file)> make;
+    bool openWhileFaulty = false;
+};
+
+std::ostream& operator<<(std::ostream& out, const ClearFaultCase& c) { return out << c.name; }
+
+const ClearFaultCase kClearFaultCases[] = {
+    {"HeldByAnotherProgram",
+     [](const fs::path& file) -> std::function<void()> {
+         auto lock = std::make_shared<HeldLock>(file);
+         return [lock] { lock->Release(); };
+     }},
+    {"HeldSinceBeforeTheStoreOpened",
+     [](const fs::path& file) -> std::function<void()> {
+         auto lock = std::make_shared<HeldLock>(file);
+         return [lock] { lock->Release(); };
+     },
+     true},
+    {"DiskFull",
+     [](const fs::path&) -> std::function<void()> {
+         auto limit = std::make_shared<FileSizeLimit>(1024);
+         return [limit] { limit->Lift(); };
+     }},
+};
+
+class FilePreferenceStoreClearFault : public ::testing::TestWithParam<ClearFaultCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Files, FilePreferenceStoreClearFault, ::testing::ValuesIn(kClearFaultCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The clear is kept at once and reaches the file once it works, before the
+// values written after it; the file's old values never come back.
+TEST_P(FilePreferenceStoreClearFault, ClearsAtOnceToldOnceAndEmptiesTheFileOnceItWorks) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.db";
+    {
+        FilePreferenceStore earlier(file);
+        earlier.SetInt("COINS", 500);
+        earlier.SetString("LANGUAGE", "PL");
+        earlier.SetInt("BOARD_COLOR_0", 1);
+        ASSERT_TRUE(earlier.RecordScore("total_wins", 4, 1000));
+    }
+    std::function<void()> lift;
+    std::optional<WatchedStore> watched;
+    if (GetParam().openWhileFaulty) {
+        lift = GetParam().make(file);
+        watched.emplace(file);
+        ASSERT_EQ(watched->store.FindKey("COINS"), KeyState::kUnknown);
+    } else {
+        watched.emplace(file);
+        ASSERT_EQ(watched->store.GetInt("COINS"), 500);
+        lift = GetParam().make(file);
+    }
+    FilePreferenceStore& store = watched->store;
+    const std::size_t toldBefore = watched->notices.size();
+
+    store.ClearAll();
+    EXPECT_TRUE(store.Entries().empty());
+    for (const char* key : {"COINS", "LANGUAGE", "BOARD_COLOR_0", "MUSIC"}) {
+        EXPECT_EQ(store.FindKey(key), KeyState::kMissing) << key << ": the menu must write its first-start default";
+    }
+    store.SetInt("COINS", 0);
+    store.SetInt("MUSIC", 1);
+    EXPECT_NE(store.Status(), "");
+    EXPECT_LE(watched->notices.size(), toldBefore + 1) << "told at most once more";
+    EXPECT_FALSE(watched->notices.empty());
+
+    lift();
+    EXPECT_TRUE(store.SaveNow());
+    EXPECT_EQ(store.Status(), "");
+    const std::vector<EntryTuple> expected{{"COINS", false, 0, ""}, {"MUSIC", false, 1, ""}};
+    EXPECT_EQ(AsTuples(store.Entries()), expected) << "nothing of the file's old values comes back";
+    EXPECT_EQ(StoredIn(file), expected);
+    EXPECT_EQ(store.FindLeaderboard("total_wins").value_or(LeaderboardRecord{}).best, 4) << "the boards stay";
 }
 
 TEST(SqlitePreferenceStoreBusy, AReadThatTimesOutIsUnknownNotMissing) {
