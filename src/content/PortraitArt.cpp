@@ -1429,9 +1429,9 @@ std::string Wheel() {
             s += Fmt("<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" font-family=\"DejaVu Sans\" "
                      "font-weight=\"bold\" font-size=\"28\" fill=\"#ffffff\" stroke=\"#26304f\" stroke-width=\"5\" "
                      "paint-order=\"stroke\">%d</text>",
-                     x, y + 2, w.coins);
-            s += Fmt("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"9\" fill=\"#ffc93a\" stroke=\"#b0761a\" stroke-width=\"3\"/>", x,
-                     y + 16);
+                     x, y - 1, w.coins);
+            s += Fmt("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"8\" fill=\"#ffc93a\" stroke=\"#b0761a\" stroke-width=\"3\"/>", x,
+                     y + 17);
         } else {
             const std::string art = std::string(w.art) == "chest" ? ChestShape(false) : PaletteShape(true);
             s += Fmt("<g transform=\"translate(%.1f %.1f) scale(0.36) translate(-64 -64)\">", x, y) + art + "</g>";
@@ -1450,6 +1450,10 @@ std::string MenuIconBody(const std::string& n) {
     const char* ink = "#26304f";
     if (n.rfind("flag_", 0) == 0) return Flag(n.substr(5));
     if (n == "wheel") return Wheel();
+    if (n == "next")
+        return Fmt("<path d=\"M70,22 L112,64 L70,106 M110,64 L18,64\" fill=\"none\" stroke=\"%s\" stroke-width=\"16\" "
+                   "stroke-linecap=\"round\" stroke-linejoin=\"round\"/>",
+                   ink);
     if (n == "chest") return ChestShape(false);
     if (n == "chest_open") return ChestShape(true);
     if (n == "gift")
@@ -1669,7 +1673,7 @@ const std::vector<std::string>& IconNames() {
                                                     "flag_en", "flag_es", "flag_fr", "flag_de", "flag_it",
                                                     "flag_pt", "flag_nl", "flag_pl", "flag_zh", "wheel", "chest",
                                                     "chest_open", "gift", "shop", "lock", "light", "check", "coins",
-                                                    "palette", "radial", "globe", "player1", "player2", "logo"};
+                                                    "palette", "radial", "globe", "player1", "player2", "logo", "next"};
     return kNames;
 }
 

@@ -57,7 +57,7 @@ std::string Clue(const std::string& name);
 /// "flag_zh"), the roulette wheel and its light, chest, gift, shop, lock,
 /// check mark, the prize pictures ("coins", "chest_open", "palette", drawn
 /// white to take the tint of the colour won), the chest's glow ("radial"),
-/// globe, player figures and the game's logo.
+/// globe, player figures, the game's logo and the forward arrow ("next").
 const std::vector<std::string>& IconNames();
 /// Pixel size of a rasterized icon.
 struct IconSize {
