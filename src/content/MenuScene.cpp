@@ -454,11 +454,11 @@ void BuildGiftsPanel(Engine& e, Object* menu, menuControl& m) {
     spin->SetEnabled(false); // while the roulette runs only
     constexpr double kPi = 3.14159265358979323846;
     for (int i = 0; i < static_cast<int>(std::size(kSectors)); ++i) {
-        // Over the rim, at the middle of sector i (clockwise from the top).
+        // A ring around the prize of sector i (clockwise from the top).
         const double a = i * 2.0 * kPi / static_cast<double>(std::size(kSectors));
-        const float r = kWheel * 0.465f;
+        const float r = kWheel * 0.28f;
         const glm::vec2 offset{static_cast<float>(r * std::sin(a)), static_cast<float>(-r * std::cos(a))};
-        Image* light = Picture(e, wheel, "light" + std::to_string(i), "ui/light", Pin(Anchor::Centre, {120.0f, 120.0f}, offset));
+        Image* light = Picture(e, wheel, "light" + std::to_string(i), "ui/light", Pin(Anchor::Centre, {190.0f, 190.0f}, offset));
         g->rouletteArrows.push_back(Hidden(light->gameObject()));
         g->rouletteArrowsChanceFrom.push_back(kSectors[i].from);
         g->rouletteArrowsChanceTo.push_back(kSectors[i].to);

@@ -1479,11 +1479,12 @@ std::string MenuIconBody(const std::string& n) {
                "cy=\"82\" r=\"9\" fill=\"#7a4a1a\"/><path d=\"M64,84 L64,102\" stroke=\"#7a4a1a\" stroke-width=\"8\" "
                "stroke-linecap=\"round\"/>";
     if (n == "light")
-        return "<defs><radialGradient id=\"glow\"><stop offset=\"0\" stop-color=\"#ffffff\"/><stop offset=\"0.35\" "
-               "stop-color=\"#fff3a0\"/><stop offset=\"0.7\" stop-color=\"#ffc93a\" stop-opacity=\"0.55\"/><stop "
-               "offset=\"1\" stop-color=\"#ffc93a\" stop-opacity=\"0\"/></radialGradient></defs><circle cx=\"64\" "
-               "cy=\"64\" r=\"62\" fill=\"url(#glow)\"/><circle cx=\"64\" cy=\"64\" r=\"20\" fill=\"#fffbe0\" "
-               "stroke=\"#ffb300\" stroke-width=\"5\"/>";
+        // A glowing ring: the prize it circles stays in view.
+        return "<defs><radialGradient id=\"glow\"><stop offset=\"0.5\" stop-color=\"#fff3a0\" stop-opacity=\"0\"/>"
+               "<stop offset=\"0.72\" stop-color=\"#fff3a0\" stop-opacity=\"0.95\"/><stop offset=\"1\" "
+               "stop-color=\"#ffc93a\" stop-opacity=\"0\"/></radialGradient></defs><circle cx=\"64\" cy=\"64\" "
+               "r=\"63\" fill=\"url(#glow)\"/><circle cx=\"64\" cy=\"64\" r=\"44\" fill=\"none\" stroke=\"#ffffff\" "
+               "stroke-width=\"8\"/>";
     if (n == "check")
         return "<circle cx=\"64\" cy=\"64\" r=\"56\" fill=\"#66d17a\" stroke=\"#2e8b45\" stroke-width=\"7\"/>"
                "<path d=\"M36,66 L56,86 L94,44\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"15\" "
