@@ -258,10 +258,10 @@ void BuildTitleAndPlayers(Engine& e, Object* menu, menuControl& m) {
         Object* button = MakeButton(e, menu, c.name, c.source, players.Cell(k), Listener(m, &menuControl::SetGamePlayers, c.count),
                                     {.color = c.color, .cornerRadius = 48.0f});
         button->GetComponent<Button>()->AddListener(m, &menuControl::ShowPanelConfig);
-        Picture(e, button, "icon", c.icon, Pin(Anchor::Top, {170.0f, 170.0f}, {0.0f, 26.0f}));
+        Picture(e, button, "icon", c.icon, Pin(Anchor::Top, {160.0f, 160.0f}, {0.0f, 30.0f}));
         Label* caption = Bold(CaptionOf(button));
         caption->fontSize = kTitleText;
-        Apply(*caption->gameObject()->GetComponent<RectTransform>(), Band(Side::Bottom, 100.0f, {24.0f, 0.0f, 24.0f, 26.0f}));
+        Apply(*caption->gameObject()->GetComponent<RectTransform>(), Band(Side::Bottom, 100.0f, {24.0f, 0.0f, 24.0f, 40.0f}));
         m.*c.caption = caption;
     }
 }
