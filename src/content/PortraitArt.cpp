@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <iterator>
 #include <utility>
 
@@ -1283,6 +1284,259 @@ namespace {
 
 // ---------------------------------------------------------------- match screen icons
 
+// ---------------------------------------------------------------- menu icons
+
+// The sectors of the roulette wheel, clockwise from the top, and what each
+// gives: the same order as the gifts panel's sector numbers.
+struct WheelSector {
+    const char* fill;
+    int coins;       // 0 for a sector whose prize is a picture
+    const char* art; // "chest" or "palette" for those
+};
+constexpr WheelSector kWheelSectors[8] = {
+    {"#ff6b6b", 5, ""},  {"#ffc93a", 5, ""},  {"#4fc3f7", 0, "chest"}, {"#66d17a", 30, ""},
+    {"#b388ff", 0, "palette"}, {"#ff9f43", 0, "palette"}, {"#2ec4b6", 15, ""}, {"#ff5fa2", 10, ""},
+};
+
+std::string ChestShape(bool open) {
+    std::string s;
+    if (open) {
+        // The lid thrown back, the coins heaped over the rim.
+        s += "<path d=\"M18,52 L24,18 C26,8 102,8 104,18 L110,52Z\" fill=\"#8a5226\" stroke=\"#5a3418\" "
+             "stroke-width=\"6\" stroke-linejoin=\"round\"/>";
+        for (int k = 0; k < 7; ++k)
+            s += Fmt("<circle cx=\"%d\" cy=\"%d\" r=\"13\" fill=\"#ffc93a\" stroke=\"#b0761a\" stroke-width=\"4\"/>",
+                     28 + k * 12, 56 - (k % 2) * 8 - (k == 3 ? 10 : 0));
+    } else {
+        s += "<path d=\"M14,60 L14,46 C14,22 114,22 114,46 L114,60Z\" fill=\"#c07a3a\" stroke=\"#5a3418\" "
+             "stroke-width=\"6\" stroke-linejoin=\"round\"/>";
+    }
+    s += "<rect x=\"14\" y=\"58\" width=\"100\" height=\"54\" rx=\"8\" fill=\"#a0622d\" stroke=\"#5a3418\" "
+         "stroke-width=\"6\"/>";
+    for (int x : {30, 88})
+        s += Fmt("<rect x=\"%d\" y=\"%d\" width=\"10\" height=\"%d\" fill=\"#ffc93a\"/>", x, open ? 58 : 28,
+                 open ? 54 : 84);
+    s += "<rect x=\"54\" y=\"52\" width=\"20\" height=\"26\" rx=\"4\" fill=\"#ffc93a\" stroke=\"#b0761a\" "
+         "stroke-width=\"4\"/><circle cx=\"64\" cy=\"63\" r=\"4\" fill=\"#5a3418\"/>";
+    if (open)
+        s += "<path d=\"M20,8 L24,18 M6,26 L16,28 M108,6 L104,18 M122,26 L112,28\" stroke=\"#fff3c4\" "
+             "stroke-width=\"6\" stroke-linecap=\"round\"/>";
+    return s;
+}
+
+/// `paint` fills the palette: white for the prize picture, which the panel
+/// tints with the colour won; several colours on the wheel.
+std::string PaletteShape(bool colourful) {
+    std::string s = "<path d=\"M64,14 C28,14 10,40 12,66 C14,96 40,116 66,114 C80,113 82,102 76,94 C70,86 74,78 "
+                    "86,78 L98,78 C112,78 118,66 116,54 C112,30 92,14 64,14Z\" fill=\"#ffffff\" stroke=\"#26304f\" "
+                    "stroke-width=\"6\" stroke-linejoin=\"round\"/><circle cx=\"46\" cy=\"92\" r=\"9\" "
+                    "fill=\"none\" stroke=\"#26304f\" stroke-width=\"5\"/>";
+    static const char* const kPaints[] = {"#ff6b6b", "#ffc93a", "#66d17a", "#4fc3f7"};
+    const int spots[4][2] = {{40, 48}, {62, 34}, {86, 40}, {96, 60}};
+    for (int k = 0; k < 4; ++k)
+        s += Fmt("<circle cx=\"%d\" cy=\"%d\" r=\"10\" fill=\"%s\" stroke=\"#26304f\" stroke-width=\"4\"/>", spots[k][0],
+                 spots[k][1], colourful ? kPaints[k] : "#e4e7ee");
+    return s;
+}
+
+std::string Person(int x, int y, double scale, const char* fill) {
+    return Fmt("<g transform=\"translate(%d %d) scale(%.2f)\"><circle cx=\"0\" cy=\"-26\" r=\"20\" fill=\"%s\" "
+               "stroke=\"#26304f\" stroke-width=\"6\"/><path d=\"M-36,40 C-36,4 36,4 36,40Z\" fill=\"%s\" "
+               "stroke=\"#26304f\" stroke-width=\"6\" stroke-linejoin=\"round\"/></g>",
+               x, y, scale, fill, fill);
+}
+
+/// Flags are drawn on a 192 x 128 field with rounded corners.
+std::string Flag(const std::string& code) {
+    auto stripes = [](bool vertical, std::initializer_list<std::pair<const char*, double>> bands) {
+        std::string s;
+        double at = 0, total = 0;
+        for (const auto& b : bands) total += b.second;
+        for (const auto& [fill, share] : bands) {
+            const double size = share / total * (vertical ? 192.0 : 128.0);
+            s += vertical ? Fmt("<rect x=\"%.1f\" y=\"0\" width=\"%.1f\" height=\"128\" fill=\"%s\"/>", at, size + 0.5, fill)
+                          : Fmt("<rect x=\"0\" y=\"%.1f\" width=\"192\" height=\"%.1f\" fill=\"%s\"/>", at, size + 0.5, fill);
+            at += size;
+        }
+        return s;
+    };
+    std::string body;
+    if (code == "en")
+        body = "<rect width=\"192\" height=\"128\" fill=\"#1f3f8f\"/>"
+               "<path d=\"M0,0 L192,128 M192,0 L0,128\" stroke=\"#ffffff\" stroke-width=\"24\"/>"
+               "<path d=\"M0,0 L192,128 M192,0 L0,128\" stroke=\"#d22f3a\" stroke-width=\"8\"/>"
+               "<path d=\"M96,0 L96,128 M0,64 L192,64\" stroke=\"#ffffff\" stroke-width=\"40\"/>"
+               "<path d=\"M96,0 L96,128 M0,64 L192,64\" stroke=\"#d22f3a\" stroke-width=\"22\"/>";
+    else if (code == "es")
+        body = stripes(false, {{"#c8202f", 1}, {"#ffc400", 2}, {"#c8202f", 1}}) +
+               "<rect x=\"44\" y=\"46\" width=\"26\" height=\"34\" rx=\"6\" fill=\"#c8202f\" stroke=\"#9b6a00\" "
+               "stroke-width=\"4\"/>";
+    else if (code == "fr")
+        body = stripes(true, {{"#22479c", 1}, {"#ffffff", 1}, {"#e1343f", 1}});
+    else if (code == "de")
+        body = stripes(false, {{"#1d1b22", 1}, {"#dd2a2a", 1}, {"#ffcc00", 1}});
+    else if (code == "it")
+        body = stripes(true, {{"#1e9a4a", 1}, {"#ffffff", 1}, {"#d7303a", 1}});
+    else if (code == "pt")
+        body = stripes(true, {{"#17803c", 2}, {"#d8232a", 3}}) +
+               "<circle cx=\"77\" cy=\"64\" r=\"26\" fill=\"none\" stroke=\"#ffd23a\" stroke-width=\"8\"/>"
+               "<rect x=\"66\" y=\"50\" width=\"22\" height=\"28\" rx=\"6\" fill=\"#ffffff\" stroke=\"#d8232a\" "
+               "stroke-width=\"4\"/>";
+    else if (code == "nl")
+        body = stripes(false, {{"#b8262f", 1}, {"#ffffff", 1}, {"#22408c", 1}});
+    else if (code == "pl")
+        body = stripes(false, {{"#ffffff", 1}, {"#d8263a", 1}});
+    else if (code == "zh") {
+        auto star = [](double cx, double cy, double r, double turn) {
+            std::string d;
+            for (int k = 0; k < 10; ++k) {
+                const double a = turn + k * kPi / 5 - kPi / 2;
+                const double rr = k % 2 ? r * 0.38 : r;
+                d += Fmt("%s%.1f,%.1f ", k ? "L" : "M", cx + rr * std::cos(a), cy + rr * std::sin(a));
+            }
+            return "<path d=\"" + d + "Z\" fill=\"#ffd23a\"/>";
+        };
+        body = "<rect width=\"192\" height=\"128\" fill=\"#de2a1f\"/>" + star(40, 40, 24, 0) + star(80, 14, 8, 0.6) +
+               star(94, 30, 8, 0.3) + star(94, 52, 8, 0) + star(80, 68, 8, 0.5);
+    } else
+        return {};
+    // Clipped to a rounded field with a thin dark edge, so that a white band
+    // still shows its border on the cream window.
+    return "<defs><clipPath id=\"field\"><rect width=\"192\" height=\"128\" rx=\"14\"/></clipPath></defs>"
+           "<g clip-path=\"url(#field)\">" +
+           body +
+           "</g><rect x=\"2\" y=\"2\" width=\"188\" height=\"124\" rx=\"13\" fill=\"none\" stroke=\"#26304f\" "
+           "stroke-opacity=\"0.35\" stroke-width=\"4\"/>";
+}
+
+/// The roulette wheel on a 256 x 256 field: eight sectors clockwise from the
+/// top, each showing its prize, a dark rim with studs and a gold hub.
+std::string Wheel() {
+    constexpr double c = 128, r = 112;
+    std::string s = "<circle cx=\"128\" cy=\"128\" r=\"126\" fill=\"#26304f\"/>";
+    for (int i = 0; i < 8; ++i) {
+        const double a0 = (i * 45 - 22.5 - 90) * kPi / 180, a1 = (i * 45 + 22.5 - 90) * kPi / 180;
+        s += Fmt("<path d=\"M128,128 L%.2f,%.2f A%.0f,%.0f 0 0 1 %.2f,%.2f Z\" fill=\"%s\" stroke=\"#ffffff\" "
+                 "stroke-width=\"3\" stroke-linejoin=\"round\"/>",
+                 c + r * std::cos(a0), c + r * std::sin(a0), r, r, c + r * std::cos(a1), c + r * std::sin(a1),
+                 kWheelSectors[i].fill);
+    }
+    for (int i = 0; i < 8; ++i) {
+        const WheelSector& w = kWheelSectors[i];
+        const double a = (i * 45 - 90) * kPi / 180;
+        const double x = c + 72 * std::cos(a), y = c + 72 * std::sin(a);
+        if (w.coins > 0) {
+            s += Fmt("<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" font-family=\"DejaVu Sans\" "
+                     "font-weight=\"bold\" font-size=\"28\" fill=\"#ffffff\" stroke=\"#26304f\" stroke-width=\"5\" "
+                     "paint-order=\"stroke\">%d</text>",
+                     x, y - 1, w.coins);
+            s += Fmt("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"8\" fill=\"#ffc93a\" stroke=\"#b0761a\" stroke-width=\"3\"/>", x,
+                     y + 17);
+        } else {
+            const std::string art = std::string(w.art) == "chest" ? ChestShape(false) : PaletteShape(true);
+            s += Fmt("<g transform=\"translate(%.1f %.1f) scale(0.36) translate(-64 -64)\">", x, y) + art + "</g>";
+        }
+    }
+    for (int k = 0; k < 16; ++k) {
+        const double a = (k * 22.5 - 90) * kPi / 180;
+        s += Fmt("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"4\" fill=\"#ffc93a\"/>", c + 119 * std::cos(a), c + 119 * std::sin(a));
+    }
+    s += "<circle cx=\"128\" cy=\"128\" r=\"22\" fill=\"#ffc93a\" stroke=\"#b0761a\" stroke-width=\"5\"/>"
+         "<circle cx=\"121\" cy=\"121\" r=\"6\" fill=\"#fff3c4\"/>";
+    return s;
+}
+
+std::string MenuIconBody(const std::string& n) {
+    const char* ink = "#26304f";
+    if (n.rfind("flag_", 0) == 0) return Flag(n.substr(5));
+    if (n == "wheel") return Wheel();
+    if (n == "next")
+        return Fmt("<path d=\"M70,22 L112,64 L70,106 M110,64 L18,64\" fill=\"none\" stroke=\"%s\" stroke-width=\"16\" "
+                   "stroke-linecap=\"round\" stroke-linejoin=\"round\"/>",
+                   ink);
+    if (n == "chest") return ChestShape(false);
+    if (n == "chest_open") return ChestShape(true);
+    if (n == "gift")
+        return Fmt("<rect x=\"20\" y=\"56\" width=\"88\" height=\"58\" rx=\"6\" fill=\"#ff5fa2\" stroke=\"%s\" "
+                   "stroke-width=\"6\"/><rect x=\"12\" y=\"38\" width=\"104\" height=\"24\" rx=\"6\" fill=\"#ff86bb\" "
+                   "stroke=\"%s\" stroke-width=\"6\"/><rect x=\"55\" y=\"38\" width=\"18\" height=\"76\" "
+                   "fill=\"#ffc93a\" stroke=\"%s\" stroke-width=\"5\"/><path d=\"M64,38 C50,10 26,18 36,34 C40,40 "
+                   "54,40 64,38 C74,40 88,40 92,34 C102,18 78,10 64,38Z\" fill=\"#ffc93a\" stroke=\"%s\" "
+                   "stroke-width=\"5\" stroke-linejoin=\"round\"/>",
+                   ink, ink, ink, ink);
+    if (n == "shop")
+        return Fmt("<path d=\"M46,46 C46,14 82,14 82,46\" fill=\"none\" stroke=\"%s\" stroke-width=\"8\" "
+                   "stroke-linecap=\"round\"/><path d=\"M22,42 L106,42 L98,116 L30,116Z\" fill=\"#ffffff\" "
+                   "stroke=\"%s\" stroke-width=\"6\" stroke-linejoin=\"round\"/><circle cx=\"64\" cy=\"80\" r=\"20\" "
+                   "fill=\"#ffc93a\" stroke=\"#b0761a\" stroke-width=\"5\"/><path d=\"M60,70 L68,70 L68,90 L60,90Z\" "
+                   "fill=\"#e9a928\"/>",
+                   ink, ink);
+    if (n == "lock")
+        return "<path d=\"M40,60 L40,42 C40,12 88,12 88,42 L88,60\" fill=\"none\" stroke=\"#c9d0dc\" "
+               "stroke-width=\"14\"/><path d=\"M40,60 L40,42 C40,12 88,12 88,42 L88,60\" fill=\"none\" "
+               "stroke=\"#26304f\" stroke-width=\"3\" stroke-opacity=\"0.5\"/><rect x=\"24\" y=\"56\" width=\"80\" "
+               "height=\"62\" rx=\"12\" fill=\"#ffc93a\" stroke=\"#b0761a\" stroke-width=\"6\"/><circle cx=\"64\" "
+               "cy=\"82\" r=\"9\" fill=\"#7a4a1a\"/><path d=\"M64,84 L64,102\" stroke=\"#7a4a1a\" stroke-width=\"8\" "
+               "stroke-linecap=\"round\"/>";
+    if (n == "light")
+        // A glowing ring: the prize it circles stays in view.
+        return "<defs><radialGradient id=\"glow\"><stop offset=\"0.5\" stop-color=\"#fff3a0\" stop-opacity=\"0\"/>"
+               "<stop offset=\"0.72\" stop-color=\"#fff3a0\" stop-opacity=\"0.95\"/><stop offset=\"1\" "
+               "stop-color=\"#ffc93a\" stop-opacity=\"0\"/></radialGradient></defs><circle cx=\"64\" cy=\"64\" "
+               "r=\"63\" fill=\"url(#glow)\"/><circle cx=\"64\" cy=\"64\" r=\"44\" fill=\"none\" stroke=\"#ffffff\" "
+               "stroke-width=\"8\"/>";
+    if (n == "check")
+        return "<circle cx=\"64\" cy=\"64\" r=\"56\" fill=\"#66d17a\" stroke=\"#2e8b45\" stroke-width=\"7\"/>"
+               "<path d=\"M36,66 L56,86 L94,44\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"15\" "
+               "stroke-linecap=\"round\" stroke-linejoin=\"round\"/>";
+    if (n == "coins") {
+        std::string s;
+        for (int k = 0; k < 4; ++k)
+            s += Fmt("<ellipse cx=\"46\" cy=\"%d\" rx=\"34\" ry=\"12\" fill=\"#ffc93a\" stroke=\"#b0761a\" "
+                     "stroke-width=\"5\"/>",
+                     106 - k * 14);
+        s += "<circle cx=\"88\" cy=\"72\" r=\"32\" fill=\"#ffc93a\" stroke=\"#b0761a\" stroke-width=\"6\"/>"
+             "<circle cx=\"88\" cy=\"72\" r=\"20\" fill=\"none\" stroke=\"#e9a928\" stroke-width=\"5\"/>"
+             "<path d=\"M82,58 L94,58 L94,86 L82,86Z\" fill=\"#e9a928\"/>"
+             "<path d=\"M20,28 L26,38 M36,14 L38,26 M104,18 L98,30\" stroke=\"#ffc93a\" stroke-width=\"6\" "
+             "stroke-linecap=\"round\"/>";
+        return s;
+    }
+    if (n == "palette") return PaletteShape(false);
+    if (n == "radial") {
+        std::string s = "<defs><radialGradient id=\"fade\"><stop offset=\"0.2\" stop-color=\"#fff3c4\"/><stop "
+                        "offset=\"1\" stop-color=\"#fff3c4\" stop-opacity=\"0\"/></radialGradient></defs>";
+        for (int k = 0; k < 12; ++k) {
+            const double a0 = (k * 30 - 7) * kPi / 180, a1 = (k * 30 + 7) * kPi / 180;
+            s += Fmt("<path d=\"M64,64 L%.1f,%.1f L%.1f,%.1f Z\" fill=\"url(#fade)\"/>", 64 + 64 * std::cos(a0),
+                     64 + 64 * std::sin(a0), 64 + 64 * std::cos(a1), 64 + 64 * std::sin(a1));
+        }
+        return s + "<circle cx=\"64\" cy=\"64\" r=\"34\" fill=\"url(#fade)\"/>";
+    }
+    if (n == "globe")
+        return Fmt("<circle cx=\"64\" cy=\"64\" r=\"50\" fill=\"#4fc3f7\" stroke=\"%s\" stroke-width=\"7\"/>"
+                   "<path d=\"M30,42 C44,36 50,50 62,46 C70,44 66,30 78,28 M74,104 C70,90 84,86 88,76 C92,66 104,68 "
+                   "112,62 M18,70 C30,66 36,78 48,84 C56,88 52,100 56,112\" fill=\"none\" stroke=\"#66d17a\" "
+                   "stroke-width=\"10\" stroke-linecap=\"round\"/><ellipse cx=\"64\" cy=\"64\" rx=\"22\" ry=\"50\" "
+                   "fill=\"none\" stroke=\"%s\" stroke-width=\"4\" stroke-opacity=\"0.5\"/><path d=\"M14,64 L114,64\" "
+                   "stroke=\"%s\" stroke-width=\"4\" stroke-opacity=\"0.5\"/>",
+                   ink, ink, ink);
+    if (n == "player1") return Person(64, 70, 1.2, "#ffffff");
+    if (n == "player2") return Person(88, 66, 0.95, "#ffc93a") + Person(42, 74, 1.05, "#ffffff");
+    if (n == "logo") {
+        // Two cards fanned out: a face, and the secret one with its question mark.
+        return Fmt("<g transform=\"rotate(-12 50 70)\"><rect x=\"18\" y=\"22\" width=\"60\" height=\"80\" rx=\"10\" "
+                   "fill=\"#ffffff\" stroke=\"%s\" stroke-width=\"5\"/><circle cx=\"48\" cy=\"54\" r=\"14\" "
+                   "fill=\"#f5c6a5\" stroke=\"%s\" stroke-width=\"4\"/><path d=\"M34,50 C34,34 62,34 62,50\" "
+                   "fill=\"#9b5b2e\"/><path d=\"M28,92 C30,74 66,74 68,92Z\" fill=\"#4fc3f7\"/></g>"
+                   "<g transform=\"rotate(12 78 70)\"><rect x=\"50\" y=\"22\" width=\"60\" height=\"80\" rx=\"10\" "
+                   "fill=\"#ff6b6b\" stroke=\"%s\" stroke-width=\"5\"/><text x=\"80\" y=\"82\" text-anchor=\"middle\" "
+                   "font-family=\"DejaVu Sans\" font-weight=\"bold\" font-size=\"54\" fill=\"#ffffff\">?</text></g>",
+                   ink, ink, ink);
+    }
+    return {};
+}
+
 // Shapes drawn white are tinted by the screen (the turn arrow takes the
 // player's colour); the others carry their own colours.
 std::string IconBody(const std::string& n) {
@@ -1406,7 +1660,7 @@ std::string IconBody(const std::string& n) {
                    "stroke-linejoin=\"round\"/><path d=\"M56,64 L114,64 M92,40 L116,64 L92,88\" fill=\"none\" "
                    "stroke=\"#e0413a\" stroke-width=\"12\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>",
                    ink);
-    return {};
+    return MenuIconBody(n);
 }
 
 } // namespace
@@ -1415,16 +1669,32 @@ const std::vector<std::string>& IconNames() {
     static const std::vector<std::string> kNames = {"arrow", "star",  "trophy", "lose",  "coin",  "cara",
                                                     "cruz",  "cross", "hint",   "confetti", "cards", "log",
                                                     "gear",  "back",  "video",  "music", "sound", "off",
-                                                    "exit"};
+                                                    "exit",
+                                                    // the menu's
+                                                    "flag_en", "flag_es", "flag_fr", "flag_de", "flag_it",
+                                                    "flag_pt", "flag_nl", "flag_pl", "flag_zh", "wheel", "chest",
+                                                    "chest_open", "gift", "shop", "lock", "light", "check", "coins",
+                                                    "palette", "radial", "globe", "player1", "player2", "logo", "next"};
     return kNames;
+}
+
+IconSize SizeOfIcon(const std::string& name) {
+    if (name == "confetti") return {1024, 512};
+    if (name.rfind("flag_", 0) == 0) return {384, 256};
+    if (name == "wheel" || name == "logo") return {512, 512};
+    return {256, 256};
 }
 
 std::string Icon(const std::string& name) {
     const std::string body = IconBody(name);
     if (body.empty()) return {};
     // Drawn at twice the size of their grid, so that they stay sharp on large
-    // phones; the confetti is a wide strip, the rest are square.
-    return name == "confetti" ? Document(1024, 512, "0 0 512 256", body) : Document(256, 256, "0 0 128 128", body);
+    // phones; the confetti is a wide strip, the flags 3:2, the rest square.
+    const IconSize size = SizeOfIcon(name);
+    if (name == "confetti") return Document(size.width, size.height, "0 0 512 256", body);
+    if (name.rfind("flag_", 0) == 0) return Document(size.width, size.height, "0 0 192 128", body);
+    if (name == "wheel") return Document(size.width, size.height, "0 0 256 256", body);
+    return Document(size.width, size.height, "0 0 128 128", body);
 }
 
 std::string CharacterSheet() {
@@ -1497,7 +1767,7 @@ std::vector<Picture> AllPictures() {
                            MenuPreview(kPreviewCards[k - 1], StyleOfBoard(b)), 256, 256});
     for (const std::string& name : ClueNames()) all.push_back({"clues/" + name, Clue(name), 128, 128});
     for (const std::string& name : IconNames())
-        all.push_back({"ui/" + name, Icon(name), name == "confetti" ? 1024 : 256, name == "confetti" ? 512 : 256});
+        all.push_back({"ui/" + name, Icon(name), SizeOfIcon(name).width, SizeOfIcon(name).height});
     return all;
 }
 

@@ -51,11 +51,23 @@ const std::vector<std::string>& ClueNames();
 /// The clue icon `name`, 128 x 128; empty for a name not in ClueNames().
 std::string Clue(const std::string& name);
 
-/// The names of the match screen's icons: turn arrow, stars, logos, coin
-/// sides, cell marks, control icons ("arrow", "star", ..., "exit").
+/// The names of the screens' icons: the match screen's turn arrow, stars,
+/// logos, coin sides, cell marks and control icons ("arrow", "star", ...,
+/// "exit"), then the menu's: the nine language flags ("flag_en", ...,
+/// "flag_zh"), the roulette wheel and its light, chest, gift, shop, lock,
+/// check mark, the prize pictures ("coins", "chest_open", "palette", drawn
+/// white to take the tint of the colour won), the chest's glow ("radial"),
+/// globe, player figures, the game's logo and the forward arrow ("next").
 const std::vector<std::string>& IconNames();
-/// The icon `name`, 256 x 256 ("confetti" is a 1024 x 512 strip); empty for
-/// a name not in IconNames().
+/// Pixel size of a rasterized icon.
+struct IconSize {
+    int width;
+    int height;
+};
+/// 256 x 256, except "confetti" (a 1024 x 512 strip), the flags (384 x 256)
+/// and the wheel and logo (512 x 512).
+IconSize SizeOfIcon(const std::string& name);
+/// The icon `name` at SizeOfIcon(name); empty for a name not in IconNames().
 std::string Icon(const std::string& name);
 
 /// One page showing the 24 characters in the three sets, each labelled with

@@ -123,7 +123,10 @@ TEST(PortraitArt, PicturesCoverEveryPathTheGameLoads) {
           "sombrero", "accesoriopelo", "si", "no"})
         expected.push_back(std::string("clues/") + clue);
     for (const char* icon : {"arrow", "star", "trophy", "lose", "coin", "cara", "cruz", "cross", "hint", "confetti",
-                             "cards", "log", "gear", "back", "video", "music", "sound", "off", "exit"})
+                             "cards", "log", "gear", "back", "video", "music", "sound", "off", "exit", "flag_en",
+                             "flag_es", "flag_fr", "flag_de", "flag_it", "flag_pt", "flag_nl", "flag_pl", "flag_zh",
+                             "wheel", "chest", "chest_open", "gift", "shop", "lock", "light", "check", "coins",
+                             "palette", "radial", "globe", "player1", "player2", "logo", "next"})
         expected.push_back(std::string("ui/") + icon);
 
     std::vector<std::string> actual;

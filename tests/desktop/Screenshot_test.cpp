@@ -136,9 +136,10 @@ std::string BoardScript(int colourIndex) {
            "tap //panelElegirFicha/3\ntap //panelElegirFicha/close\nwait 6\n";
 }
 
-/// The menu's buttons and title are drawn where their rectangles are.
+/// The menu's buttons and title are drawn where their rectangles are: the
+/// player choice that leads on to the match, the title above the choices.
 void CheckMenu(Replay& replay, const RgbaImage& shot) {
-    Object* start = replay.engine().FindPath("//initGame");
+    Object* start = replay.engine().FindPath("//SetGamePlayers_2");
     Object* title = replay.engine().FindPath("//title");
     Object* onePlayer = replay.engine().FindPath("//SetGamePlayers_1");
     const Object* titleText = replay.engine().FindPath("//title/text");
@@ -146,7 +147,7 @@ void CheckMenu(Replay& replay, const RgbaImage& shot) {
     ASSERT_FALSE(shot.pixels.empty());
     const Rect button = ui_layout::ScreenRect(*start, kScreen);
     const Rect titleRect = ui_layout::ScreenRect(*title, kScreen);
-    const glm::vec3 buttonColour = ImageColour(replay.engine(), "//initGame");
+    const glm::vec3 buttonColour = ImageColour(replay.engine(), "//SetGamePlayers_2");
     const glm::vec3 backdrop = ImageColour(replay.engine(), "//menuControl"); // the panel behind the buttons
     const glm::vec3 titleColour = Rgb(titleText->GetComponent<Label>()->color);
 

@@ -1,6 +1,7 @@
 // Every text of the menu and the table fits its box with the fonts the
 // window draws them in, in every language the game speaks: the texts on
 // screen as the draw list lays them out, and those of hidden panels too.
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -14,6 +15,8 @@
 #include "core/QuestionTypes.hpp"
 #include "localization/Diccionario.hpp"
 #include "localization/Localizator.hpp"
+#include "localization/TextLocalize.hpp"
+#include "ads/EmailManager.hpp"
 #include "platform/desktop/FontSet.hpp"
 #include "platform/render/UiDrawList.hpp"
 #include "platform/scene/Engine.hpp"
@@ -205,6 +208,122 @@ TEST(TextFits, EveryTextOfTheMatchScreenFitsItsBoxReadablyInEveryLanguage) {
             for (const auto& [path, texts] : later) EXPECT_TRUE(found[path]) << "no label " << path;
             for (const std::string& text : MessagesOfTheMatch()) check(*message, text);
         }
+    EXPECT_GT(checked, 0);
+}
+
+/// Every text a label of the menu is given by code, by the label's path under
+/// the menu: the longest ones are among them.
+std::map<std::string, std::vector<std::string>> MenuTextsFilledByCode(const std::string& mailDomain) {
+    std::map<std::string, std::vector<std::string>> shown;
+    shown["SetGamePlayers_1/label"] = {Diccionario::Button1Player()};
+    shown["SetGamePlayers_2/label"] = {Diccionario::Button2Player()};
+    shown["ShowLanguagePanel/label"] = {Diccionario::ChangeLanguage()};
+    shown["coins/userCoins"] = {"x0", "x99999"};
+    shown["panelConfig/C_ColorP1"] = {Diccionario::ColorPlayer(1)};
+    shown["panelConfig/C_ColorP2"] = {Diccionario::ColorPlayer(2)};
+    shown["panelConfig/C_BoardTitle"] = {Diccionario::BoardTitle()};
+    shown["panelConfig/initGame/label"] = {Diccionario::StartGameMenu()};
+    shown["panelConfirmExit/C_ExitGame"] = {Diccionario::OptionsExitGame()};
+    shown["panelRating/Panel/text"] = {Diccionario::RatingText()};
+    shown["panelShop/balance/amount"] = {"x0", "x99999"};
+    // The longest wait is a whole period of the chest (12 hours by default).
+    shown["panelGifts/chestCountdown"] = {Diccionario::nextChest("12:00:00"), Diccionario::nextChest("0:00:01")};
+    shown["panelGifts/rouletteLabel"] = {Diccionario::RouletteReady(), Diccionario::RouletteReadyIn(5),
+                                         Diccionario::RouletteReadyIn(1)};
+    shown["panelGifts/panelLootDetail/Panel/lootDetailDesc"] = {"x0!", "x35!", Diccionario::ChestReseted(),
+                                                                Diccionario::NewColorAvailable()};
+    // The publisher's answer: a mailbox name with the support domain.
+    shown["email"] = {"\xe5\xae\xa2\xe6\x9c\x8d\xe9\x82\xae\xe7\xae\xb1\xef\xbc\x9a" + std::string("service") + mailDomain};
+    return shown;
+}
+
+/// Words of two letters or more, or any character beyond ASCII: a caption,
+/// not a number, a price or a mark.
+bool HasWords(const std::string& text) {
+    int run = 0;
+    for (const unsigned char ch : text) {
+        if (ch >= 0x80) return true;
+        run = std::isalpha(ch) ? run + 1 : 0;
+        if (run >= 2) return true;
+    }
+    return false;
+}
+
+// Every text of the menu, with every panel shown, fits its box in every
+// language at no less than the smallest readable size: the captions the
+// scene looks up, the texts the menu's code fills in, and the language names.
+// No caption is left in English: each either is looked up in the catalogue
+// or is filled by code, except the game's name and the language names.
+TEST(TextFits, EveryTextOfTheMenuFitsItsBoxReadablyInEveryLanguage) {
+    for (const auto& f : FontFiles::SystemDefault().regular)
+        if (!std::filesystem::exists(f)) GTEST_SKIP() << "font missing: " << f << " (fonts-dejavu-core, fonts-wqy-microhei)";
+    const FontSet fonts(FontFiles::SystemDefault());
+    const FontSetStyles styles(fonts);
+
+    int checked = 0;
+    for (const char* language : kLanguages) {
+        SCOPED_TRACE(language);
+        MemoryPreferenceStore store;
+        std::ostringstream out, err;
+        ScriptDriver driver(store, out, err);
+        std::istringstream script(std::string("language ") + language + "\nstart\nwait 0.1\n");
+        ASSERT_EQ(driver.Run(script), 0) << err.str();
+        Engine& engine = driver.engine();
+        Object* menu = engine.FindPath("//menuControl");
+        ASSERT_TRUE(menu);
+        const std::string root = PathOf(*menu) + "/";
+        // Every panel, marker and hint shown at once: their texts all get a box.
+        engine.ForEachObject([&](Object& o) {
+            if (PathOf(o).rfind(root, 0) == 0) o.SetActive(true);
+        });
+        const Object* email = engine.FindPath("//email");
+        ASSERT_TRUE(email && email->GetComponent<EmailManager>());
+        const auto filled = MenuTextsFilledByCode(email->GetComponent<EmailManager>()->mailDomain);
+
+        const auto check = [&](Object& o, const std::string& text) {
+            const auto* label = o.GetComponent<Label>();
+            TextBox box;
+            box.size = ui_layout::ScreenRect(o, engine.screenSize).size();
+            box.fontPx = label->fontSize * ui_layout::Scale(engine.screenSize);
+            box.align = label->alignment;
+            const TextLayoutResult laid =
+                LayoutText(DecodeUtf8(text), box, styles.Metrics(label->bold), styles.Measure(label->bold));
+            const float canvasSize = laid.fontPx / ui_layout::Scale(engine.screenSize);
+            EXPECT_TRUE(laid.fits) << PathOf(o) << " \"" << text << "\" overflows its " << box.size.x << " x "
+                                   << box.size.y << " box";
+            EXPECT_GE(canvasSize, kSmallestText - 0.01f)
+                << PathOf(o) << " \"" << text << "\" shrinks to " << canvasSize << " to fit its " << box.size.x << " x "
+                << box.size.y << " box";
+            ++checked;
+        };
+
+        std::map<std::string, bool> found;
+        engine.ForEachObject([&](Object& o) {
+            const auto* label = o.GetComponent<Label>();
+            if (!label) return;
+            const std::string path = PathOf(o);
+            if (path.rfind(root, 0) != 0) return;
+            const std::string under = path.substr(root.size());
+            if (!label->text.empty()) check(o, label->text);
+            const auto* binder = o.GetComponent<TextLocalize>();
+            if (binder) {
+                EXPECT_TRUE(Localizator::HasString(binder->localizeKey)) << under << ": \"" << binder->localizeKey
+                                                                         << "\" is not in the catalogue";
+                check(o, Localizator::GetLoc(binder->localizeKey));
+            }
+            const auto it = filled.find(under);
+            if (it != filled.end()) {
+                found[under] = true;
+                for (const std::string& text : it->second) check(o, text);
+            }
+            const bool fixedName = under == "title/text" || (under.rfind("panelLanguages/Panel/", 0) == 0 &&
+                                                             under.size() > 5 && under.substr(under.size() - 5) == "/name");
+            if (!binder && it == filled.end() && !fixedName) {
+                EXPECT_FALSE(HasWords(label->text)) << under << " shows \"" << label->text << "\" in every language";
+            }
+        });
+        for (const auto& [path, texts] : filled) EXPECT_TRUE(found[path]) << "no label " << path;
+    }
     EXPECT_GT(checked, 0);
 }
 
