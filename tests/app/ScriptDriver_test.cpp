@@ -178,12 +178,12 @@ TEST(ScriptDriverHost, HostCommandsAndTheirFailures) {
         int code;
         const char* err; // part of the error output, or "" for none
     } cases[] = {
-        {"host-video watched", 1, "host-video watched: no reward video is playing (no host call at all)"},
+        {"host-video watched", 1, "host-video watched: no reward video is playing (only SetEmail("},
         {"host-video seen", 2, "usage: host-video watched|closed"},
         {"host-send", 2, "usage: host-send OBJECT METHOD [VALUE]"},
         {"host-answer SetEmail", 2, "usage: host-answer METHOD VALUE"},
         {"expect host-called", 2, "usage: expect host-called METHOD [ARGS]"},
-        {"expect host-called TipVideo", 1, "expected a host call TipVideo, found no host call at all"},
+        {"expect host-called TipVideo", 1, "expected a host call TipVideo, found only SetEmail("},
         {"call //ADManager ADManager Video_CallBack", 1, "no object at //ADManager"},
         {"host-send nobody setEmail x", 0, "host: dropped setEmail for nobody: no such object"},
     };
@@ -224,7 +224,7 @@ TEST(ScriptDriverHost, AnswersComeBackAndCallsAreMatchedWithTheirArguments) {
     EXPECT_EQ(listener->value, "help desk");
     std::istringstream wrong("expect host-called SetEmail mail setEmail 0\n");
     EXPECT_EQ(d.driver.Run(wrong), 1);
-    EXPECT_NE(d.err.str().find("found only SetEmail(mail, setEmail, -1)"), std::string::npos) << d.err.str();
+    EXPECT_NE(d.err.str().find(", SetEmail(mail, setEmail, -1)"), std::string::npos) << d.err.str();
 }
 
 } // namespace

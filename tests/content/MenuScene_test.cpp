@@ -145,6 +145,8 @@ TEST_F(MenuScene, EveryControlAnswersAFingerWhereItIsDrawn) {
           "//panelRating/Panel/RateConfirm_4", "//panelRating/Panel/RateConfirm_5", "//panelRating/Panel/later"}},
         {{"//pop"}, {"//pop/Yes", "//pop/No"}},
     };
+    // Five finished matches, so that the roulette answers taps too.
+    prefs.SetInt("GAMES_DONE", 5);
     for (const auto& screen : screens) {
         Start("menu");
         for (const char* path : screen.show) Show(path);
