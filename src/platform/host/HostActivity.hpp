@@ -45,8 +45,10 @@ struct HostMessage {
 
 /// The engine's end of the host bridge. Calls go out at once and never fail;
 /// messages come in queued (from any thread) and are delivered on the main
-/// thread at the start of the next frame, so a receiver never runs inside
-/// another operation of the game. A message reaches only a receiver that a
+/// thread in the next frame, once the components woken since the last frame
+/// have started and before any updates, so a receiver never runs inside
+/// another operation of the game and its answer is not overwritten by its
+/// scene's own set-up. A message reaches only a receiver that a
 /// component of the named object registered; anything else is dropped with a
 /// log line.
 class HostBridge {
@@ -71,7 +73,7 @@ public:
     /// Messages waiting for the next frame.
     std::size_t pendingMessages() const;
     /// Delivers the messages queued before this call, oldest first (the
-    /// engine calls it at the start of each frame). Messages sent by the
+    /// engine calls it in each frame, after the starts, before the updates). Messages sent by the
     /// receivers wait for the next frame.
     void DeliverQueued();
 

@@ -355,8 +355,6 @@ void Engine::Tick(double dt) {
     if (dt < 0.0) dt = 0.0;
     // Requests made between frames count as made at the end of the last one.
     FlushDestroyed();
-    // The host's messages arrive between frames, never inside one.
-    host_.DeliverQueued();
     {
         // The frame ends here also when something in it throws.
         struct Frame {
@@ -374,6 +372,11 @@ void Engine::Tick(double dt) {
 
         ProcessInput();
         RunPhysics(time_.deltaTime);
+        RunStarts();
+        // The host's messages, queued since the last frame, reach components
+        // that have all started: an answer to a question asked while a scene
+        // woke is never overwritten by its own scene's set-up.
+        host_.DeliverQueued();
         RunUpdates(time_.deltaTime);
         scheduler_.RunTimers();
         scheduler_.RunSequences();
@@ -405,7 +408,7 @@ void Engine::RunPhysics(double dt) {
     }
 }
 
-void Engine::RunUpdates(double dt) {
+void Engine::RunStarts() {
     // Components added during this pass wait for the next frame.
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -414,6 +417,11 @@ void Engine::RunUpdates(double dt) {
         c->started_ = true;
         c->Start();
     }
+}
+
+void Engine::RunUpdates(double dt) {
+    // Only what has started updates; components added since wait for the next frame.
+    const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
         if (c->destroyed_ || !c->started_ || !c->enabledCalled_ || !c->object_->activeInHierarchy()) continue;

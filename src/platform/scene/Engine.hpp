@@ -175,6 +175,7 @@ private:
 
     void ProcessInput();
     void RunPhysics(double dt);
+    void RunStarts();
     void RunUpdates(double dt);
     void LoadSceneNow(const std::string& name);
     void RunPendingLoads();
