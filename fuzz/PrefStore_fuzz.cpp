@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -28,9 +29,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+// Stops the run at a broken promise, naming it.
+#define CHECK(condition)                                                                          \
+    do {                                                                                          \
+        if (!(condition)) {                                                                       \
+            std::fprintf(stderr, "PrefStore_fuzz.cpp:%d: broken: %s\n", __LINE__, #condition);   \
+            std::abort();                                                                         \
+        }                                                                                         \
+    } while (false)
 
 std::string ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -72,7 +78,7 @@ const std::string& ValidFirstPage() {
             store.RecordScore("total_wins", 3, 1'800'000'000);
         }
         const std::string bytes = ReadBytes(file);
-        Check(bytes.size() >= 4096);
+        CHECK(bytes.size() >= 4096);
         // The page size is at offset 16, big-endian; 1 stands for 65536.
         const unsigned size = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
         return bytes.substr(0, size == 1 ? 65536 : size);
@@ -101,40 +107,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string notices;
         store.SetNoticeSink([&notices](const std::string& line) { notices += line + '\n'; });
         // Whatever was found, the file there now is a store that works.
-        Check(store.Status().empty());
+        CHECK(store.Status().empty());
         // A file that was not used is kept, byte for byte, beside the new one.
         const fs::path aside = fs::path(file) += ".damaged-1";
         std::error_code ec;
         if (fs::exists(aside, ec)) {
-            Check(notices.find("moved it to") != std::string::npos);
-            if (!journal) Check(ReadBytes(aside) == bytes);
+            CHECK(notices.find("moved it to") != std::string::npos);
+            if (!journal) CHECK(ReadBytes(aside) == bytes);
         }
 
         // What the file held reads back the same through every operation.
         for (const ff::PreferenceEntry& e : store.Entries()) {
-            Check(store.HasKey(e.key) && store.FindKey(e.key) == ff::KeyState::kPresent);
-            Check(store.GetString(e.key) == (e.isText ? e.textValue : std::string()));
-            Check(store.GetInt(e.key, -7) == (e.isText ? -7 : e.intValue));
-            Check(store.GetInt(e.key) == (e.isText ? 0 : e.intValue));
+            CHECK(store.HasKey(e.key) && store.FindKey(e.key) == ff::KeyState::kPresent);
+            CHECK(store.GetString(e.key) == (e.isText ? e.textValue : std::string()));
+            CHECK(store.GetInt(e.key, -7) == (e.isText ? -7 : e.intValue));
+            CHECK(store.GetInt(e.key) == (e.isText ? 0 : e.intValue));
         }
-        for (const ff::LeaderboardRecord& r : store.Leaderboards()) Check(store.FindLeaderboard(r.board) == r);
+        for (const ff::LeaderboardRecord& r : store.Leaderboards()) CHECK(store.FindLeaderboard(r.board) == r);
 
         // Play on: the writes of a match are saved.
         store.SetInt("COINS", 41);
         store.SetString("LANGUAGE", "FR");
-        Check(store.RecordScore("total_wins", 4, 1'800'000'100));
-        Check(store.GetInt("COINS") == 41 && store.GetString("LANGUAGE") == "FR" && store.HasKey("COINS"));
-        Check(store.Status().empty());
+        CHECK(store.RecordScore("total_wins", 4, 1'800'000'100));
+        CHECK(store.GetInt("COINS") == 41 && store.GetString("LANGUAGE") == "FR" && store.HasKey("COINS"));
+        CHECK(store.Status().empty());
     }
     // And they are there at the next start, from the file alone.
     std::string notice;
     const auto again = ff::SqlitePreferenceStore::Open(file, notice);
-    Check(again != nullptr && notice.empty());
-    Check(again->GetInt("COINS", 0) == 41 && again->GetString("LANGUAGE") == "FR");
+    CHECK(again != nullptr && notice.empty());
+    CHECK(again->GetInt("COINS", 0) == 41 && again->GetString("LANGUAGE") == "FR");
     std::vector<ff::LeaderboardRecord> boards;
-    Check(again->ReadLeaderboards(boards));
+    CHECK(again->ReadLeaderboards(boards));
     bool found = false;
     for (const auto& r : boards) found = found || (r.board == "total_wins" && r.latest == 4);
-    Check(found);
+    CHECK(found);
     return 0;
 }
