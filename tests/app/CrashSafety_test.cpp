@@ -39,7 +39,7 @@ using Clock = std::chrono::steady_clock;
 // Kills in all; each writer is given more writes than it can make before it
 // is killed, so that almost every kill lands in the middle of the writes.
 constexpr int kKills = 150;
-constexpr int kWritesPerRun = 400;
+constexpr int kWritesPerRun = 2000;
 // How long a writer may take to acknowledge its first write before the test
 // gives up on it: a guard against a hung child, far above a normal start.
 constexpr auto kFirstAckGuard = std::chrono::seconds(30);
@@ -119,11 +119,12 @@ private:
 };
 
 std::string Key(int run, int write) { return "k" + std::to_string(run) + "-" + std::to_string(write); }
+int Value(int run, int write) { return run * kWritesPerRun + write; }
 
 // Each write is acknowledged by the line "ack KEY" once the write has returned.
 void WriteScript(const fs::path& file, int run) {
     std::ofstream out(file, std::ios::trunc);
-    for (int i = 0; i < kWritesPerRun; ++i) out << "pref-int " << Key(run, i) << ' ' << run * 1000 + i << "\necho ack " << Key(run, i) << '\n';
+    for (int i = 0; i < kWritesPerRun; ++i) out << "pref-int " << Key(run, i) << ' ' << Value(run, i) << "\necho ack " << Key(run, i) << '\n';
 }
 
 std::string IntegrityCheck(const fs::path& file) {
@@ -171,7 +172,7 @@ TEST(CrashSafety, EveryAcknowledgedWriteSurvivesAKillAtAnyMoment) {
         for (const std::string& line : lines) {
             ASSERT_EQ(line.rfind("ack ", 0), 0u) << line;
             const std::string key = line.substr(4);
-            acknowledged[key] = std::stoi(key.substr(1, key.find('-') - 1)) * 1000 + std::stoi(key.substr(key.find('-') + 1));
+            acknowledged[key] = Value(std::stoi(key.substr(1, key.find('-') - 1)), std::stoi(key.substr(key.find('-') + 1)));
         }
 
         // The game's own open: the file is used, not moved aside.
