@@ -136,6 +136,8 @@ struct ScriptDriver::State {
     std::unique_ptr<LocalGameServices> services;
     bool started = false;
     std::map<int, glm::vec2> heldTouches;
+    long long frameLimit = -1; // no cap
+    long long framesPlayed = 0;
 
     struct PendingSet {
         std::string path, component, field, value;
@@ -237,7 +239,13 @@ struct ScriptDriver::State {
     }
 
     void Frames(long long count) {
-        for (long long i = 0; i < count; ++i) engine.Tick(kFrame);
+        if (frameLimit >= 0 && count > frameLimit - framesPlayed)
+            throw Failure{2, "the run may play " + std::to_string(frameLimit) + " frames in all; this line would take it to " +
+                                 std::to_string(framesPlayed + count)};
+        for (long long i = 0; i < count; ++i) {
+            engine.Tick(kFrame);
+            ++framesPlayed;
+        }
     }
 
     void Dump(const Object& o, int depth) {
@@ -270,6 +278,10 @@ void ScriptDriver::UseHost(std::unique_ptr<HostActivity> host) {
 }
 
 Engine& ScriptDriver::engine() { return state_->engine; }
+
+void ScriptDriver::LimitFrames(long long frames) { state_->frameLimit = frames < 0 ? -1 : frames; }
+
+long long ScriptDriver::framesPlayed() const { return state_->framesPlayed; }
 
 int ScriptDriver::RunFile(const std::string& path) {
     if (path == "-") return Run(std::cin);

@@ -39,6 +39,15 @@ public:
     /// Runs one line; returns 0, 1 or 2 as Run does.
     int RunLine(const std::string& line, int lineNumber);
 
+    /// Caps the frames the whole run may play, for a caller that runs scripts
+    /// it did not write (a fuzzer): every wait of up to an hour is allowed, but
+    /// the line that would take the run past `frames` frames in all (from
+    /// `start`, `wait`, `tap`, `back`, the host commands) plays none of them
+    /// and is exit 2. Negative: no cap (the default).
+    void LimitFrames(long long frames);
+    /// Frames played so far in this run.
+    long long framesPlayed() const;
+
     Engine& engine();
     /// Replaces the host (the script host unless set; nullptr: none). The
     /// host commands need the script host.

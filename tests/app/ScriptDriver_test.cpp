@@ -105,6 +105,21 @@ TEST(ScriptDriverWait, TakesOnlyAFiniteNumberOfSecondsUpToAnHour) {
     }
 }
 
+TEST(ScriptDriverWait, AFrameCapStopsTheLineThatWouldPassItAndPlaysNoneOfIt) {
+    Driver d;
+    d.driver.LimitFrames(100);
+    ASSERT_EQ(d.driver.RunLine("start menu", 1), 0) << d.err.str(); // 1 frame
+    EXPECT_EQ(d.driver.RunLine("wait 1.5", 2), 0) << d.err.str();   // 90 frames
+    EXPECT_EQ(d.driver.framesPlayed(), 91);
+    // A wait within the hour, but past the cap: a malformed line, not a hang.
+    EXPECT_EQ(d.driver.RunLine("wait 3600", 3), 2);
+    EXPECT_NE(d.err.str().find("line 3: the run may play 100 frames in all"), std::string::npos) << d.err.str();
+    EXPECT_EQ(d.driver.framesPlayed(), 91);
+    EXPECT_EQ(d.driver.RunLine("wait 0.15", 4), 0) << d.err.str(); // 9 frames: exactly up to the cap
+    EXPECT_EQ(d.driver.RunLine("back", 5), 2);
+    EXPECT_EQ(d.driver.framesPlayed(), 100);
+}
+
 TEST(ScriptDriverLeaderboards, ExpectLeaderboardComparesTheLatestReportAndNamesWhatItFound) {
     Driver d;
     ASSERT_EQ(d.driver.RunLine("start menu", 1), 0) << d.err.str();

@@ -189,6 +189,26 @@ std::optional<Finding> CheckHeader(const fs::path& file) {
     return std::nullopt;
 }
 
+// The statements the store keeps prepared. Validate compiles them against the
+// file's own schema before the file is accepted.
+constexpr const char* kSelectSql = "SELECT kind, int_value, text_value FROM prefs WHERE key = ?1";
+constexpr const char* kUpsertSql =
+    "INSERT OR REPLACE INTO prefs(key, kind, int_value, text_value) VALUES (?1, ?2, ?3, ?4)";
+constexpr const char* kListSql = "SELECT key, kind, int_value, text_value FROM prefs ORDER BY key";
+constexpr const char* kClearSql = "DELETE FROM prefs";
+constexpr const char* kBoardUpsertSql =
+    "INSERT OR REPLACE INTO leaderboards(board, best, best_utc, latest, latest_utc) VALUES (?1, ?2, ?3, ?4, ?5)";
+constexpr const char* kBoardListSql =
+    "SELECT board, best, best_utc, latest, latest_utc FROM leaderboards ORDER BY board";
+
+// SQLITE_OK when `sql` compiles against the file's schema.
+int Compiles(sqlite3* db, const char* sql) {
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    sqlite3_finalize(raw);
+    return rc;
+}
+
 Finding Validate(sqlite3* db) {
     int id = 0;
     if (const int rc = QueryInt(db, "PRAGMA application_id", id); rc != SQLITE_OK) {
@@ -229,6 +249,28 @@ Finding Validate(sqlite3* db) {
     const std::string result = ColumnText(stmt.get(), 0);
     if (result != "ok") {
         return {Verdict::kMoveAside, "is damaged (" + result + ")"};
+    }
+    // The pages can all be sound while the stored table definitions are not
+    // the game's (a changed byte in a column name, something else under the
+    // leaderboards' name): such a file would take no write, ever.
+    for (const char* sql : {kSelectSql, kUpsertSql, kListSql, kClearSql}) {
+        if (const int compiled = Compiles(db, sql); compiled != SQLITE_OK) {
+            return compiled == SQLITE_ERROR ? Finding{Verdict::kMoveAside, "is damaged (its preference table is not the game's)"}
+                                            : FromError(db, compiled);
+        }
+    }
+    int boards = 0;
+    if (const int counted = QueryInt(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'leaderboards'", boards);
+        counted != SQLITE_OK) {
+        return FromError(db, counted);
+    }
+    // No leaderboard table yet is fine: it is made at the first open for writing.
+    for (const char* sql : {kBoardUpsertSql, kBoardListSql}) {
+        if (boards == 0) break;
+        if (const int compiled = Compiles(db, sql); compiled != SQLITE_OK) {
+            return compiled == SQLITE_ERROR ? Finding{Verdict::kMoveAside, "is damaged (its leaderboard table is not the game's)"}
+                                            : FromError(db, compiled);
+        }
     }
     return {Verdict::kUse, {}};
 }
@@ -505,22 +547,15 @@ bool SqlitePreferenceStore::Prepare() {
     const auto prepare = [this](const char* sql, sqlite3_stmt** stmt) {
         return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) == SQLITE_OK;
     };
-    return prepare("SELECT kind, int_value, text_value FROM prefs WHERE key = ?1", &select_) &&
-           prepare("INSERT OR REPLACE INTO prefs(key, kind, int_value, text_value) VALUES (?1, ?2, ?3, ?4)",
-                   &upsert_) &&
-           prepare("SELECT key, kind, int_value, text_value FROM prefs ORDER BY key", &list_) &&
-           prepare("DELETE FROM prefs", &clear_);
+    return prepare(kSelectSql, &select_) && prepare(kUpsertSql, &upsert_) && prepare(kListSql, &list_) &&
+           prepare(kClearSql, &clear_);
 }
 
 void SqlitePreferenceStore::PrepareLeaderboards() {
     const auto prepare = [this](const char* sql, sqlite3_stmt** stmt) {
         return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) == SQLITE_OK;
     };
-    const bool ready =
-        prepare("INSERT OR REPLACE INTO leaderboards(board, best, best_utc, latest, latest_utc) "
-                "VALUES (?1, ?2, ?3, ?4, ?5)",
-                &boardUpsert_) &&
-        prepare("SELECT board, best, best_utc, latest, latest_utc FROM leaderboards ORDER BY board", &boardList_);
+    const bool ready = prepare(kBoardUpsertSql, &boardUpsert_) && prepare(kBoardListSql, &boardList_);
     if (!ready) {
         sqlite3_finalize(boardUpsert_);
         sqlite3_finalize(boardList_);

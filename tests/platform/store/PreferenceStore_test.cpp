@@ -603,6 +603,28 @@ const DamagedCase kDamagedCases[] = {
          WriteBytes(file, bytes);
          ASSERT_EQ(QueryText(file, "PRAGMA quick_check"), "ok") << "only the full check may see this damage";
      }},
+    // Every page is sound, but one changed byte in a stored table definition
+    // leaves a table the store's statements do not fit: it could take no write.
+    {"StoreWhoseLeaderboardTableLostAColumn",
+     [](const fs::path& file) {
+         MakeStore(file, "saved");
+         RunSql(file, "PRAGMA writable_schema = ON;"
+                      "UPDATE sqlite_schema SET sql = replace(sql, 'best_utc', 'bzst_utc') WHERE name = 'leaderboards';");
+         ASSERT_EQ(QueryText(file, "PRAGMA integrity_check"), "ok");
+     }},
+    {"StoreWhosePreferenceTableLostAColumn",
+     [](const fs::path& file) {
+         MakeStore(file, "saved");
+         RunSql(file, "PRAGMA writable_schema = ON;"
+                      "UPDATE sqlite_schema SET sql = replace(sql, 'kind', 'kine') WHERE name = 'prefs';");
+         ASSERT_EQ(QueryText(file, "PRAGMA integrity_check"), "ok");
+     }},
+    {"StoreWithAViewUnderTheLeaderboardsName",
+     [](const fs::path& file) {
+         MakeStore(file, "saved");
+         RunSql(file, "DROP TABLE leaderboards;"
+                      "CREATE VIEW leaderboards(board, best, best_utc, latest, latest_utc) AS SELECT key, 0, 0, 0, 0 FROM prefs;");
+     }},
 };
 
 class SqlitePreferenceStoreDamaged : public ::testing::TestWithParam<DamagedCase> {};
@@ -632,12 +654,16 @@ TEST_P(SqlitePreferenceStoreDamaged, IsMovedAsideUntouchedAndReplacedByAnEmptySt
         EXPECT_TRUE(store->Entries().empty());
         EXPECT_FALSE(store->HasKey("COINS"));
         store->SetInt("COINS", 8);
+        EXPECT_TRUE(store->PutLeaderboard({"total_wins", 2, 100, 2, 100}));
         EXPECT_EQ(store->LastError(), "");
     }
     auto store = SqlitePreferenceStore::Open(file, notice);
     ASSERT_NE(store, nullptr) << notice;
     EXPECT_EQ(notice, "") << "the fresh store must be accepted on the next start";
     EXPECT_EQ(store->GetInt("COINS"), 8);
+    std::vector<LeaderboardRecord> boards;
+    EXPECT_TRUE(store->ReadLeaderboards(boards));
+    EXPECT_EQ(boards, (std::vector<LeaderboardRecord>{{"total_wins", 2, 100, 2, 100}}));
     EXPECT_TRUE(SameText(ReadBytes(moved), original));
 }
 
