@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/desktop/GameWindow.hpp"
+#include "platform/desktop/GlHeaders.hpp"
 
 int main(int argc, char** argv) {
     const char* display = std::getenv("DISPLAY");
@@ -33,6 +34,13 @@ int main(int argc, char** argv) {
     hidden.visible = false;
     hidden.size = {64, 64};
     const auto keepAlive = ff::desktop::GameWindow::Open(hidden, why);
+    // Which rasteriser drew: every figure of a frame depends on it.
+    if (keepAlive) {
+        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        benchmark::AddCustomContext("gl_renderer", renderer ? renderer : "unknown");
+        benchmark::AddCustomContext("gl_version", version ? version : "unknown");
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
