@@ -71,7 +71,7 @@ void GamePreferenceWrite(benchmark::State& state) {
     if (!store.SaveNow()) state.SkipWithError("a write was not saved");
     state.SetLabel("journal " + JournalModeOf(scratch.dir / "prefs.db"));
 }
-BENCHMARK(GamePreferenceWrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(GamePreferenceWrite)->Unit(benchmark::kMicrosecond)->UseRealTime(); // the sync is waited for, not run
 
 void BareSqliteCommit(benchmark::State& state) {
     const Scratch scratch("sqlite");
@@ -108,6 +108,6 @@ void BareSqliteCommit(benchmark::State& state) {
     sqlite3_close_v2(db);
     state.SetLabel("journal " + journal + ", synchronous " + kSynchronous);
 }
-BENCHMARK(BareSqliteCommit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareSqliteCommit)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
