@@ -74,7 +74,8 @@ def sig(x):
         return "0"
     a = abs(x)
     if a >= 1000:
-        return "{:,.0f}".format(x).replace(",", "\u202f")
+        digits = len(str(int(a))) - 3
+        return "{:,.0f}".format(round(x, -digits)).replace(",", "\u202f")
     if a >= 100:
         return "%.0f" % x
     if a >= 10:
@@ -84,11 +85,14 @@ def sig(x):
     return "%.3g" % x
 
 
-def cell(values, why, scale):
+def cell(values, why, scale, resolution=None):
     if not values:
         return why or "\u2014"
     v = [x * scale for x in values]
     median = statistics.median(v)
+    if resolution and max(v) == 0:
+        # Nothing counted: below what the measure can see.
+        return "< %s (all %d runs)" % (sig(resolution * scale), len(v))
     if len(v) == 1:
         return "%s (1 run)" % sig(median)
     return "%s (%s\u2013%s)" % (sig(median), sig(min(v)), sig(max(v)))
@@ -110,7 +114,8 @@ ROWS = [
      ("engine", "MenuSceneFrame", "frames_per_second"), ("engine", "EmptySceneFrame", "frames_per_second"), True),
     ("Engine loop, match scene, no rendering", "frames/s", 1.0,
      ("engine", "MatchSceneFrame", "frames_per_second"), ("engine", "EmptySceneFrame", "frames_per_second"), True),
-    ("One-player match headless, seed 17, whole match", "ms", 1e3,
+    ("One-player match headless, seed 17, whole match ({frames:.0f} frames of 1/60 s, {person_questions:.0f}"
+     " questions by the person)", "ms", 1e3,
      ("match", "OnePlayerMatch/seed:17", "real_time"), None, False),
     ("Catalogue load (both files read and parsed)", "ms", 1e3,
      ("catalogue", "LoadCatalogue", "real_time"), None, False),
@@ -154,19 +159,35 @@ def find_run(results, file, run):
     return run
 
 
+def details(results, file, run, figure):
+    """The figure's name with the {counters} it names filled from the first
+    repetition, or cut before them when the run has none."""
+    if "{" not in figure:
+        return figure
+    entries = results.runs.get((file, run)) or [{}]
+    try:
+        return figure.format(**entries[0])
+    except (KeyError, ValueError):
+        return figure.split(" (")[0]
+
+
 def table(results):
     lines = ["| figure | unit | game: median (min\u2013max) | floor: median (min\u2013max) | cost × floor | runs |",
              "|---|---|---|---|---|---|"]
     for figure, unit, scale, game, floor, higher in ROWS:
         g_run = find_run(results, game[0], game[1])
         g, g_why = results.values(game[0], g_run, game[2])
+        # A counter's resolution, where the benchmark reports one ("tick_percent").
+        res = results.values(game[0], g_run, "tick_percent")[0] if game[2] == "core_percent" else []
         f, f_why, f_cell = [], "", "\u2014"
         if floor:
             f_run = find_run(results, floor[0], floor[1])
             f, f_why = results.values(floor[0], f_run, floor[2])
-            f_cell = cell(f, f_why, scale)
+            f_res = results.values(floor[0], f_run, "tick_percent")[0] if floor[2] == "core_percent" else []
+            f_cell = cell(f, f_why, scale, f_res[0] if f_res else None)
         lines.append("| %s | %s | %s | %s | %s | %s |" % (
-            figure, unit, cell(g, g_why, scale), f_cell, ratio(g, f, higher), len(g) or ""))
+            details(results, game[0], g_run, figure), unit, cell(g, g_why, scale, res[0] if res else None), f_cell,
+            ratio(g, f, higher), len(g) or ""))
     return "\n".join(lines)
 
 

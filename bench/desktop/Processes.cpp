@@ -180,6 +180,8 @@ void BM_IdleCpu(benchmark::State& state) {
         state.SetIterationTime(after - before);
     }
     state.counters["core_percent"] = share * 100.0;
+    // What one clock tick over the whole sit comes to: a share below it reads 0.
+    state.counters["tick_percent"] = 100.0 / (static_cast<double>(sysconf(_SC_CLK_TCK)) * kSit);
 }
 BENCHMARK(BM_IdleCpu)
     ->DenseRange(kFloor, kTable)
