@@ -13,6 +13,14 @@
 #include "platform/desktop/GlHeaders.hpp"
 
 int main(int argc, char** argv) {
+    // Listing the benchmarks needs no window.
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--benchmark_list_tests", 22) == 0) {
+            benchmark::Initialize(&argc, argv);
+            benchmark::RunSpecifiedBenchmarks();
+            benchmark::Shutdown();
+            return 0;
+        }
     const char* display = std::getenv("DISPLAY");
     if ((!display || !*display) && !std::getenv("FACEFOLD_BENCH_UNDER_XVFB")) {
         // Start again inside xvfb-run; the variable stops a second round.

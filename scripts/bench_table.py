@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """Formats the benchmark results of one scripts/bench run as one table.
 
-    bench-table.py RESULTS_DIR OUT.md
+    bench_table.py RESULTS_DIR OUT.md
+    bench_table.py --check NAME=BINARY...
 
 RESULTS_DIR holds the Google Benchmark JSON files of the run (engine.json,
 match.json, catalogue.json, store.json, desktop.json) and run.json, what the
 shell script knows about the run (display, build folder, scratch folder). The
 table goes to standard output and, with the machine described, to OUT.md.
+
+--check asks each benchmark binary (NAME as in RESULTS_DIR: engine=PATH ...)
+for its list of benchmarks and fails when a figure of the table names one
+that it no longer has, so that a renamed benchmark shows before a run.
 
 Every figure is the median of the repetitions of its benchmark with their
 spread (min-max); a figure whose benchmark is missing, failed or was skipped
@@ -128,11 +133,11 @@ ROWS = [
      ("desktop", "BM_StartToFirstFrame/2/iterations:1/repeats:10/manual_time", "real_time"),
      ("desktop", "BM_StartToFirstFrame/0/iterations:1/repeats:10/manual_time", "real_time"), False),
     ("Frame with rendering, menu moving (wall time)", "ms", 1e3,
-     ("desktop", "BM_MovingMenuFrame/1/iterations:300/manual_time", "real_time"),
-     ("desktop", "BM_MovingMenuFrame/0/iterations:300/manual_time", "real_time"), False),
+     ("desktop", "BM_MovingMenuFrame/1/iterations:300/real_time", "real_time"),
+     ("desktop", "BM_MovingMenuFrame/0/iterations:300/real_time", "real_time"), False),
     ("Frame with rendering, menu moving (CPU of the process)", "ms", 1.0,
-     ("desktop", "BM_MovingMenuFrame/1/iterations:300/manual_time", "cpu_ms_per_frame"),
-     ("desktop", "BM_MovingMenuFrame/0/iterations:300/manual_time", "cpu_ms_per_frame"), False),
+     ("desktop", "BM_MovingMenuFrame/1/iterations:300/real_time", "cpu_ms_per_frame"),
+     ("desktop", "BM_MovingMenuFrame/0/iterations:300/real_time", "cpu_ms_per_frame"), False),
     ("Peak memory (max RSS), menu", "MiB", 1.0,
      ("desktop", "BM_PeakMemory/1/iterations:1/repeats:5/manual_time", "peak_MiB"),
      ("desktop", "BM_PeakMemory/0/iterations:1/repeats:5/manual_time", "peak_MiB"), False),
@@ -251,7 +256,41 @@ NOTES = """How each figure is made (`scripts/bench` runs them all; each source f
 """
 
 
+def missing_benchmarks(binaries):
+    """The figures whose benchmark the binaries (name -> path) do not list,
+    as lines; a binary that cannot list counts as missing all of its own, and
+    figures of a binary not given are not looked at."""
+    listed = Results.__new__(Results)
+    listed.runs, listed.errors, listed.contexts = {}, {}, {}
+    env = dict(os.environ, FACEFOLD_BENCH_UNDER_XVFB="1")
+    for name, path in binaries.items():
+        try:
+            out = subprocess.run([path, "--benchmark_list_tests=true"], capture_output=True, text=True,
+                                 timeout=60, env=env, check=True).stdout
+        except (OSError, subprocess.SubprocessError) as e:
+            listed.errors[name] = "cannot list (%s)" % e
+            continue
+        for line in out.split():
+            listed.runs[(name, line)] = [{}]
+    problems = []
+    for figure, _unit, _scale, game, floor, _higher in ROWS:
+        for file, run, _field in [game] + ([floor] if floor else []):
+            if file not in binaries:
+                continue  # not built here (the window's benchmarks need the desktop backend)
+            if file in listed.errors:
+                problems.append("%s: %s %s" % (figure, file, listed.errors[file]))
+            elif (file, find_run(listed, file, run)) not in listed.runs:
+                problems.append("%s: %s lists no %s" % (figure, file, run))
+    return problems
+
+
 def main():
+    if len(sys.argv) >= 2 and sys.argv[1] == "--check":
+        binaries = dict(a.split("=", 1) for a in sys.argv[2:] if "=" in a)
+        problems = missing_benchmarks(binaries)
+        for p in problems:
+            print(p, file=sys.stderr)
+        return 1 if problems else 0
     if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
         return 2
