@@ -10,9 +10,9 @@ import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("bench_table", os.path.join(HERE, "..", "..", "scripts", "bench_table.py"))
-bench_table = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(bench_table)
+module_spec = importlib.util.spec_from_file_location("bench_table", os.path.join(HERE, "..", "..", "scripts", "bench_table.py"))
+bench_table = importlib.util.module_from_spec(module_spec)
+module_spec.loader.exec_module(bench_table)
 
 BINARIES = {}
 
