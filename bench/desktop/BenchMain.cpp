@@ -10,8 +10,17 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/desktop/GameWindow.hpp"
+#include "platform/desktop/GlHeaders.hpp"
 
 int main(int argc, char** argv) {
+    // Listing the benchmarks needs no window.
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--benchmark_list_tests", 22) == 0) {
+            benchmark::Initialize(&argc, argv);
+            benchmark::RunSpecifiedBenchmarks();
+            benchmark::Shutdown();
+            return 0;
+        }
     const char* display = std::getenv("DISPLAY");
     if ((!display || !*display) && !std::getenv("FACEFOLD_BENCH_UNDER_XVFB")) {
         // Start again inside xvfb-run; the variable stops a second round.
@@ -33,6 +42,13 @@ int main(int argc, char** argv) {
     hidden.visible = false;
     hidden.size = {64, 64};
     const auto keepAlive = ff::desktop::GameWindow::Open(hidden, why);
+    // Which rasteriser drew: every figure of a frame depends on it.
+    if (keepAlive) {
+        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        benchmark::AddCustomContext("gl_renderer", renderer ? renderer : "unknown");
+        benchmark::AddCustomContext("gl_version", version ? version : "unknown");
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -55,6 +55,8 @@ void BM_MovingMenuFrame(benchmark::State& state) {
     engine.ForEachObject([&](ff::Object& o) {
         if (auto* image = o.GetComponent<ff::Image>(); image && o.activeInHierarchy()) moving = image;
     });
+    // A menu with no image still gets a new frame every time, drawn whole.
+    if (!floor && !moving) state.SetLabel("menu, redrawn whole (it has no image to blink)");
     ff::FrameChange change;
     renderer->Render(engine, size); // the first frame loads pictures and glyphs
     window->SwapBuffers();
@@ -67,6 +69,7 @@ void BM_MovingMenuFrame(benchmark::State& state) {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         } else {
             if (moving) moving->CrossFadeAlpha(frames % 2 ? 1.0f : 0.9f, 0.0, true);
+            else change.Invalidate();
             engine.Tick(1.0 / 60.0);
             renderer->Prepare(engine, size);
             if (change.Differs(renderer->preparedUi(), renderer->preparedScene())) {
