@@ -140,6 +140,18 @@ TEST_F(ScreenTest, TheBackKeyWalksBackThroughThePanels) {
     EXPECT_EQ(Match().turnoDe, 1);
 }
 
+TEST_F(ScreenTest, ClosingTheCategoriesReturnsToTheGame) {
+    StartMatch(1);
+    ChooseAndPlay(3, 10);
+    ASSERT_TRUE(Tap("//panelJuego/newQuestion"));
+    ASSERT_TRUE(Tap("//panelPreguntas/ventana/close"));
+    EXPECT_FALSE(Up("//panelPreguntas"));
+    EXPECT_TRUE(Up("//panelJuego")) << "with no panel up no control is left to tap";
+    EXPECT_FALSE(CameraLocked());
+    ASSERT_TRUE(Tap("//panelJuego/newQuestion")) << "the player can ask again";
+    EXPECT_TRUE(Up("//panelPreguntas"));
+}
+
 TEST_F(ScreenTest, TheBackKeyIsIgnoredWhereItMustNotAct) {
     StartMatch(1);
     // Before the camera reaches the player's spot.
