@@ -82,12 +82,6 @@ extern "C" void WriteScriptOnCrash(int signal) {
 
 // --- what the soak looks at after every step ------------------------------------
 
-/// A control a finger could tap now, and the driver line that taps it.
-struct Tappable {
-    std::string key;  // its path: what the soak counts taps by
-    std::string line; // "tap PATH", or "tap X,Y" when no path names it alone
-};
-
 /// The state that the invariants compare from one step to the next.
 struct Observed {
     std::string scene;
@@ -96,7 +90,10 @@ struct Observed {
     int coinsOnHold = 0;   // the result's coins, which a doubling video adds again
     std::string video;     // the reward video playing, or ""
     bool pending = false;  // a timed call or sequence wait is pending
-    std::vector<Tappable> taps;
+    // The controls that answer taps now; whether a finger reaches each one
+    // (nothing in front of it) is asked only when it matters, as hit tests
+    // are what a step costs most.
+    std::vector<Object*> controls;
     std::vector<std::string> panels; // top-level panels active now
 };
 
@@ -222,25 +219,15 @@ private:
         if (ScriptHost* host = driver_.scriptHost()) o.video = host->playingVideo();
         o.pending = std::isfinite(EngineInternal::scheduler(e).SecondsUntilNextDue());
 
-        std::vector<Object*> buttons;
         e.ForEachObject([&](Object& obj) {
             if (obj.destroyed() || !obj.activeSelf()) return;
-            if (obj.GetComponent<Button>()) buttons.push_back(&obj);
+            if (obj.GetComponent<Button>() && ui::IsInteractable(obj)) o.controls.push_back(&obj);
             if (IsPanelName(obj.name()) && obj.activeInHierarchy()) {
                 bool topLevel = true;
                 for (const Object* up = obj.parent(); up && topLevel; up = up->parent()) topLevel = !IsPanelName(up->name());
                 if (topLevel) o.panels.push_back(obj.name());
             }
         });
-        // The rule a finger follows: the control answers taps, and a tap at its
-        // centre reaches it and nothing in front of it.
-        for (Object* b : buttons) {
-            if (!ui::IsInteractable(*b)) continue;
-            const glm::vec2 centre = ui_layout::ScreenRect(*b, e.screenSize).centre();
-            if (ui::TapTarget(e, centre) != b) continue;
-            const std::string path = b->Path();
-            o.taps.push_back({path, e.FindPath(path) == b ? "tap " + path : "tap " + Point(centre)});
-        }
         if (o.scene != pricedScene_) ReadPrices(o.scene);
         figures_.screens.insert(o.scene);
         for (const auto& panel : o.panels) figures_.screens.insert(o.scene + "/" + panel);
@@ -272,7 +259,7 @@ private:
             return "host-video";
         }
         const int roll = draws_.Int(1, 1000);
-        if (roll <= 600 && !now.taps.empty()) return Tap(now);
+        if (roll <= 600 && Tap(now)) return "tap";
         if (roll <= 840) return Wait();
         if (roll <= 880) {
             lines_.push_back("back");
@@ -284,24 +271,48 @@ private:
         return TimeJump();
     }
 
-    // Controls tapped seldom so far are favoured, so that a screen's rarer
-    // controls (a second player count, a board arrow) come up within a few
-    // sessions rather than by chance alone.
-    std::string Tap(const Observed& now) {
+    // The rule a finger follows: the control answers taps, and a tap at its
+    // centre reaches it and nothing in front of it.
+    bool Reachable(Object& control) {
+        const Engine& e = driver_.engine();
+        return ui::TapTarget(e, ui_layout::ScreenRect(control, e.screenSize).centre()) == &control;
+    }
+
+    // A tap on one of the controls a finger reaches now; false when there is
+    // none. Controls tapped seldom so far are favoured, so that a screen's
+    // rarer controls (a second player count, a board arrow) come up within a
+    // few sessions rather than by chance alone. Drawn among all the
+    // interactable controls, and drawn again without one that something
+    // covers: the same odds as drawing among the reachable ones alone.
+    bool Tap(const Observed& now) {
+        std::vector<Object*> pool = now.controls;
         std::vector<double> weights;
-        double total = 0.0;
-        for (const auto& t : now.taps) {
-            const auto seen = tapsSeen_.find(t.key);
-            const double w = 1.0 + 3.0 / (1.0 + static_cast<double>(seen == tapsSeen_.end() ? 0 : seen->second));
-            weights.push_back(w);
-            total += w;
+        for (Object* c : pool) {
+            const auto seen = tapsSeen_.find(c->Path());
+            weights.push_back(1.0 + 3.0 / (1.0 + static_cast<double>(seen == tapsSeen_.end() ? 0 : seen->second)));
         }
-        double at = draws_.Unit() * total;
-        std::size_t pick = 0;
-        while (pick + 1 < weights.size() && at >= weights[pick]) at -= weights[pick++];
-        ++tapsSeen_[now.taps[pick].key];
-        lines_.push_back(now.taps[pick].line);
-        return "tap";
+        while (!pool.empty()) {
+            double total = 0.0;
+            for (double w : weights) total += w;
+            double at = draws_.Unit() * total;
+            std::size_t pick = 0;
+            while (pick + 1 < weights.size() && at >= weights[pick]) at -= weights[pick++];
+            Object& control = *pool[pick];
+            if (Reachable(control)) {
+                const Engine& e = driver_.engine();
+                const std::string path = control.Path();
+                ++tapsSeen_[path];
+                // A path that the driver resolves to another object (a twin
+                // sibling's) gives way to the point itself.
+                lines_.push_back(e.FindPath(path) == &control
+                                     ? "tap " + path
+                                     : "tap " + Point(ui_layout::ScreenRect(control, e.screenSize).centre()));
+                return true;
+            }
+            pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(pick));
+            weights.erase(weights.begin() + static_cast<std::ptrdiff_t>(pick));
+        }
+        return false;
     }
 
     // Mostly a few frames, sometimes a second or two, now and then long
@@ -455,7 +466,10 @@ private:
                           std::to_string(after.history) + " (" + std::to_string(matchCoins) + " from a result)" + at);
 
         // Never stuck: something answers a tap, something is due, or a video plays.
-        if (after.taps.empty() && !after.pending && after.video.empty())
+        bool tappable = false;
+        if (!after.pending && after.video.empty())
+            for (Object* c : after.controls) tappable = tappable || Reachable(*c);
+        if (!tappable && !after.pending && after.video.empty())
             return Broken("nothing can be tapped, nothing is due and no video plays" + at);
         return true;
     }

@@ -199,6 +199,23 @@ TEST_F(ScreenTest, TheBackKeyDoesNotSkipTheHandOver) {
     EXPECT_EQ(m.turnoDe, 1);
 }
 
+TEST_F(ScreenTest, TheBackKeyWaitsForTheFirstHandOverAfterTheCoin) {
+    StartMatch(2, 0);
+    RunUntil([&] { return ChoiceStartedFor() == 1; }, 5.0);
+    for (const char* cell : {"3", "close", "10", "close"}) ASSERT_TRUE(Tap(std::string("//panelElegirFicha/") + cell));
+    ASSERT_TRUE(Tap("//ElegidoLadoCoin_cara"));
+    ControlPartida& m = Match();
+    ASSERT_LT(RunUntil([&] { return m.partidaIniciada; }, 40.0), 40.0);
+    // The camera is at the starter's spot before the hand-over comes up.
+    ASSERT_TRUE(m.IsInvoking("ShowPlayerTurn"));
+    Back();
+    EXPECT_FALSE(Up("//panelJuego"));
+    EXPECT_FALSE(Up("//panelOptions"));
+    RunUntil([&] { return Up("//panelChangePlayer"); }, 3.0);
+    ASSERT_TRUE(Tap("//panelChangePlayer"));
+    EXPECT_TRUE(Up("//panelJuego")) << "the hand-over's tap opens the game panel";
+}
+
 // --- the turn ------------------------------------------------------------------------
 
 TEST_F(ScreenTest, TheTurnSwitchSetsTheControlsTheClueAndTheHeader) {
