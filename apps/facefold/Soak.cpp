@@ -85,11 +85,8 @@ extern "C" void WriteScriptOnCrash(int signal) {
 /// The state that the invariants compare from one step to the next.
 struct Observed {
     std::string scene;
-    std::int32_t coins = 0, history = 0, gamesDone = 0, gamesWon = 0, twoPlayerGames = 0;
-    bool resultUp = false; // the match's result panel is showing
-    int coinsOnHold = 0;   // the result's coins, which a doubling video adds again
-    std::string video;     // the reward video playing, or ""
-    bool pending = false;  // a timed call or sequence wait is pending
+    SoakCounters counters;
+    bool pending = false; // a timed call or sequence wait is pending
     // The controls that answer taps now; whether a finger reaches each one
     // (nothing in front of it) is asked only when it matters, as hit tests
     // are what a step costs most.
@@ -205,18 +202,20 @@ private:
         Engine& e = driver_.engine();
         Observed o;
         o.scene = e.activeSceneName();
-        o.coins = store_.GetInt(pref_keys::kCoins);
-        o.history = store_.GetInt(pref_keys::kHistoryCoins);
-        o.gamesDone = store_.GetInt(pref_keys::kGamesDone);
-        o.gamesWon = store_.GetInt(pref_keys::kGamesWon);
-        o.twoPlayerGames = store_.GetInt(pref_keys::kGames2PPlayed);
+        SoakCounters& c = o.counters;
+        c.coins = store_.GetInt(pref_keys::kCoins);
+        c.history = store_.GetInt(pref_keys::kHistoryCoins);
+        c.gamesDone = store_.GetInt(pref_keys::kGamesDone);
+        c.gamesWon = store_.GetInt(pref_keys::kGamesWon);
+        c.twoPlayerGames = store_.GetInt(pref_keys::kGames2PPlayed);
+        c.players = store_.GetInt(pref_keys::kPlayers);
         if (Object* holder = e.FindWithTag("UIController"))
             if (const auto* screen = holder->GetComponent<ControlInterfaz>()) {
                 const Object* result = screen->panelGameResult.get();
-                o.resultUp = result && result->activeInHierarchy();
-                o.coinsOnHold = screen->coinsOnHold;
+                c.resultUp = result && result->activeInHierarchy();
+                c.coinsOnHold = screen->coinsOnHold;
             }
-        if (ScriptHost* host = driver_.scriptHost()) o.video = host->playingVideo();
+        if (ScriptHost* host = driver_.scriptHost()) c.video = host->playingVideo();
         o.pending = std::isfinite(EngineInternal::scheduler(e).SecondsUntilNextDue());
 
         e.ForEachObject([&](Object& obj) {
@@ -254,7 +253,7 @@ private:
     // Fills lines_ with the step's driver lines and returns its kind.
     std::string NextStep(const Observed& now) {
         lines_.clear();
-        if (!now.video.empty() && draws_.Chance(0.25)) {
+        if (!now.counters.video.empty() && draws_.Chance(0.25)) {
             lines_.push_back(std::string("host-video ") + (draws_.Chance(0.75) ? "watched" : "closed"));
             return "host-video";
         }
@@ -403,80 +402,31 @@ private:
             if (!is(key, lo, hi))
                 return Broken(std::string(key) + " is " + std::to_string(store_.GetInt(key)) + ", outside " +
                               std::to_string(lo) + " to " + std::to_string(hi) + at);
-        if (after.coins < 0) return Broken("COINS is " + std::to_string(after.coins) + at);
-        if (after.history < before.history)
-            return Broken("HISTORY_COINS fell from " + std::to_string(before.history) + " to " + std::to_string(after.history) + at);
-
-        // The end of a match: its counters and coins, exactly once per result.
-        const bool input = kind == "tap" || kind == "drag" || kind == "pinch";
-        const int done = after.gamesDone - before.gamesDone;
-        const int won = after.gamesWon - before.gamesWon;
-        const int twoPlayer = after.twoPlayerGames - before.twoPlayerGames;
-        const bool resultShown = after.resultUp && !before.resultUp;
-        int matchCoins = 0;
-        // Only the roulette's stop, a tap in the menu, sets it back, to 0.
-        if (done < 0) {
-            if (after.gamesDone != 0 || !input || resultShown)
-                return Broken("GAMES_DONE went from " + std::to_string(before.gamesDone) + " to " +
-                              std::to_string(after.gamesDone) + at);
-        } else if (done != (resultShown ? 1 : 0)) {
-            expectations_.push_back("expect pref GAMES_DONE " + std::to_string(before.gamesDone + (resultShown ? 1 : 0)));
-            return Broken(std::string(resultShown ? "a result panel came up" : "no result panel came up") +
-                          " and GAMES_DONE went from " + std::to_string(before.gamesDone) + " to " +
-                          std::to_string(after.gamesDone) + at);
+        const SoakVerdict verdict = JudgeSoakStep(kind, before.counters, after.counters, colourPrice_, boardPrice_);
+        if (!verdict.fault.empty()) {
+            expectations_ = verdict.expectations;
+            return Broken(verdict.fault + at);
         }
-        if (resultShown) {
-            const int players = store_.GetInt(pref_keys::kPlayers);
-            figures_.boardsPlayed.insert(store_.GetInt(pref_keys::kBoard));
-            figures_.playerCountsPlayed.insert(players);
+        switch (verdict.end) {
+        case SoakMatchEnd::None: break;
+        case SoakMatchEnd::OnePlayerWon: ++figures_.onePlayerWon; break;
+        case SoakMatchEnd::OnePlayerLost: ++figures_.onePlayerLost; break;
+        case SoakMatchEnd::TwoPlayers: ++figures_.twoPlayer; break;
+        }
+        if (verdict.end != SoakMatchEnd::None) {
             ++matches_;
-            if (players == 2) {
-                ++figures_.twoPlayer;
-                if (twoPlayer != 1 || won != 0) {
-                    expectations_.push_back("expect pref GAMES_2P_PLAYED " + std::to_string(before.twoPlayerGames + 1));
-                    return Broken("a two-player result moved GAMES_2P_PLAYED by " + std::to_string(twoPlayer) +
-                                  " and GAMES_WON by " + std::to_string(won) + at);
-                }
-            } else {
-                if (twoPlayer != 0 || won < 0 || won > 1)
-                    return Broken("a one-player result moved GAMES_WON by " + std::to_string(won) +
-                                  " and GAMES_2P_PLAYED by " + std::to_string(twoPlayer) + at);
-                ++(won == 1 ? figures_.onePlayerWon : figures_.onePlayerLost);
-                matchCoins = won == 1 ? 4 : 2;
-                if (after.coinsOnHold != matchCoins)
-                    return Broken("a one-player " + std::string(won ? "win" : "loss") + " holds " +
-                                  std::to_string(after.coinsOnHold) + " coins for the doubling" + at);
-            }
-        } else if (won != 0 || twoPlayer != 0) {
-            return Broken("GAMES_WON moved by " + std::to_string(won) + " and GAMES_2P_PLAYED by " +
-                          std::to_string(twoPlayer) + " without a result" + at);
+            figures_.boardsPlayed.insert(store_.GetInt(pref_keys::kBoard));
+            figures_.playerCountsPlayed.insert(after.counters.players);
         }
-
-        // Coins: what was earned beyond the match raised both counters alike,
-        // what was spent lowered COINS alone; each by an amount the step allows.
-        const int gained = (after.history - before.history) - matchCoins;
-        const int spent = (after.history - before.history) - (after.coins - before.coins);
-        const bool gainOk = gained == 0 || (input && IsGiftAmount(gained)) ||
-                            (kind == "host-video" && before.video == "FreeCoinVideo" && gained == 30) ||
-                            (kind == "host-video" && before.video == "TipVideo" && gained == before.coinsOnHold);
-        const bool spendOk = spent == 0 || (input && (spent == colourPrice_ || spent == boardPrice_));
-        if (!gainOk || !spendOk)
-            return Broken("COINS went from " + std::to_string(before.coins) + " to " + std::to_string(after.coins) +
-                          " and HISTORY_COINS from " + std::to_string(before.history) + " to " +
-                          std::to_string(after.history) + " (" + std::to_string(matchCoins) + " from a result)" + at);
 
         // Never stuck: something answers a tap, something is due, or a video plays.
-        bool tappable = false;
-        if (!after.pending && after.video.empty())
-            for (Object* c : after.controls) tappable = tappable || Reachable(*c);
-        if (!tappable && !after.pending && after.video.empty())
+        // Later controls are drawn over earlier ones: the last ones are the
+        // likeliest to be reached, so they are asked first.
+        bool tappable = after.pending || !after.counters.video.empty();
+        for (auto c = after.controls.rbegin(); !tappable && c != after.controls.rend(); ++c) tappable = Reachable(**c);
+        if (!tappable)
             return Broken("nothing can be tapped, nothing is due and no video plays" + at);
         return true;
-    }
-
-    // The chest's 20 to 35 coins and the roulette's 5, 10, 15 and 30.
-    static bool IsGiftAmount(int coins) {
-        return (coins >= 20 && coins <= 35) || coins == 5 || coins == 10 || coins == 15;
     }
 
     Draws draws_;
@@ -499,6 +449,69 @@ private:
 };
 
 } // namespace
+
+SoakVerdict JudgeSoakStep(const std::string& kind, const SoakCounters& before, const SoakCounters& after, int colourPrice,
+                          int boardPrice) {
+    SoakVerdict v;
+    auto n = [](std::int32_t value) { return std::to_string(value); };
+    auto broken = [&v](std::string what) {
+        v.fault = std::move(what);
+        return v;
+    };
+    if (after.coins < 0) return broken("COINS is " + n(after.coins));
+    if (after.history < before.history) return broken("HISTORY_COINS fell from " + n(before.history) + " to " + n(after.history));
+
+    // The end of a match: its counters and coins, exactly once per result panel.
+    const bool input = kind == "tap" || kind == "drag" || kind == "pinch";
+    const int done = after.gamesDone - before.gamesDone;
+    const int won = after.gamesWon - before.gamesWon;
+    const int twoPlayer = after.twoPlayerGames - before.twoPlayerGames;
+    const bool resultShown = after.resultUp && !before.resultUp;
+    if (done < 0) {
+        // Only the roulette's stop, a tap in the menu, sets it back, to 0.
+        if (after.gamesDone != 0 || !input || resultShown)
+            return broken("GAMES_DONE went from " + n(before.gamesDone) + " to " + n(after.gamesDone));
+    } else if (done != (resultShown ? 1 : 0)) {
+        v.expectations.push_back("expect pref GAMES_DONE " + n(before.gamesDone + (resultShown ? 1 : 0)));
+        return broken(std::string(resultShown ? "a result panel came up" : "no result panel came up") +
+                      " and GAMES_DONE went from " + n(before.gamesDone) + " to " + n(after.gamesDone));
+    }
+    int matchCoins = 0;
+    if (resultShown && after.players == 2) {
+        if (twoPlayer != 1 || won != 0) {
+            v.expectations.push_back("expect pref GAMES_2P_PLAYED " + n(before.twoPlayerGames + 1));
+            return broken("a two-player result moved GAMES_2P_PLAYED by " + n(twoPlayer) + " and GAMES_WON by " + n(won));
+        }
+        v.end = SoakMatchEnd::TwoPlayers;
+    } else if (resultShown) {
+        if (twoPlayer != 0 || won < 0 || won > 1)
+            return broken("a one-player result moved GAMES_WON by " + n(won) + " and GAMES_2P_PLAYED by " + n(twoPlayer));
+        v.end = won == 1 ? SoakMatchEnd::OnePlayerWon : SoakMatchEnd::OnePlayerLost;
+        matchCoins = won == 1 ? 4 : 2;
+        if (after.coinsOnHold != matchCoins)
+            return broken("a one-player " + std::string(won ? "win" : "loss") + " holds " + n(after.coinsOnHold) +
+                          " coins for the doubling");
+    } else if (won != 0 || twoPlayer != 0) {
+        return broken("GAMES_WON moved by " + n(won) + " and GAMES_2P_PLAYED by " + n(twoPlayer) + " without a result");
+    }
+
+    // Coins: what was earned beyond the match raised both counters alike, what
+    // was spent lowered COINS alone; each by an amount this kind of step allows:
+    // the chest's 20 to 35 coins or the roulette's 5, 10, 15 or 30 on a tap, a
+    // price on a tap, 30 for the free-coins video, the result's coins again for
+    // the doubling video (nothing for the clue).
+    const int gained = (after.history - before.history) - matchCoins;
+    const int spent = (after.history - before.history) - (after.coins - before.coins);
+    const bool gift = (gained >= 20 && gained <= 35) || gained == 5 || gained == 10 || gained == 15;
+    const bool video = kind == "host-video" && ((before.video == "FreeCoinVideo" && gained == 30) ||
+                                                (before.video == "TipVideo" && gained == before.coinsOnHold));
+    const bool gainOk = gained == 0 || (input && gift) || video;
+    const bool spendOk = spent == 0 || (input && (spent == colourPrice || spent == boardPrice));
+    if (!gainOk || !spendOk)
+        return broken("COINS went from " + n(before.coins) + " to " + n(after.coins) + " and HISTORY_COINS from " +
+                      n(before.history) + " to " + n(after.history) + " (" + n(matchCoins) + " from a result)");
+    return v;
+}
 
 SoakSession RunSoakSession(std::uint64_t sessionSeed, const SoakOptions& options, SoakFigures& figures) {
     ++figures.sessions;

@@ -59,6 +59,37 @@ struct SoakSession {
     std::string prefs;
 };
 
+/// What the soak compares from one step to the next: the stored counters and
+/// what the match screen and the host show.
+struct SoakCounters {
+    std::int32_t coins = 0, history = 0, gamesDone = 0, gamesWon = 0, twoPlayerGames = 0;
+    std::int32_t players = 0; // "PLAYERS"
+    bool resultUp = false;    // the match's result panel is showing
+    int coinsOnHold = 0;      // the result's coins, which the doubling video adds again
+    std::string video;        // the reward video playing ("FreeCoinVideo", "TipVideo") or ""
+};
+
+enum class SoakMatchEnd { None, OnePlayerWon, OnePlayerLost, TwoPlayers };
+
+/// The verdict on one step: the match it finished, and what it broke.
+struct SoakVerdict {
+    SoakMatchEnd end = SoakMatchEnd::None;
+    std::string fault; // empty when the step kept the counters right
+    /// `expect` lines that hold once the fault is gone (may be empty).
+    std::vector<std::string> expectations;
+};
+
+/// Judges the counters of one step of `kind` (a step kind of
+/// SoakFigures::eventsByKind): "COINS" never below 0 and "HISTORY_COINS"
+/// never lower; a result panel that comes up moves "GAMES_DONE" by exactly 1,
+/// and a one-player result "GAMES_WON" by 1 with 4 coins or by 0 with 2
+/// coins, a two-player one "GAMES_2P_PLAYED" by 1 with none; any other coin
+/// change is one the step can cause: a gift or a purchase at one of the two
+/// prices on a tap or gesture, the free-coins video's 30 or the doubling of
+/// `coinsOnHold` when a reward video ends watched.
+SoakVerdict JudgeSoakStep(const std::string& kind, const SoakCounters& before, const SoakCounters& after, int colourPrice,
+                          int boardPrice);
+
 /// Runs one session seeded with `sessionSeed` and adds what it saw to
 /// `figures`. The same seed and options give the same journal.
 SoakSession RunSoakSession(std::uint64_t sessionSeed, const SoakOptions& options, SoakFigures& figures);
