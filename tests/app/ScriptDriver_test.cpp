@@ -16,6 +16,7 @@
 #include "platform/services/GameServices.hpp"
 #include "platform/store/FilePreferenceStore.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
+#include "platform/ui/UiLayout.hpp"
 #include "progress/GPGSIds.hpp"
 
 namespace ff {
@@ -103,6 +104,22 @@ TEST(ScriptDriverWait, TakesOnlyAFiniteNumberOfSecondsUpToAnHour) {
         ASSERT_EQ(d.driver.RunLine("start menu", 1), 0) << d.err.str();
         EXPECT_EQ(d.driver.RunLine(std::string("wait ") + c.seconds, 2), c.code) << d.err.str();
     }
+}
+
+TEST(ScriptDriverTap, APointTapsWhatAFingerThereReaches) {
+    Driver d;
+    ASSERT_EQ(d.driver.RunLine("start", 1), 0) << d.err.str();
+    Object* start = d.driver.engine().FindPath("//initGame");
+    ASSERT_NE(start, nullptr);
+    const glm::vec2 centre = ui_layout::ScreenRect(*start, d.driver.engine().screenSize).centre();
+    // Away from every control a point taps nothing, and the line still runs.
+    EXPECT_EQ(d.driver.RunLine("tap 2,2", 2), 0) << d.err.str();
+    EXPECT_EQ(d.driver.engine().activeSceneName(), "menu");
+    const std::string at = std::to_string(centre.x) + "," + std::to_string(centre.y);
+    EXPECT_EQ(d.driver.RunLine("tap " + at, 3), 0) << d.err.str();
+    EXPECT_EQ(d.driver.engine().activeSceneName(), "room1") << "the start control was tapped at " << at;
+    // Three numbers are no point: the word is a path then, and names nothing.
+    EXPECT_EQ(d.driver.RunLine("tap 1,2,3", 4), 1);
 }
 
 TEST(ScriptDriverLeaderboards, ExpectLeaderboardComparesTheLatestReportAndNamesWhatItFound) {
