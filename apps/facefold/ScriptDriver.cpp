@@ -283,6 +283,8 @@ void ScriptDriver::LimitFrames(long long frames) { state_->frameLimit = frames <
 
 long long ScriptDriver::framesPlayed() const { return state_->framesPlayed; }
 
+ScriptHost* ScriptDriver::scriptHost() { return dynamic_cast<ScriptHost*>(state_->host.get()); }
+
 int ScriptDriver::RunFile(const std::string& path) {
     if (path == "-") return Run(std::cin);
     std::error_code ec;
@@ -392,17 +394,22 @@ int ScriptDriver::RunLine(const std::string& line, int lineNumber) {
                 throw Failure{2, "not a number of seconds from 0 to " + field_text::Format(kMaxWaitSeconds) + ": " + w[1]};
             s.Frames(std::llround(seconds / kFrame));
         } else if (cmd == "tap") {
-            need(1, 1, "tap PATH");
+            need(1, 1, "tap PATH|X,Y");
             needStarted();
-            Object& target = s.Need(w[1]);
-            if (!target.activeInHierarchy()) throw Failure{1, "cannot tap " + w[1] + ": it is inactive"};
-            const glm::vec2 centre = ui_layout::ScreenRect(target, e.screenSize).centre();
-            Object* hit = ui::HitTest(e, centre);
-            bool inside = false;
-            for (Object* o = hit; o && !inside; o = o->parent()) inside = o == &target;
-            if (!inside) throw Failure{1, "tap " + w[1] + " hit " + (hit ? hit->Path() : std::string("nothing")) + " instead"};
-            e.input().Push({InputEvent::Type::TouchDown, 99, centre, Key::Back});
-            e.input().Push({InputEvent::Type::TouchUp, 99, centre, Key::Back});
+            // A point (pixels) taps whatever a finger there would reach: a
+            // control that no path names on its own, such as one of twin siblings.
+            glm::vec2 point{};
+            if (w[1].find('/') != std::string::npos || !field_text::Parse(w[1], point)) {
+                Object& target = s.Need(w[1]);
+                if (!target.activeInHierarchy()) throw Failure{1, "cannot tap " + w[1] + ": it is inactive"};
+                point = ui_layout::ScreenRect(target, e.screenSize).centre();
+                Object* hit = ui::HitTest(e, point);
+                bool inside = false;
+                for (Object* o = hit; o && !inside; o = o->parent()) inside = o == &target;
+                if (!inside) throw Failure{1, "tap " + w[1] + " hit " + (hit ? hit->Path() : std::string("nothing")) + " instead"};
+            }
+            e.input().Push({InputEvent::Type::TouchDown, 99, point, Key::Back});
+            e.input().Push({InputEvent::Type::TouchUp, 99, point, Key::Back});
             s.Frames(1);
         } else if (cmd == "back") {
             need(0, 0, "back");

@@ -11,6 +11,7 @@ class Engine;
 class HostActivity;
 class LeaderboardStore;
 class PreferenceStore;
+class ScriptHost;
 
 /// Runs the game without a window from a script: one command a line, the
 /// clock advanced only by the script, so that a run replays exactly.
@@ -49,6 +50,8 @@ public:
     long long framesPlayed() const;
 
     Engine& engine();
+    /// The script host the host commands drive, or nullptr when another host is in use.
+    ScriptHost* scriptHost();
     /// Replaces the host (the script host unless set; nullptr: none). The
     /// host commands need the script host.
     void UseHost(std::unique_ptr<HostActivity> host);

@@ -8,6 +8,7 @@
 
 #include "App.hpp"
 #include "ScriptDriver.hpp"
+#include "Soak.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/FilePreferenceStore.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
@@ -23,11 +24,14 @@ namespace {
 void PrintUsage(std::ostream& out) {
     out << "usage: facefold [--prefs PATH] [--scene NAME] [--frames N] [--host none|demo|script]\n"
            "       facefold --script FILE|- [--prefs PATH] [--screenshot OUT.png] [--host none|demo|script]\n"
+           "       facefold --soak N [--seed S] [--soak-script OUT.ffs]\n"
            "  with no --script the game opens a window; --script runs a script headless,\n"
            "  and --screenshot then draws its last frame at 1920x1080 into OUT.png;\n"
            "  --host picks the app's host (the window's is demo, the script's is script);\n"
            "  the app opens on the menu; --scene NAME (a developer's shortcut, like the\n"
-           "  script's `start NAME`) goes straight to that scene and skips the boot step\n";
+           "  script's `start NAME`) goes straight to that scene and skips the boot step\n"
+           "  --soak plays N sessions of random input headless, checking the game after\n"
+           "  every step, and writes the first failing session as a driver script\n";
 }
 
 int Usage() {
@@ -51,6 +55,8 @@ int main(int argc, char** argv) {
     std::string hostKind;
     long long frames = 0;
     bool haveScript = false;
+    long long soakSessions = -1;
+    ff::SoakOptions soak;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--script" && i + 1 < argc) {
@@ -73,6 +79,20 @@ int main(int argc, char** argv) {
                 std::cerr << "facefold: --frames needs a whole number, not " << argv[i] << '\n';
                 return Usage();
             }
+        } else if (arg == "--soak" && i + 1 < argc) {
+            if (!ParseCount(argv[++i], soakSessions)) {
+                std::cerr << "facefold: --soak needs a whole number of sessions, not " << argv[i] << '\n';
+                return Usage();
+            }
+        } else if (arg == "--seed" && i + 1 < argc) {
+            long long seed = 0;
+            if (!ParseCount(argv[++i], seed)) {
+                std::cerr << "facefold: --seed needs a whole number, not " << argv[i] << '\n';
+                return Usage();
+            }
+            soak.seed = static_cast<std::uint64_t>(seed);
+        } else if (arg == "--soak-script" && i + 1 < argc) {
+            soak.failureScript = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
             PrintUsage(std::cerr);
             return 0;
@@ -80,6 +100,10 @@ int main(int argc, char** argv) {
             std::cerr << "facefold: unknown argument " << arg << '\n';
             return Usage();
         }
+    }
+    if (soakSessions >= 0) {
+        soak.sessions = soakSessions;
+        return ff::SoakMain(soak, std::cout);
     }
     if (!screenshot.empty() && !haveScript) {
         std::cerr << "facefold: --screenshot needs --script FILE\n";

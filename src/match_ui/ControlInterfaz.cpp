@@ -203,8 +203,12 @@ void ControlInterfaz::Update(double) {
     if (!engine().input().GetKeyDown(Key::Back)) return;
     if (!CtrlPartida || !CtrlPartida->partidaIniciada || Up(panelRespuesta)) return;
     // While the device passes to the other player, no panel may come up for
-    // the one who has just played: the hand-over alone passes the turn.
-    if (Up(panelChangePlayer) || IsInvoking("ChangeVisibilityPanelChangePlayer")) return;
+    // the one who has just played: the hand-over alone passes the turn. The
+    // first hand-over of a match may still be on its way when the camera has
+    // arrived; the game panel it opens must not be up already, or its tap
+    // would close it and leave nothing to tap.
+    if (Up(panelChangePlayer) || IsInvoking("ChangeVisibilityPanelChangePlayer") || CtrlPartida->IsInvoking("ShowPlayerTurn"))
+        return;
     options::PlayClip(SoundClick);
     if (Up(panelHair) || Up(panelEyes) || Up(panelAccessories) || Up(panelOther) || Up(panelConfirm)) {
         ChangeVisibilityPanelPreguntas();
@@ -252,7 +256,11 @@ void ControlInterfaz::ChangeVisibilityPanelPreguntas() {
         HideAllPanels();
         Show(panelPreguntas, true);
     } else {
+        // Closed by its own control, the categories return to the game panel,
+        // as the back key does from them: with no panel up nothing could be
+        // tapped any more.
         Show(panelPreguntas, false);
+        ChangeVisibilityPanelJuego();
     }
     ADManager::ShowAD(ADName::AskingAD);
 }

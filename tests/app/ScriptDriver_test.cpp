@@ -16,6 +16,7 @@
 #include "platform/services/GameServices.hpp"
 #include "platform/store/FilePreferenceStore.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
+#include "platform/ui/UiLayout.hpp"
 #include "progress/GPGSIds.hpp"
 
 namespace ff {
@@ -118,6 +119,24 @@ TEST(ScriptDriverWait, AFrameCapStopsTheLineThatWouldPassItAndPlaysNoneOfIt) {
     EXPECT_EQ(d.driver.RunLine("wait 0.15", 4), 0) << d.err.str(); // 9 frames: exactly up to the cap
     EXPECT_EQ(d.driver.RunLine("back", 5), 2);
     EXPECT_EQ(d.driver.framesPlayed(), 100);
+}
+
+TEST(ScriptDriverTap, APointTapsWhatAFingerThereReaches) {
+    Driver d;
+    ASSERT_EQ(d.driver.RunLine("start", 1), 0) << d.err.str();
+    Object* players = d.driver.engine().FindPath("//SetGamePlayers_1");
+    Object* setup = d.driver.engine().FindPath("//panelConfig");
+    ASSERT_NE(players, nullptr);
+    ASSERT_NE(setup, nullptr);
+    const glm::vec2 centre = ui_layout::ScreenRect(*players, d.driver.engine().screenSize).centre();
+    // Away from every control a point taps nothing, and the line still runs.
+    EXPECT_EQ(d.driver.RunLine("tap 2,2", 2), 0) << d.err.str();
+    EXPECT_FALSE(setup->activeSelf());
+    const std::string at = std::to_string(centre.x) + "," + std::to_string(centre.y);
+    EXPECT_EQ(d.driver.RunLine("tap " + at, 3), 0) << d.err.str();
+    EXPECT_TRUE(setup->activeSelf()) << "the one-player control was tapped at " << at;
+    // Three numbers are no point: the word is a path then, and names nothing.
+    EXPECT_EQ(d.driver.RunLine("tap 1,2,3", 4), 1);
 }
 
 TEST(ScriptDriverLeaderboards, ExpectLeaderboardComparesTheLatestReportAndNamesWhatItFound) {

@@ -140,6 +140,18 @@ TEST_F(ScreenTest, TheBackKeyWalksBackThroughThePanels) {
     EXPECT_EQ(Match().turnoDe, 1);
 }
 
+TEST_F(ScreenTest, ClosingTheCategoriesReturnsToTheGame) {
+    StartMatch(1);
+    ChooseAndPlay(3, 10);
+    ASSERT_TRUE(Tap("//panelJuego/newQuestion"));
+    ASSERT_TRUE(Tap("//panelPreguntas/ventana/close"));
+    EXPECT_FALSE(Up("//panelPreguntas"));
+    EXPECT_TRUE(Up("//panelJuego")) << "with no panel up no control is left to tap";
+    EXPECT_FALSE(CameraLocked());
+    ASSERT_TRUE(Tap("//panelJuego/newQuestion")) << "the player can ask again";
+    EXPECT_TRUE(Up("//panelPreguntas"));
+}
+
 TEST_F(ScreenTest, TheBackKeyIsIgnoredWhereItMustNotAct) {
     StartMatch(1);
     // Before the camera reaches the player's spot.
@@ -185,6 +197,23 @@ TEST_F(ScreenTest, TheBackKeyDoesNotSkipTheHandOver) {
     EXPECT_TRUE(Up("//panelChangePlayer"));
     EXPECT_FALSE(Up("//panelJuego"));
     EXPECT_EQ(m.turnoDe, 1);
+}
+
+TEST_F(ScreenTest, TheBackKeyWaitsForTheFirstHandOverAfterTheCoin) {
+    StartMatch(2, 0);
+    RunUntil([&] { return ChoiceStartedFor() == 1; }, 5.0);
+    for (const char* cell : {"3", "close", "10", "close"}) ASSERT_TRUE(Tap(std::string("//panelElegirFicha/") + cell));
+    ASSERT_TRUE(Tap("//ElegidoLadoCoin_cara"));
+    ControlPartida& m = Match();
+    ASSERT_LT(RunUntil([&] { return m.partidaIniciada; }, 40.0), 40.0);
+    // The camera is at the starter's spot before the hand-over comes up.
+    ASSERT_TRUE(m.IsInvoking("ShowPlayerTurn"));
+    Back();
+    EXPECT_FALSE(Up("//panelJuego"));
+    EXPECT_FALSE(Up("//panelOptions"));
+    RunUntil([&] { return Up("//panelChangePlayer"); }, 3.0);
+    ASSERT_TRUE(Tap("//panelChangePlayer"));
+    EXPECT_TRUE(Up("//panelJuego")) << "the hand-over's tap opens the game panel";
 }
 
 // --- the turn ------------------------------------------------------------------------
