@@ -226,8 +226,16 @@ void BuildQuestionPanels(Engine& e, Object* ui, ControlInterfaz& s) {
     s.panelPreguntas = preguntas;
     Object* window = Window(e, preguntas, "ventana", kQuestionWindow);
     s.C_TitleNewQuestion = Title(e, window, "title", 150.0f);
+    // Closing the categories returns to the game panel, as the back key does
+    // from them: with no panel up nothing could be tapped any more.
     MakeIconButton(e, window, "close", "clues/no", Pin(Anchor::TopRight, {110.0f, 110.0f}, {26.0f, 26.0f}),
-                   Listener(s, &C::ChangeVisibilityPanelPreguntas), {.color = kRed});
+                   [ui = Ref<ControlInterfaz>(&s)] {
+                       if (ControlInterfaz* c = ui.get()) {
+                           c->ChangeVisibilityPanelPreguntas();
+                           c->ChangeVisibilityPanelJuego();
+                       }
+                   },
+                   {.color = kRed});
     const Grid tiles = Grid(2, 2, {36.0f, 36.0f}).In(Fill({50.0f, 170.0f, 50.0f, 50.0f}));
     for (std::size_t k = 0; k < categories.size(); ++k) {
         const Category& c = categories[k];

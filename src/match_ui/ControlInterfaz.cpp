@@ -256,11 +256,7 @@ void ControlInterfaz::ChangeVisibilityPanelPreguntas() {
         HideAllPanels();
         Show(panelPreguntas, true);
     } else {
-        // Closed by its own control, the categories return to the game panel,
-        // as the back key does from them: with no panel up nothing could be
-        // tapped any more.
         Show(panelPreguntas, false);
-        ChangeVisibilityPanelJuego();
     }
     ADManager::ShowAD(ADName::AskingAD);
 }

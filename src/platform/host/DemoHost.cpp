@@ -113,7 +113,7 @@ void DemoHost::ShowVideo(Engine& engine, const std::string& method) {
     auto* video = root->AddComponent<DemoVideo>();
     video->secondsLeft = settings_.videoSeconds;
     const float w = 1920.0f;
-    Text(engine, root, "title", method == "TipVideo" ? "Reward video: a clue" : "Reward video: free coins",
+    Text(engine, root, "title", method == "TipVideo" ? "Reward video" : "Reward video: free coins",
          {0.0f, 380.0f}, {w, 120.0f}, 72.0f);
     Text(engine, root, "countdown", std::to_string(static_cast<int>(std::ceil(settings_.videoSeconds))), {0.0f, 520.0f},
          {w, 120.0f}, 96.0f);
@@ -154,12 +154,33 @@ void DemoHost::OpenPage(Engine& engine, const std::string& page) {
     engine.log().Write("host: no page " + page);
 }
 
-void DemoVideo::Update(double) {
-    if (done_) return;
-    // The video plays in real time, also while the game is paused.
-    secondsLeft = std::max(0.0, secondsLeft - engine().time().unscaledDeltaTime);
+namespace {
+/// Real seconds by which summed frame times may miss a deadline.
+constexpr double kAllowance = 1e-6;
+} // namespace
+
+void DemoVideo::Awake() { startedAt_ = engine().time().realtimeSinceStartup; }
+
+void DemoVideo::Start() { StartCoroutine(Play()); }
+
+Sequence DemoVideo::Play() {
+    // The video plays in real time from the moment it was asked for, also
+    // while the game is paused. It waits for each whole second shown rather
+    // than polling every frame, so that an idle window knows when to wake for
+    // the next number.
+    const double endAt = startedAt_ + secondsLeft;
+    for (;;) {
+        secondsLeft = std::max(0.0, endAt - engine().time().realtimeSinceStartup);
+        if (done_ || secondsLeft <= kAllowance) break;
+        ShowLeft();
+        // Until the number shown drops by one; frame times summed may fall a
+        // hair short of a whole second, hence the allowance.
+        const double shown = std::ceil(secondsLeft - kAllowance);
+        co_await WaitForSecondsRealtime{std::max(0.0, secondsLeft - (shown - 1.0) - kAllowance)};
+    }
+    if (done_) co_return;
+    secondsLeft = 0.0;
     ShowLeft();
-    if (secondsLeft > 0.0) return;
     done_ = true;
     engine().host().Send({"ADManager", "Video_CallBack", ""});
     engine().Destroy(gameObject());
@@ -174,7 +195,7 @@ void DemoVideo::Close() {
 void DemoVideo::ShowLeft() {
     Object* countdown = gameObject()->FindChild("countdown");
     if (Label* label = countdown ? countdown->GetComponent<Label>() : nullptr)
-        label->text = secondsLeft > 0.0 ? std::to_string(static_cast<int>(std::ceil(secondsLeft))) : "";
+        label->text = secondsLeft > kAllowance ? std::to_string(static_cast<int>(std::ceil(secondsLeft - kAllowance))) : "";
 }
 
 } // namespace ff

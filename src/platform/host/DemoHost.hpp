@@ -6,6 +6,7 @@
 
 #include "platform/host/HostActivity.hpp"
 #include "platform/scene/Component.hpp"
+#include "platform/schedule/Sequence.hpp"
 
 namespace ff {
 
@@ -81,9 +82,12 @@ public:
     FF_FIELD(double, secondsLeft) = 5.0;
     /// Ends the video now, without reward.
     FF_METHOD(Close);
-    void Update(double dt) override;
+    void Awake() override;
+    void Start() override;
 
 private:
+    Sequence Play();
+    double startedAt_ = 0.0; // real seconds since the engine started
     void ShowLeft();
     bool done_ = false;
 };
