@@ -1,5 +1,6 @@
 #include "ScriptDriver.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -476,6 +477,20 @@ int ScriptDriver::RunLine(const std::string& line, int lineNumber) {
             } else if (what == "log") {
                 need(2, 2, "expect log \"SUBSTRING\"");
                 if (!e.log().Contains(Unquote(w[2]))) expectFail("a log line containing", Quote(Unquote(w[2])), "none");
+            } else if (what == "url" || what == "no-url") {
+                // The links the device was asked to open, as a store page or a browser would be.
+                const auto& opened = e.device().openedUrls();
+                std::string list;
+                for (const auto& url : opened) list += (list.empty() ? "" : ", ") + Quote(url);
+                if (what == "no-url") {
+                    need(1, 1, "expect no-url");
+                    if (!opened.empty()) expectFail("no link", "opened", "the links " + list);
+                } else {
+                    need(2, 2, "expect url \"URL\"");
+                    const std::string wanted = Unquote(w[2]);
+                    if (std::find(opened.begin(), opened.end(), wanted) == opened.end())
+                        expectFail("the link", Quote(wanted) + " opened", list.empty() ? "no link opened" : "only " + list);
+                }
             } else if (what == "host-called") {
                 if (w.size() < 3) throw Failure{2, "usage: expect host-called METHOD [ARGS]"};
                 const ScriptHost& host = s.NeedScriptHost("expect host-called");

@@ -261,5 +261,34 @@ TEST(ScriptDriverHost, AnswersComeBackAndCallsAreMatchedWithTheirArguments) {
     EXPECT_NE(d.err.str().find(", SetEmail(mail, setEmail, -1)"), std::string::npos) << d.err.str();
 }
 
+// expect url finds a link among those the device opened and names them when
+// it does not; expect no-url holds only while none was opened.
+TEST(ScriptDriverLinks, ExpectUrlMatchesAnOpenedLinkExactly) {
+    Driver d;
+    ASSERT_EQ(d.driver.RunLine("start menu", 1), 0) << d.err.str();
+    EXPECT_EQ(d.driver.RunLine("expect no-url", 2), 0) << d.err.str();
+    EXPECT_EQ(d.driver.RunLine("expect url \"market://details?id=x\"", 3), 1);
+    EXPECT_NE(d.err.str().find("line 3: expected the link \"market://details?id=x\" opened, found no link opened"),
+              std::string::npos)
+        << d.err.str();
+
+    d.driver.engine().device().OpenURL("market://details?id=x");
+    d.driver.engine().device().OpenURL("https://example.org/a b");
+    EXPECT_EQ(d.driver.RunLine("expect url \"market://details?id=x\"", 4), 0) << d.err.str();
+    EXPECT_EQ(d.driver.RunLine("expect url \"https://example.org/a b\"", 5), 0) << d.err.str();
+    EXPECT_EQ(d.driver.RunLine("expect url market://details?id=", 6), 1) << "a part of a link is not the link";
+    EXPECT_NE(d.err.str().find("found only \"market://details?id=x\", \"https://example.org/a b\""), std::string::npos)
+        << d.err.str();
+    EXPECT_EQ(d.driver.RunLine("expect no-url", 7), 1);
+    EXPECT_NE(d.err.str().find("line 7: expected no link opened, found the links \"market://details?id=x\""),
+              std::string::npos)
+        << d.err.str();
+
+    for (const char* line : {"expect url", "expect url a b", "expect no-url a"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(d.driver.RunLine(line, 8), 2) << d.err.str();
+    }
+}
+
 } // namespace
 } // namespace ff
