@@ -23,6 +23,7 @@ namespace ff::desktop {
 namespace {
 
 constexpr double kLongestFrame = 0.1; // seconds; a stall (dragging the window, a breakpoint) is not game time
+constexpr int kSettlingFrames = 3; // frames a window may hold back while a new scene starts
 // While something moves, frames come at the display's rate: vsync paces a
 // display faster than 60 Hz; elsewhere (no vsync, a virtual display) at most
 // 60 a second, which also paces the ticks that draw nothing.
@@ -79,6 +80,7 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
     // time long, rather than after a frame of waiting with nothing on screen.
     auto last = Clock::now() - frameInterval;
     auto nextNetworkCheck = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kNetworkCheckPeriod));
+    int settled = 0;   // frames held back in a row while components wait for their Start
     double wait = 0.0; // what the last tick allowed: 0 ticks again at the display's rate
     while (!window->closeRequested() && !engine.device().quitRequested()) {
         // A minimised window has no pixels: wait for the system rather than spin.
@@ -122,7 +124,12 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
         const Object* pressed = held && hovered == held.get() ? held.get() : nullptr;
         window->SetHandCursor(hovered != nullptr);
         bool drew = false;
-        if (size.x > 0 && size.y > 0) {
+        // A scene that has just loaded is shown once it has started (its
+        // labels in the player's language, its panels set up): tick at once.
+        // A few frames at most, should something make new objects every frame.
+        settled = engine.HasPendingStarts() && settled < kSettlingFrames ? settled + 1 : 0;
+        const bool settling = settled > 0;
+        if (size.x > 0 && size.y > 0 && !settling) {
             if (window->TakeDamage()) change.Invalidate();
             renderer->Prepare(engine, size, UiPointer{pressed, hovered});
             if (change.Differs(renderer->preparedUi(), renderer->preparedScene())) {
@@ -133,7 +140,7 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
                 if (options.frames > 0 && ++frames >= options.frames) break;
             }
         }
-        wait = change.SecondsToWait(engine, drew || !events.empty());
+        wait = settling ? 0.0 : change.SecondsToWait(engine, drew || !events.empty());
     }
     engine.onSound = nullptr;
     engine.device().SetUrlHandler(nullptr);

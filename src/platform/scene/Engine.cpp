@@ -408,6 +408,12 @@ void Engine::RunPhysics(double dt) {
     }
 }
 
+bool Engine::HasPendingStarts() const {
+    for (const Component* c : components_)
+        if (!c->destroyed_ && c->enabledCalled_ && !c->started_ && c->object_->activeInHierarchy()) return true;
+    return false;
+}
+
 void Engine::RunStarts() {
     // Components added during this pass wait for the next frame.
     const std::size_t count = components_.size();

@@ -75,6 +75,11 @@ public:
     /// scene load. When something in the frame throws, the frame ends there
     /// (the engine is between frames again) and the error reaches the caller.
     void Tick(double dt);
+    /// True while a component that is enabled and shown has not had its
+    /// Start yet (a scene that has just loaded, an object just made): the next
+    /// frame starts it. A window does not show such a state, whose labels may
+    /// still hold what their scene was built with.
+    bool HasPendingStarts() const;
     /// At most this many physics steps in one frame (the rest of the lag is dropped).
     int maxPhysicsStepsPerFrame = 8;
     /// Called once per physics step after every FixedUpdate (the physics world).

@@ -76,9 +76,12 @@ TEST(SceneBuild, WakesAfterBuilderAndHookInHierarchyOrderThenStartsOnFirstFrame)
     EXPECT_EQ(journal, (Journal{"builder returns", "built lifecycle.build", "A.Awake", "A.OnEnable", "A1.Awake",
                                 "A1.OnEnable", "B.Awake", "B.OnEnable"}));
 
+    // Woken but not started: a window must not show this state yet.
+    EXPECT_TRUE(engine.HasPendingStarts());
     journal.clear();
     engine.Tick(kFrame);
     EXPECT_EQ(journal, (Journal{"A.Start", "A1.Start", "B.Start", "A.Update", "A1.Update", "B.Update"}));
+    EXPECT_FALSE(engine.HasPendingStarts()) << "the hidden probe waits for its object, not for a frame";
 
     journal.clear();
     engine.Tick(kFrame);
@@ -88,9 +91,11 @@ TEST(SceneBuild, WakesAfterBuilderAndHookInHierarchyOrderThenStartsOnFirstFrame)
     ASSERT_NE(hidden, nullptr);
     hidden->SetActive(true);
     EXPECT_EQ(journal, (Journal{"Hidden.Awake", "Hidden.OnEnable"}));
+    EXPECT_TRUE(engine.HasPendingStarts());
     journal.clear();
     engine.Tick(kFrame);
     EXPECT_EQ(journal, (Journal{"Hidden.Start", "Hidden.Update"}));
+    EXPECT_FALSE(engine.HasPendingStarts());
 }
 
 TEST(SceneBuild, SettingsPutInPlaceByTheHookAreSeenInAwake) {
