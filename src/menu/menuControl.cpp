@@ -241,10 +241,11 @@ void menuControl::BuyBoard() {
 void menuControl::ShowLanguagePanel() {
     Click();
     if (Shown(panelLanguages)) {
-        // A reload sets the whole menu up again in the new language.
+        Show(panelLanguages, false);
+        // A reload sets the whole menu up again in the new language. It comes
+        // last: asked for between frames, a load replaces this menu at once.
         if (PlayerPrefs::GetString(pref_keys::kLanguage) != initialLanguage)
             engine().LoadScene(engine().activeSceneName());
-        Show(panelLanguages, false);
         return;
     }
     initialLanguage = PlayerPrefs::GetString(pref_keys::kLanguage);
