@@ -76,8 +76,10 @@ class Browser {
   }
   async close() {
     try { await Promise.race([this.send("Browser.close"), sleep(2000)]); } catch { /* gone already */ }
+    const exited = new Promise((r) => (this.proc.exitCode !== null ? r() : this.proc.once("exit", r)));
     this.proc.kill();
-    fs.rmSync(this.profile, { recursive: true, force: true });
+    await Promise.race([exited, sleep(5000)]);
+    try { fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 5 }); } catch { /* the system's temp cleaner has it */ }
   }
 }
 
@@ -108,7 +110,8 @@ class Tab {
       if (m.params.type === "error" || m.params.type === "assert") this.problems.push("console error: " + text);
     } else if (m.method === "Runtime.exceptionThrown") {
       this.problems.push("exception: " + (m.params.exceptionDetails.exception?.description || m.params.exceptionDetails.text));
-    } else if (m.method === "Log.entryAdded" && m.params.entry.level === "error" && !this.quietNetwork) {
+    } else if (m.method === "Log.entryAdded" && m.params.entry.level === "error" && !this.quietNetwork &&
+               !/favicon\.ico$/.test(m.params.entry.url || "")) {
       this.problems.push("browser error: " + m.params.entry.text + " " + (m.params.entry.url || ""));
     }
   }
@@ -178,13 +181,18 @@ fs.writeFileSync(path.join(site, "floor.html"), `<!doctype html><canvas id=c wid
   requestAnimationFrame(() => { window.facefoldFirstFrameMs = performance.now(); });</script>`);
 const browser = new Browser();
 let code = 1;
+let current = null; // the game's tab, for a screenshot of a failure
 try {
+  // The bare page once to warm the browser up, and again after the game's
+  // first start: the figure is the second, so both loads find the browser warm.
   const floor = await Tab.open(browser, problems);
-  const floorMs = await floor.go(base + "/floor.html");
-  await floor.send("Page.close").catch(() => {});
+  await floor.go(base + "/floor.html");
 
   const tab = await Tab.open(browser, problems);
+  current = tab;
   const firstMs = await tab.go(base + "/index.html");
+  const floorMs = await floor.go(base + "/floor.html?again");
+  await floor.send("Page.close").catch(() => {});
   check("the menu's first frame", firstMs > 0, `${firstMs.toFixed(0)} ms after navigation; a bare page's clear: ${floorMs.toFixed(0)} ms`);
   await sleep(1500);
   await tab.shot("phone-menu.png");
@@ -197,8 +205,16 @@ try {
   await tab.shot("phone-choice.png");
   await tab.tap("//panelElegirFicha/3");
   await tab.tap("//panelElegirFicha/close");
-  // Name a character at once: right or wrong, the match comes to its result.
-  await tab.tap("//panelJuego/resolver", 30);
+  // Name a character as soon as it is the player's turn (dismissing the
+  // computer's answers until then): right or wrong, the match comes to its result.
+  for (const end = Date.now() + 60000; !(await tab.find("//panelJuego/resolver"));) {
+    if (Date.now() > end) throw new Error("the player's turn never came");
+    if (await tab.find("//ElegidoLadoCoin_cara")) await tab.tap("//ElegidoLadoCoin_cara"); // who starts: the gold side
+    else if (await tab.find("//panelRespuesta")) await tab.tap("//panelRespuesta");
+    else await sleep(200);
+  }
+  await tab.shot("phone-table.png");
+  await tab.tap("//panelJuego/resolver");
   await tab.tap("//panelFichas/1");
   await tab.tap("//panelConfirmResolver/ventana/confirm");
   await tab.until("the result", `Module.ccall("ff_web_find", "number", ["string"], ["//panelGameResult/title"]) >= 0 ||
@@ -240,6 +256,7 @@ try {
   code = problems.length === 0 ? 0 : 1;
 } catch (e) {
   problems.push(String(e && e.stack || e));
+  if (current) await current.shot("failure.png").catch(() => {});
 } finally {
   await browser.close();
   server.close();

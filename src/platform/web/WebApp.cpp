@@ -14,6 +14,7 @@
 #include "platform/render/FrameChange.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/system/Resources.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/UiInput.hpp"
 #include "platform/ui/UiLayout.hpp"
@@ -305,13 +306,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ff_web_back() {
 // (so that it can touch it like a player) and what a label says.
 
 /// The canvas pixel at the centre of the object at `path` ("//name" finds it
-/// anywhere) packed as y * 65536 + x, when it is active and a tap there lands
-/// on it or inside it; -1 otherwise.
+/// anywhere) packed as y * 65536 + x, when it is active, answers taps (when
+/// it is a button) and a tap there lands on it or inside it; -1 otherwise.
 extern "C" EMSCRIPTEN_KEEPALIVE int ff_web_find(const char* path) {
     if (ff::web::g_page == nullptr) return -1;
     ff::Engine& engine = ff::web::g_page->engine;
     const ff::Object* target = engine.FindPath(path);
     if (target == nullptr || !target->activeInHierarchy()) return -1;
+    if (target->GetComponent<ff::Button>() != nullptr && !ff::ui::IsInteractable(*target)) return -1;
     const glm::vec2 centre = ff::ui_layout::ScreenRect(*target, engine.screenSize).centre();
     bool inside = false;
     for (const ff::Object* o = ff::ui::HitTest(engine, centre); o != nullptr && !inside; o = o->parent())
