@@ -183,16 +183,19 @@ const browser = new Browser();
 let code = 1;
 let current = null; // the game's tab, for a screenshot of a failure
 try {
-  // The bare page once to warm the browser up, and again after the game's
-  // first start: the figure is the second, so both loads find the browser warm.
-  const floor = await Tab.open(browser, problems);
-  await floor.go(base + "/floor.html");
+  // The bare page once to warm the browser up, then again in a new tab: the
+  // figure is the second, a tab's first page in a browser already running, as
+  // the game's is.
+  let floorMs = 0;
+  for (const visit of ["warm-up", "timed"]) {
+    const floor = await Tab.open(browser, problems);
+    floorMs = await floor.go(base + "/floor.html?" + visit);
+    await floor.send("Page.close").catch(() => {});
+  }
 
   const tab = await Tab.open(browser, problems);
   current = tab;
   const firstMs = await tab.go(base + "/index.html");
-  const floorMs = await floor.go(base + "/floor.html?again");
-  await floor.send("Page.close").catch(() => {});
   check("the menu's first frame", firstMs > 0, `${firstMs.toFixed(0)} ms after navigation; a bare page's clear: ${floorMs.toFixed(0)} ms`);
   await sleep(1500);
   await tab.shot("phone-menu.png");
