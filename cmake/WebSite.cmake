@@ -6,7 +6,8 @@
 #   FONTS      the system's font folder  PACKAGER, PYTHON  emscripten's file packager
 
 file(REMOVE_RECURSE ${STAGE})
-# The first screen: every shipped text and picture but the boards' other picture sets.
+# The first screen: every shipped text and picture but the boards' other
+# picture sets and the sounds, which come in the later package.
 file(COPY ${SOURCE}/assets/ DESTINATION ${STAGE}/first/assets)
 # The mip levels made beside each picture are raw pixels, many times the
 # picture's download: the page makes them from the picture as it loads it.
@@ -15,16 +16,19 @@ file(GLOB boardSets LIST_DIRECTORIES true ${STAGE}/first/generated/chars/*)
 foreach(set IN LISTS boardSets)
   get_filename_component(name ${set} NAME)
   if(IS_DIRECTORY ${set} AND NOT name STREQUAL "default")
-    file(MAKE_DIRECTORY ${STAGE}/boards/generated/chars)
-    file(RENAME ${set} ${STAGE}/boards/generated/chars/${name})
+    file(MAKE_DIRECTORY ${STAGE}/later/generated/chars)
+    file(RENAME ${set} ${STAGE}/later/generated/chars/${name})
   endif()
 endforeach()
+file(RENAME ${STAGE}/first/generated/sounds ${STAGE}/later/generated/sounds)
+# Its arrival is told by this file (see PageOptions::laterPackages).
+file(WRITE ${STAGE}/later/packages/later.ready "")
 # The fonts sit where the renderer looks for them on a desktop, so the glyph
 # fields made at build time fit them.
 file(COPY ${FONTS}/dejavu/DejaVuSans.ttf ${FONTS}/dejavu/DejaVuSans-Bold.ttf
      DESTINATION ${STAGE}/first/usr/share/fonts/truetype/dejavu)
 
-foreach(package first boards)
+foreach(package first later)
   execute_process(COMMAND ${PYTHON} ${PACKAGER} ${SITE}/${package}.data --preload ${STAGE}/${package}@/
                           --js-output=${SITE}/${package}.js
                   RESULT_VARIABLE status OUTPUT_QUIET)
@@ -49,7 +53,7 @@ endforeach()
 # The service worker keeps every file of the page; its cache is named after
 # their contents, so a new build replaces the old cache.
 set(kept index.html manifest.webmanifest icon.svg icon-192.png icon-512.png facefold.js facefold.wasm
-    first.js first.data boards.js boards.data fonts/wqy-microhei.ttc)
+    first.js first.data later.js later.data fonts/wqy-microhei.ttc)
 set(digest "")
 foreach(f IN LISTS kept)
   file(SHA256 ${SITE}/${f} one)

@@ -226,6 +226,7 @@ try {
   check("the match's result", title === "VICTORY!" || title === "YOU LOSE", JSON.stringify(title));
   await sleep(1500);
   await tab.shot("phone-result.png");
+  check("the later package arrived", tab.lines.some((l) => l.includes("a later package arrived")));
   const stored = await tab.eval(`localStorage.getItem("facefold.prefs") !== null`);
   check("progress in the browser's storage", stored);
 

@@ -27,6 +27,6 @@ int main() {
     store.SetNoticeSink([](const std::string& line) { engine.log().Write("facefold: " + line); });
     ff::web::PageOptions options;
     options.boot = [](ff::Engine& e) { ff::BootGame(e, ""); };
-    options.laterPackages = {"boards.js"};
+    options.laterPackages = {"later.js"};
     return ff::web::PlayInPage(engine, std::move(options));
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <filesystem>
 #include <memory>
 
 #include "platform/desktop/AudioOutput.hpp"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr double kLongestFrame = 0.1;       // seconds; a hidden tab's pause is not game time
 constexpr double kNetworkCheckPeriod = 2.0; // seconds between looks at navigator.onLine
+constexpr double kPackageCheckPeriod = 0.25; // seconds between looks for a package that is on its way
 // The canvas keeps the game's own resolution; the page scales it to the screen.
 constexpr int kCanvasWidth = 1920;
 constexpr int kCanvasHeight = 1080;
@@ -60,6 +62,7 @@ struct Page {
     long wakeTimer = 0;
     bool shownFirst = false;
     bool cjkAsked = false;
+    std::vector<std::filesystem::path> packagesOnTheWay; // their ".ready" files
     bool handShown = false;
 };
 
@@ -181,6 +184,24 @@ void AskForChineseFont(Page& page) {
     });
 }
 
+// A package that has arrived brings files the game may have asked for in vain.
+void TakeArrivedPackages(Page& page) {
+    const auto arrived = std::erase_if(page.packagesOnTheWay, [](const std::filesystem::path& ready) {
+        std::error_code ec;
+        return std::filesystem::exists(ready, ec);
+    });
+    if (arrived == 0) return;
+    page.engine.log().Write("facefold: a later package arrived; its sounds and pictures are in use");
+    if (page.audio) page.audio->Refresh();
+    // Pictures handed out are looked up again under the same folders.
+    auto roots = page.engine.resources().roots();
+    if (!roots.empty()) {
+        page.engine.resources().SetRoot(roots.front());
+        for (std::size_t i = 1; i < roots.size(); ++i) page.engine.resources().AddRoot(roots[i]);
+    }
+    page.change.Invalidate();
+}
+
 void Frame(void* arg) {
     auto& page = *static_cast<Page*>(arg);
     Engine& engine = page.engine;
@@ -220,11 +241,17 @@ void Frame(void* arg) {
         if (!page.shownFirst) {
             page.shownFirst = true;
             ShowFirstFrame();
-            for (const std::string& package : page.options.laterPackages) LoadPackage(package);
+            for (const std::string& package : page.options.laterPackages) {
+                LoadPackage(package);
+                page.packagesOnTheWay.push_back(std::filesystem::path("/packages") /
+                                                std::filesystem::path(package).replace_extension(".ready"));
+            }
         }
     }
     AskForChineseFont(page);
+    TakeArrivedPackages(page);
     page.waitSeconds = page.change.SecondsToWait(engine, drew || !events.empty());
+    if (!page.packagesOnTheWay.empty()) page.waitSeconds = std::min(page.waitSeconds, kPackageCheckPeriod);
     if (page.waitSeconds > 0.0) {
         page.sleeping = true;
         emscripten_pause_main_loop();

@@ -15,8 +15,11 @@ struct PageOptions {
     std::function<void(Engine&)> boot;
     /// The canvas the game draws on (a CSS selector).
     std::string canvas = "#canvas";
-    /// Data packages (file packager scripts) fetched once the first frame is
-    /// on screen: what the first screen does not show.
+    /// Data packages (file packager scripts, "later.js") fetched once the
+    /// first frame is on screen: what the first screen does not show. Each
+    /// holds the empty file /packages/<name>.ready ("later.ready"), which
+    /// tells the page it has arrived: then the sounds and pictures that were
+    /// missing are looked for again.
     std::vector<std::string> laterPackages;
     /// Where the fonts' fallback for Chinese is fetched from when a text
     /// first needs it, relative to the page.
