@@ -226,6 +226,14 @@ try {
   check("the match's result", title === "VICTORY!" || title === "YOU LOSE", JSON.stringify(title));
   await sleep(1500);
   await tab.shot("phone-result.png");
+  // The result screen settles: then the page neither draws nor runs frames.
+  const frames = (drawn) => tab.eval(`Module.ccall("ff_web_frames", "number", ["number"], [${drawn}])`);
+  await sleep(3000);
+  const [ticks0, drawn0] = [await frames(0), await frames(1)];
+  await sleep(2000);
+  const [ticks1, drawn1] = [await frames(0), await frames(1)];
+  check("a still screen costs nothing", drawn1 === drawn0 && ticks1 - ticks0 <= 2,
+        `${ticks1 - ticks0} frames run and ${drawn1 - drawn0} drawn in 2 s`);
   check("the later package arrived", tab.lines.some((l) => l.includes("a later package arrived")));
   const stored = await tab.eval(`localStorage.getItem("facefold.prefs") !== null`);
   check("progress in the browser's storage", stored);

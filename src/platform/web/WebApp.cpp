@@ -61,6 +61,8 @@ struct Page {
     bool sleeping = false;
     long wakeTimer = 0;
     bool shownFirst = false;
+    long long ticks = 0;  // frames the loop ran
+    long long drawn = 0;  // of them, frames drawn
     bool cjkAsked = false;
     std::vector<std::filesystem::path> packagesOnTheWay; // their ".ready" files
     bool handShown = false;
@@ -223,6 +225,7 @@ void Frame(void* arg) {
         engine.input().Push(e);
     }
     engine.Tick(dt);
+    ++page.ticks;
     if (page.audio) page.audio->Update(engine);
 
     const glm::ivec2 size{kCanvasWidth, kCanvasHeight};
@@ -238,6 +241,7 @@ void Frame(void* arg) {
         page.renderer->Draw();
         page.change.MarkShown(page.renderer->preparedUi(), page.renderer->preparedScene());
         drew = true;
+        ++page.drawn;
         if (!page.shownFirst) {
             page.shownFirst = true;
             ShowFirstFrame();
@@ -368,4 +372,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ff_web_text(const char* path) {
                 }
     }
     return text.c_str();
+}
+
+/// How many frames the page's loop has run (`drawn` 0) or drawn (`drawn` 1)
+/// since it started: a page with nothing moving runs none.
+extern "C" EMSCRIPTEN_KEEPALIVE double ff_web_frames(int drawn) {
+    if (ff::web::g_page == nullptr) return 0.0;
+    return static_cast<double>(drawn != 0 ? ff::web::g_page->drawn : ff::web::g_page->ticks);
 }
