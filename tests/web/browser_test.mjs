@@ -199,6 +199,7 @@ try {
   check("the menu's first frame", firstMs > 0, `${firstMs.toFixed(0)} ms after navigation; a bare page's clear: ${floorMs.toFixed(0)} ms`);
   await sleep(1500);
   await tab.shot("phone-menu.png");
+  const englishLabel = await tab.text("//SetGamePlayers_1");
   const coinsBefore = Number((await tab.text("//userCoins")).replace(/[^0-9]/g, "")) || 0;
 
   // One player, then the table.
@@ -217,6 +218,15 @@ try {
     else await sleep(200);
   }
   await tab.shot("phone-table.png");
+  // The phone's back gesture opens the options; Escape closes them.
+  const optionsOpen = `Module.ccall("ff_web_find", "number", ["string"], ["//panelOptions"]) >= 0`;
+  await tab.eval("history.back()");
+  await tab.until("the options, after the back gesture", optionsOpen, 5);
+  for (const type of ["keyDown", "keyUp"]) {
+    await tab.send("Input.dispatchKeyEvent", { type, key: "Escape", code: "Escape", windowsVirtualKeyCode: 27 });
+  }
+  await tab.until("the options closed by Escape", `!(${optionsOpen})`, 5);
+  check("the back gesture and Escape are the back key", true);
   await tab.tap("//panelJuego/resolver");
   await tab.tap("//panelFichas/1");
   await tab.tap("//panelConfirmResolver/ventana/confirm");
@@ -262,6 +272,18 @@ try {
   const prompt = await tab.eval(`getComputedStyle(document.getElementById("turn")).display`);
   check("the portrait prompt", prompt === "flex", prompt);
   await tab.shot("phone-portrait.png");
+
+  // A first start in a browser that prefers French speaks French.
+  await tab.send("Emulation.setDeviceMetricsOverride", kPhone);
+  await tab.eval("localStorage.clear(), true");
+  await tab.send("Emulation.setLocaleOverride", { locale: "fr-FR" });
+  await tab.send("Page.addScriptToEvaluateOnNewDocument", {
+    source: "Object.defineProperty(navigator, 'languages', { get: () => ['fr-FR', 'fr'] });" });
+  await tab.go(base + "/index.html");
+  await sleep(500);
+  const frenchLabel = await tab.text("//SetGamePlayers_1");
+  check("the browser's language is the game's on a first start", frenchLabel !== "" && frenchLabel !== englishLabel,
+        `${JSON.stringify(englishLabel)} in English, ${JSON.stringify(frenchLabel)} in French`);
 
   check("no console error", problems.length === 0);
   console.log(`first frame: game ${firstMs.toFixed(0)} ms, bare page ${floorMs.toFixed(0)} ms, ratio ${(firstMs / floorMs).toFixed(1)}`);
