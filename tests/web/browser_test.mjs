@@ -11,6 +11,7 @@ import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
 import path from "node:path";
+import zlib from "node:zlib";
 
 const site = path.resolve(process.argv[2] || "build/web");
 const shots = path.resolve(process.argv[3] || path.join(site, "..", "web-shots"));
@@ -180,7 +181,7 @@ fs.writeFileSync(path.join(site, "floor.html"), `<!doctype html><canvas id=c wid
   const gl = document.getElementById("c").getContext("webgl2"); gl.clearColor(0.1, 0.2, 0.3, 1); gl.clear(gl.COLOR_BUFFER_BIT);
   requestAnimationFrame(() => { window.facefoldFirstFrameMs = performance.now(); });</script>`);
 const browser = new Browser();
-let code = 1;
+let status = 1;
 let current = null; // the game's tab, for a screenshot of a failure
 try {
   // The bare page once to warm the browser up, then again in a new tab: the
@@ -287,7 +288,7 @@ try {
 
   check("no console error", problems.length === 0);
   console.log(`first frame: game ${firstMs.toFixed(0)} ms, bare page ${floorMs.toFixed(0)} ms, ratio ${(firstMs / floorMs).toFixed(1)}`);
-  code = problems.length === 0 ? 0 : 1;
+  status = problems.length === 0 ? 0 : 1;
 } catch (e) {
   problems.push(String(e && e.stack || e));
   if (current) await current.shot("failure.png").catch(() => {});
@@ -296,7 +297,14 @@ try {
   server.close();
   fs.rmSync(path.join(site, "floor.html"), { force: true });
 }
+// What a phone downloads, gzipped as a server would send it.
+const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(site, f)), { level: 9 }).length;
+const kib = (n) => (n / 1024).toFixed(0) + " KiB";
+const code = gz("facefold.js") + gz("facefold.wasm");
+const first = code + gz("index.html") + gz("first.js") + gz("first.data");
+console.log(`download (gzipped): code (js + wasm) ${kib(code)}; before the first frame ${kib(first)}; ` +
+            `after it: later package ${kib(gz("later.js") + gz("later.data"))}, Chinese font ${kib(gz("fonts/wqy-microhei.ttc"))}`);
 for (const line of checks) console.log(line);
 for (const p of problems) console.log("problem: " + p);
 console.log(`screenshots in ${shots}`);
-process.exit(problems.length === 0 ? code : 1);
+process.exit(problems.length === 0 ? status : 1);
