@@ -131,11 +131,26 @@ void AudioOutput::Play(const Engine& engine, const PlayedSound& sound) {
     Track& track = tracks_[sound.source];
     if (!track.source) alGenSources(1, &track.source);
     track.owner = from ? from->gameObject() : nullptr;
+    track.clip = sound.clip;
+    track.silent = buffer == 0;
     alSourceStop(track.source);
     alSourcei(track.source, AL_BUFFER, static_cast<ALint>(buffer));
     alSourcei(track.source, AL_LOOPING, from && from->loop ? AL_TRUE : AL_FALSE);
     alSourcef(track.source, AL_GAIN, from && from->mute ? 0.0f : volume);
     if (buffer) alSourcePlay(track.source);
+}
+
+void AudioOutput::Refresh() {
+    std::erase_if(buffers_, [](const auto& entry) { return entry.second == 0; });
+    for (auto& [path, track] : tracks_) {
+        if (!track.silent) continue;
+        const unsigned buffer = Buffer(track.clip);
+        if (!buffer) continue;
+        track.silent = false;
+        // Looping, gain and mute were set when it was asked for; Update keeps them.
+        alSourcei(track.source, AL_BUFFER, static_cast<ALint>(buffer));
+        alSourcePlay(track.source);
+    }
 }
 
 void AudioOutput::Update(const Engine& engine) {

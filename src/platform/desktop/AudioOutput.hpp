@@ -35,11 +35,17 @@ public:
     /// Once a frame: looping tracks follow their source's mute and volume, and
     /// stop when their source is gone (a new scene).
     void Update(const Engine& engine);
+    /// Sound files may have arrived since (a page fetches them after its
+    /// first frame): clips that had none are looked for again, and a track
+    /// whose clip was silent starts now, as if it had started in time.
+    void Refresh();
 
 private:
     struct Track {
         unsigned source = 0;
         const Object* owner = nullptr;
+        std::string clip;
+        bool silent = false; // its clip had no samples when it was asked for
     };
 
     AudioOutput() = default;

@@ -102,6 +102,11 @@ int FontSet::SlotOf(const std::filesystem::path& file) const {
     return -1;
 }
 
+bool FontSet::Lacked(const std::filesystem::path& file) const {
+    const int slot = SlotOf(file);
+    return slot >= 0 && fonts_[static_cast<std::size_t>(slot)]->tried && !fonts_[static_cast<std::size_t>(slot)]->usable;
+}
+
 const std::filesystem::path& FontSet::FileOf(int slot) const { return fonts_[static_cast<std::size_t>(slot)]->file; }
 
 float FontSet::ScaleOf(const Font& f) const { return stbtt_ScaleForPixelHeight(&f.info, 1.0f); }

@@ -56,6 +56,9 @@ public:
     int fontCount() const;
     /// The slot of `file` among the files to load (opened or not), or -1.
     int SlotOf(const std::filesystem::path& file) const;
+    /// Whether a character was looked for in `file` and the file could not be
+    /// read (a page fetches a fallback only once a text needs it).
+    bool Lacked(const std::filesystem::path& file) const;
     /// The file of a slot that Find hands out in a GlyphKey.
     const std::filesystem::path& FileOf(int slot) const;
     /// The glyph that draws `cp` in the regular or bold list.

@@ -47,6 +47,7 @@ public:
     const UiDrawList& preparedUi() const { return *uiListBuilt_; }
     const SceneView& preparedScene() const { return sceneView_; }
     const SceneRenderer& sceneRenderer() const { return scene_; }
+    const FontSet& fonts() const { return fonts_; }
 
 private:
     explicit FrameRenderer(const FontFiles& fonts) : fonts_(fonts), styles_(fonts_), uiList_(styles_), ui_(fonts_) {}

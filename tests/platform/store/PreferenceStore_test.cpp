@@ -1,4 +1,5 @@
 #include "platform/store/FilePreferenceStore.hpp"
+#include "platform/store/KeyValuePreferenceStore.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
 #include "platform/store/SqlitePreferenceStore.hpp"
 
@@ -22,6 +23,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -154,6 +156,19 @@ struct FileBackend {
     }
 };
 
+// The browser's store over a backing in memory that outlives the store, one
+// backing per path, so that reopening finds what the last store wrote.
+struct KeyValueBackend {
+    static constexpr const char* kName = "KeyValue";
+    static constexpr bool kPersists = true;
+    static std::unique_ptr<PreferenceStore> Open(const fs::path& file) {
+        static std::map<std::string, MemoryKeyValueBacking> backings;
+        auto store = std::make_unique<KeyValuePreferenceStore>(backings[file.string()]);
+        EXPECT_EQ(store->Status(), "");
+        return store;
+    }
+};
+
 struct BackendNames {
     template <typename Backend>
     static std::string GetName(int) {
@@ -193,7 +208,7 @@ private:
     std::unique_ptr<PreferenceStore> store_;
 };
 
-using Backends = ::testing::Types<MemoryBackend, SqliteBackend, FileBackend>;
+using Backends = ::testing::Types<MemoryBackend, SqliteBackend, FileBackend, KeyValueBackend>;
 TYPED_TEST_SUITE(PreferenceStoreTest, Backends, BackendNames);
 
 TYPED_TEST(PreferenceStoreTest, MissingKeysReadAsZeroFallbackOrEmpty) {

@@ -1,0 +1,32 @@
+// facefold in a browser page: the menu to the result, progress kept in the
+// browser's storage.
+#include <iostream>
+#include <memory>
+
+#include "App.hpp"
+#include "platform/scene/Engine.hpp"
+#include "platform/store/KeyValuePreferenceStore.hpp"
+#include "platform/web/BrowserStorage.hpp"
+#include "platform/web/WebApp.hpp"
+
+int main() {
+    // The page lives as long as its tab: nothing here is ever destroyed, and
+    // every write is in the browser's storage before the call returns.
+    static ff::web::LocalStorageBacking backing;
+    static ff::KeyValuePreferenceStore store(backing);
+    static ff::Engine engine;
+    engine.log().SetSink([](const std::string& line) { std::cerr << line << '\n'; });
+    engine.SetPrefs(&store);
+    static const auto services = ff::UseLocalGameServices(engine, store);
+    ff::ConfigureHeadless(engine);
+    // The assets are packaged into the page's file system at these folders.
+    engine.resources().SetRoot("/assets");
+    engine.resources().AddRoot("/generated");
+    static const auto host = ff::MakeHost("demo", engine);
+    engine.SetHostActivity(host.get());
+    store.SetNoticeSink([](const std::string& line) { engine.log().Write("facefold: " + line); });
+    ff::web::PageOptions options;
+    options.boot = [](ff::Engine& e) { ff::BootGame(e, ""); };
+    options.laterPackages = {"later.js"};
+    return ff::web::PlayInPage(engine, std::move(options));
+}

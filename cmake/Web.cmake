@@ -1,0 +1,67 @@
+# The page: the game built with emscripten into build/web/ (index.html, the
+# loader facefold.js, facefold.wasm, the data packages, the manifest, the
+# service worker, icons). Included from the top CMakeLists.txt for an
+# emscripten toolchain (the `web` preset).
+#
+# The pictures, sounds and glyph fields made at build time come from tools
+# that run on this machine: a build of the game for this machine is made in
+# build/web/host (its game libraries only, no tests) to make them.
+
+include(ExternalProject)
+set(FACEFOLD_HOST_DIR ${CMAKE_BINARY_DIR}/host)
+ExternalProject_Add(facefold_host_assets
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}
+  BINARY_DIR ${FACEFOLD_HOST_DIR}
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DFACEFOLD_TESTS=OFF -DFACEFOLD_BENCH=OFF
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${FACEFOLD_HOST_DIR} --target sounds portraits glyphs -j 3
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  USES_TERMINAL_BUILD ON)
+
+find_path(FACEFOLD_STB_DIR stb_truetype.h PATHS /usr/include PATH_SUFFIXES stb NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(FACEFOLD_FONT_DIR /usr/share/fonts/truetype)
+
+# What of the desktop backend serves the page as it is: the renderer (its GLSL
+# ES 3.00 dialect), fonts and glyph fields, textures, sound through
+# emscripten's OpenAL, the mouse translator. The window (GLFW), the link
+# opener (a child process), the network check (interfaces) stay behind.
+set(FACEFOLD_DESKTOP_FOR_WEB AudioOutput FontSet FrameRenderer GlProgram GlyphAtlas GlyphBake InputTranslator
+    KeptFrame PngFile SceneRenderer SystemLanguage TextureCache UiRenderer StbImplementation)
+list(TRANSFORM FACEFOLD_DESKTOP_FOR_WEB PREPEND ${CMAKE_SOURCE_DIR}/src/platform/desktop/)
+list(TRANSFORM FACEFOLD_DESKTOP_FOR_WEB APPEND .cpp)
+file(GLOB FACEFOLD_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
+add_library(facefold_web STATIC ${FACEFOLD_WEB_SOURCES} ${FACEFOLD_DESKTOP_FOR_WEB})
+target_link_libraries(facefold_web PUBLIC facefold_platform PRIVATE facefold_warnings)
+target_include_directories(facefold_web SYSTEM PRIVATE ${FACEFOLD_STB_DIR})
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/desktop/StbImplementation.cpp PROPERTIES COMPILE_OPTIONS "-w")
+
+add_executable(facefold ${CMAKE_SOURCE_DIR}/apps/facefold/web/main.cpp)
+target_link_libraries(facefold PRIVATE facefold_app facefold_web facefold_warnings)
+set_target_properties(facefold PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_link_options(facefold PRIVATE
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1 -lopenal
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sENVIRONMENT=web -sFORCE_FILESYSTEM=1
+  -sEXPORTED_RUNTIME_METHODS=[FS_createPath,FS_createDataFile,addRunDependency,removeRunDependency,ccall,UTF8ToString]
+  "$<$<CONFIG:Release>:-O3>" "$<$<CONFIG:Release>:--closure=0>")
+add_dependencies(facefold facefold_host_assets)
+
+# The data packages: what the first screen needs (the shipped texts, the
+# menu's pictures, one board's picture set, the sounds, the Latin fonts and
+# the glyph fields), and the other boards' picture sets, fetched once the
+# first frame is on screen. The Chinese font is a plain file fetched when a
+# text first needs it.
+set(FACEFOLD_STAGE ${CMAKE_BINARY_DIR}/stage)
+set(FACEFOLD_SITE ${CMAKE_BINARY_DIR})
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(FACEFOLD_FILE_PACKAGER ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py)
+if(NOT EXISTS ${FACEFOLD_FILE_PACKAGER})
+  set(FACEFOLD_FILE_PACKAGER /usr/share/emscripten/tools/file_packager.py)
+endif()
+add_custom_target(facefold_site ALL
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR} -DHOST_ASSETS=${FACEFOLD_HOST_DIR}/assets
+          -DSTAGE=${FACEFOLD_STAGE} -DSITE=${FACEFOLD_SITE} -DFONTS=${FACEFOLD_FONT_DIR}
+          -DPACKAGER=${FACEFOLD_FILE_PACKAGER} -DPYTHON=${Python3_EXECUTABLE}
+          -P ${CMAKE_SOURCE_DIR}/cmake/WebSite.cmake
+  DEPENDS facefold
+  COMMENT "Laying out the page in ${FACEFOLD_SITE}"
+  VERBATIM)

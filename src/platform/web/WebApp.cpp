@@ -1,0 +1,382 @@
+#include "platform/web/WebApp.hpp"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <filesystem>
+#include <memory>
+
+#include "platform/desktop/AudioOutput.hpp"
+#include "platform/desktop/FrameRenderer.hpp"
+#include "platform/desktop/InputTranslator.hpp"
+#include "platform/render/FrameChange.hpp"
+#include "platform/scene/Engine.hpp"
+#include "platform/system/Resources.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Label.hpp"
+#include "platform/ui/UiInput.hpp"
+#include "platform/ui/UiLayout.hpp"
+#include "platform/web/BrowserPage.hpp"
+#include "platform/web/TouchTracker.hpp"
+
+namespace ff::web {
+namespace {
+
+constexpr double kLongestFrame = 0.1;       // seconds; a hidden tab's pause is not game time
+constexpr double kNetworkCheckPeriod = 2.0; // seconds between looks at navigator.onLine
+constexpr double kPackageCheckPeriod = 0.25; // seconds between looks for a package that is on its way
+// The canvas keeps the game's own resolution; the page scales it to the screen.
+constexpr int kCanvasWidth = 1920;
+constexpr int kCanvasHeight = 1080;
+
+EM_JS(void, ff_page_set_hand, (int hand), { Module.canvas.style.cursor = hand ? "pointer" : "default"; });
+
+// The browser's back gesture (or button) pops a history entry the page keeps
+// pushed, and comes to the game as the back key.
+EM_JS(void, ff_page_watch_history, (), {
+    history.pushState({facefold: 1}, "");
+    window.addEventListener("popstate", function() {
+        history.pushState({facefold: 1}, "");
+        Module._ff_web_back();
+    });
+});
+
+struct Page {
+    Engine& engine;
+    PageOptions options;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
+    std::unique_ptr<desktop::FrameRenderer> renderer;
+    std::unique_ptr<desktop::AudioOutput> audio;
+    desktop::InputTranslator mouse;
+    TouchTracker touches;
+    FrameChange change;
+    Ref<const Object> held; // the button a press landed on, until its release
+    glm::vec2 cursor{-1.0f};
+    double lastMs = 0.0;
+    double nextNetworkCheckMs = 0.0;
+    double waitSeconds = 0.0;   // what the last tick allowed: 0 ticks at the display's rate
+    bool sleeping = false;
+    long wakeTimer = 0;
+    bool shownFirst = false;
+    long long ticks = 0;  // frames the loop ran
+    long long drawn = 0;  // of them, frames drawn
+    bool cjkAsked = false;
+    std::vector<std::filesystem::path> packagesOnTheWay; // their ".ready" files
+    bool handShown = false;
+};
+
+Page* g_page = nullptr;
+
+std::unique_ptr<desktop::FrameRenderer> MakeRenderer(Engine& engine, std::string& why) {
+    auto renderer = desktop::FrameRenderer::Create(desktop::FontFiles::SystemDefault(), why, desktop::ShaderTarget::Web);
+    if (!renderer) return nullptr;
+    for (const auto& root : engine.resources().roots())
+        if (renderer->LoadGlyphBake(root / "glyphs.sdf")) break;
+    return renderer;
+}
+
+void WakeUp(Page& page) {
+    if (!page.sleeping) return;
+    page.sleeping = false;
+    if (page.wakeTimer != 0) emscripten_clear_timeout(page.wakeTimer);
+    page.wakeTimer = 0;
+    page.change.WokeUp();
+    emscripten_resume_main_loop();
+}
+
+void WakeTimer(void* arg) {
+    auto& page = *static_cast<Page*>(arg);
+    page.wakeTimer = 0;
+    WakeUp(page);
+}
+
+// CSS pixels of the canvas to its own pixels: the page scales it to fit.
+glm::vec2 ToCanvas(double x, double y) {
+    double w = 0.0, h = 0.0;
+    emscripten_get_element_css_size(g_page->options.canvas.c_str(), &w, &h);
+    if (w <= 0.0 || h <= 0.0) return {static_cast<float>(x), static_cast<float>(y)};
+    return {static_cast<float>(x * kCanvasWidth / w), static_cast<float>(y * kCanvasHeight / h)};
+}
+
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* arg) {
+    auto& page = *static_cast<Page*>(arg);
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        const glm::vec2 at = ToCanvas(t.targetX, t.targetY);
+        switch (type) {
+        case EMSCRIPTEN_EVENT_TOUCHSTART: page.touches.Down(t.identifier, at); break;
+        case EMSCRIPTEN_EVENT_TOUCHMOVE: page.touches.Move(t.identifier, at); break;
+        default: page.touches.Up(t.identifier, at); break;
+        }
+    }
+    WakeUp(page);
+    return EM_TRUE; // no scrolling, zooming or emulated mouse events
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* arg) {
+    auto& page = *static_cast<Page*>(arg);
+    const glm::vec2 at = ToCanvas(e->targetX, e->targetY);
+    const int button = e->button == 0 ? 0 : e->button == 2 ? 1 : -1;
+    switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+        if (button >= 0) page.mouse.MouseButton(button, true, at);
+        break;
+    case EMSCRIPTEN_EVENT_MOUSEUP:
+        if (button >= 0) page.mouse.MouseButton(button, false, at);
+        break;
+    default:
+        page.mouse.MouseMove(at);
+        break;
+    }
+    page.cursor = at;
+    WakeUp(page);
+    return EM_TRUE;
+}
+
+EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void* arg) {
+    auto& page = *static_cast<Page*>(arg);
+    const glm::vec2 at = ToCanvas(e->mouse.targetX, e->mouse.targetY);
+    // One notch of a wheel is about 100 CSS pixels of scroll (line mode: 3 lines).
+    const double pixels = e->deltaMode == DOM_DELTA_PIXEL ? e->deltaY : e->deltaY * 33.0;
+    page.mouse.Wheel(static_cast<float>(-pixels / 100.0), at);
+    WakeUp(page);
+    return EM_TRUE;
+}
+
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* arg) {
+    auto& page = *static_cast<Page*>(arg);
+    const std::string key = e->key;
+    if (key != "Escape" && key != "Backspace") return EM_FALSE;
+    page.mouse.BackKey(type == EMSCRIPTEN_EVENT_KEYDOWN);
+    WakeUp(page);
+    return EM_TRUE; // Backspace must not take the page back
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* arg) {
+    auto& page = *static_cast<Page*>(arg);
+    if (e->hidden) {
+        page.touches.ReleaseAll();
+        page.mouse.ReleaseAll();
+    }
+    // Whatever was on screen may be gone when the page comes back.
+    page.change.Invalidate();
+    WakeUp(page);
+    return EM_FALSE;
+}
+
+void AskForChineseFont(Page& page) {
+    const auto file = desktop::FontFiles::SystemDefault().regular.back();
+    if (page.cjkAsked || !page.renderer->fonts().Lacked(file)) return;
+    page.cjkAsked = true;
+    page.engine.log().Write("facefold: fetching the Chinese font");
+    FetchFile(page.options.cjkFontUrl, file, [&page](bool arrived) {
+        if (!arrived) {
+            page.engine.log().Write("facefold: the Chinese font could not be fetched; its characters show as boxes");
+            return;
+        }
+        // A fresh font set opens the file at the first character that needs it.
+        std::string why;
+        if (auto renderer = MakeRenderer(page.engine, why)) page.renderer = std::move(renderer);
+        page.change.Invalidate();
+        WakeUp(page);
+    });
+}
+
+// A package that has arrived brings files the game may have asked for in vain.
+void TakeArrivedPackages(Page& page) {
+    const auto arrived = std::erase_if(page.packagesOnTheWay, [](const std::filesystem::path& ready) {
+        std::error_code ec;
+        return std::filesystem::exists(ready, ec);
+    });
+    if (arrived == 0) return;
+    page.engine.log().Write("facefold: a later package arrived; its sounds and pictures are in use");
+    if (page.audio) page.audio->Refresh();
+    // Pictures handed out are looked up again under the same folders.
+    auto roots = page.engine.resources().roots();
+    if (!roots.empty()) {
+        page.engine.resources().SetRoot(roots.front());
+        for (std::size_t i = 1; i < roots.size(); ++i) page.engine.resources().AddRoot(roots[i]);
+    }
+    page.change.Invalidate();
+}
+
+void Frame(void* arg) {
+    auto& page = *static_cast<Page*>(arg);
+    Engine& engine = page.engine;
+    const double nowMs = emscripten_get_now();
+    const double elapsed = std::max(0.0, (nowMs - page.lastMs) / 1000.0);
+    // Time slept on purpose is game time; only an unplanned stall is cut short.
+    const double dt = page.waitSeconds > 0.0 ? elapsed : std::min(elapsed, kLongestFrame);
+    page.lastMs = nowMs;
+    if (nowMs >= page.nextNetworkCheckMs) {
+        engine.device().SetNetworkReachable(BrowserOnline());
+        page.nextNetworkCheckMs = nowMs + kNetworkCheckPeriod * 1000.0;
+    }
+
+    std::vector<InputEvent> events = page.touches.TakeFrame();
+    for (const InputEvent& e : page.mouse.TakeFrame(dt)) events.push_back(e);
+    for (const InputEvent& e : events) {
+        if (e.type == InputEvent::Type::TouchDown && e.touchId == 0) page.held = ui::TapTarget(engine, e.position);
+        if (e.type == InputEvent::Type::TouchUp && e.touchId == 0) page.held = nullptr;
+        engine.input().Push(e);
+    }
+    engine.Tick(dt);
+    ++page.ticks;
+    if (page.audio) page.audio->Update(engine);
+
+    const glm::ivec2 size{kCanvasWidth, kCanvasHeight};
+    const Object* hovered = page.cursor.x >= 0.0f ? ui::TapTarget(engine, page.cursor) : nullptr;
+    const Object* pressed = page.held && hovered == page.held.get() ? page.held.get() : nullptr;
+    if ((hovered != nullptr) != page.handShown) {
+        page.handShown = hovered != nullptr;
+        ff_page_set_hand(page.handShown ? 1 : 0);
+    }
+    bool drew = false;
+    page.renderer->Prepare(engine, size, UiPointer{pressed, hovered});
+    if (page.change.Differs(page.renderer->preparedUi(), page.renderer->preparedScene())) {
+        page.renderer->Draw();
+        page.change.MarkShown(page.renderer->preparedUi(), page.renderer->preparedScene());
+        drew = true;
+        ++page.drawn;
+        if (!page.shownFirst) {
+            page.shownFirst = true;
+            ShowFirstFrame();
+            for (const std::string& package : page.options.laterPackages) {
+                LoadPackage(package);
+                page.packagesOnTheWay.push_back(std::filesystem::path("/packages") /
+                                                std::filesystem::path(package).replace_extension(".ready"));
+            }
+        }
+    }
+    AskForChineseFont(page);
+    TakeArrivedPackages(page);
+    page.waitSeconds = page.change.SecondsToWait(engine, drew || !events.empty());
+    if (!page.packagesOnTheWay.empty()) page.waitSeconds = std::min(page.waitSeconds, kPackageCheckPeriod);
+    if (page.waitSeconds > 0.0) {
+        page.sleeping = true;
+        emscripten_pause_main_loop();
+        if (std::isfinite(page.waitSeconds)) page.wakeTimer = emscripten_set_timeout(WakeTimer, page.waitSeconds * 1000.0, &page);
+    }
+}
+
+} // namespace
+
+int PlayInPage(Engine& engine, PageOptions options) {
+    const char* canvas = options.canvas.c_str();
+    emscripten_set_canvas_element_size(canvas, kCanvasWidth, kCanvasHeight);
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.antialias = EM_TRUE;
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_TRUE;
+    attributes.stencil = EM_FALSE;
+    // Frames are drawn only when they change: what is on the canvas must stay.
+    attributes.preserveDrawingBuffer = EM_TRUE;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = emscripten_webgl_create_context(canvas, &attributes);
+    if (gl <= 0 || emscripten_webgl_make_context_current(gl) != EMSCRIPTEN_RESULT_SUCCESS) {
+        std::cerr << "facefold: this browser offers no WebGL 2; the game cannot be drawn\n";
+        return 2;
+    }
+    auto* page = new Page{engine, std::move(options), 0, nullptr, nullptr, {}, {}, {}, {}, glm::vec2(-1.0f)};
+    g_page = page;
+    page->gl = gl;
+    std::string why;
+    page->renderer = MakeRenderer(engine, why);
+    if (!page->renderer) {
+        std::cerr << "facefold: the renderer could not start (" << why << ")\n";
+        return 2;
+    }
+
+    engine.SetUtcAtStart(static_cast<std::int64_t>(std::floor(emscripten_date_now() / 1000.0)));
+    engine.device().SetSystemLanguage(BrowserLanguage());
+    engine.device().SetNetworkReachable(BrowserOnline());
+    engine.device().SetUrlHandler([](const std::string& url) { OpenInNewTab(url); });
+    engine.screenSize = {static_cast<float>(kCanvasWidth), static_cast<float>(kCanvasHeight)};
+    page->audio = desktop::AudioOutput::Open(engine.log(), engine.resources());
+    engine.onSound = [page](const PlayedSound& sound) {
+        if (page->audio) page->audio->Play(page->engine, sound);
+    };
+    if (page->options.boot) page->options.boot(engine);
+
+    const char* target = page->options.canvas.c_str();
+    emscripten_set_touchstart_callback(target, page, EM_TRUE, OnTouch);
+    emscripten_set_touchmove_callback(target, page, EM_TRUE, OnTouch);
+    emscripten_set_touchend_callback(target, page, EM_TRUE, OnTouch);
+    emscripten_set_touchcancel_callback(target, page, EM_TRUE, OnTouch);
+    emscripten_set_mousedown_callback(target, page, EM_TRUE, OnMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, page, EM_TRUE, OnMouse);
+    emscripten_set_mousemove_callback(target, page, EM_TRUE, OnMouse);
+    emscripten_set_wheel_callback(target, page, EM_TRUE, OnWheel);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, page, EM_TRUE, OnKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, page, EM_TRUE, OnKey);
+    emscripten_set_visibilitychange_callback(page, EM_TRUE, OnVisibility);
+    ff_page_watch_history();
+
+    // As if a frame had just gone by: the first tick runs at once.
+    page->lastMs = emscripten_get_now() - 1000.0 / 60.0;
+    emscripten_set_main_loop_arg(Frame, page, 0, EM_FALSE);
+    return 0;
+}
+
+} // namespace ff::web
+
+extern "C" EMSCRIPTEN_KEEPALIVE void ff_web_back() {
+    if (ff::web::g_page == nullptr) return;
+    ff::web::g_page->mouse.BackKey(true);
+    ff::web::g_page->mouse.BackKey(false);
+    ff::web::WakeUp(*ff::web::g_page);
+}
+
+// Probes for the browser test, which sees only pixels: where an object is
+// (so that it can touch it like a player) and what a label says.
+
+/// The canvas pixel at the centre of the object at `path` ("//name" finds it
+/// anywhere) packed as y * 65536 + x, when it is active, answers taps (when
+/// it is a button) and a tap there lands on it or inside it; -1 otherwise.
+extern "C" EMSCRIPTEN_KEEPALIVE int ff_web_find(const char* path) {
+    if (ff::web::g_page == nullptr) return -1;
+    ff::Engine& engine = ff::web::g_page->engine;
+    const ff::Object* target = engine.FindPath(path);
+    if (target == nullptr || !target->activeInHierarchy()) return -1;
+    if (target->GetComponent<ff::Button>() != nullptr && !ff::ui::IsInteractable(*target)) return -1;
+    const glm::vec2 centre = ff::ui_layout::ScreenRect(*target, engine.screenSize).centre();
+    bool inside = false;
+    for (const ff::Object* o = ff::ui::HitTest(engine, centre); o != nullptr && !inside; o = o->parent())
+        inside = o == target;
+    if (!inside) return -1;
+    return static_cast<int>(centre.y) * 65536 + static_cast<int>(centre.x);
+}
+
+/// The text of the label on the object at `path` (or on its first active
+/// child with one); empty when there is none. Valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ff_web_text(const char* path) {
+    static std::string text;
+    text.clear();
+    if (ff::web::g_page == nullptr) return text.c_str();
+    const ff::Object* o = ff::web::g_page->engine.FindPath(path);
+    if (o == nullptr) return text.c_str();
+    if (const auto* label = o->GetComponent<ff::Label>()) {
+        text = label->text;
+    } else {
+        for (const auto& child : o->children())
+            if (child->activeSelf())
+                if (const auto* l = child->GetComponent<ff::Label>()) {
+                    text = l->text;
+                    break;
+                }
+    }
+    return text.c_str();
+}
+
+/// How many frames the page's loop has run (`drawn` 0) or drawn (`drawn` 1)
+/// since it started: a page with nothing moving runs none.
+extern "C" EMSCRIPTEN_KEEPALIVE double ff_web_frames(int drawn) {
+    if (ff::web::g_page == nullptr) return 0.0;
+    return static_cast<double>(drawn != 0 ? ff::web::g_page->drawn : ff::web::g_page->ticks);
+}

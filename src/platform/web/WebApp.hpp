@@ -1,0 +1,40 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ff {
+class Engine;
+}
+
+namespace ff::web {
+
+struct PageOptions {
+    /// Starts the game (loads its first scene); called once, after the page
+    /// has set the engine's screen size, system language and UTC start.
+    std::function<void(Engine&)> boot;
+    /// The canvas the game draws on (a CSS selector).
+    std::string canvas = "#canvas";
+    /// Data packages (file packager scripts, "later.js") fetched once the
+    /// first frame is on screen: what the first screen does not show. Each
+    /// holds the empty file /packages/<name>.ready ("later.ready"), which
+    /// tells the page it has arrived: then the sounds and pictures that were
+    /// missing are looked for again.
+    std::vector<std::string> laterPackages;
+    /// Where the fonts' fallback for Chinese is fetched from when a text
+    /// first needs it, relative to the page.
+    std::string cjkFontUrl = "fonts/wqy-microhei.ttc";
+};
+
+/// Plays the game in the page for as long as it is open: a frame runs at
+/// each animation frame of the browser while anything moves (Engine::Tick
+/// with the real time elapsed, at most 0.1 s), draws only when the frame
+/// differs from the one on screen, and stops asking for frames while nothing
+/// moves until input comes or the scheduler's next call falls due. Touches
+/// and the mouse are the game's fingers, Escape, Backspace and the browser's
+/// back gesture its back key. Returns at once: the browser runs the loop
+/// (the engine must outlive the page, so it is never destroyed). Returns 2
+/// with one line on standard error when the page has no WebGL 2.
+int PlayInPage(Engine& engine, PageOptions options);
+
+} // namespace ff::web

@@ -1,0 +1,310 @@
+// The page in headless chromium, driven through its DevTools protocol over a
+// pipe (no driver library, no downloaded browser): the menu to a one-player
+// match's result by touch, screenshots, no console error; a reload finds the
+// coins earned; with the server gone, a reload starts from the service worker.
+// A bare page that clears a canvas once is timed beside the game's first frame.
+//
+// Usage: node tests/web/browser_test.mjs SITE_DIR [SHOTS_DIR]
+//   CHROMIUM=/usr/bin/chromium by default. Exit 0 when all held, 1 otherwise.
+import { spawn } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import zlib from "node:zlib";
+
+const site = path.resolve(process.argv[2] || "build/web");
+const shots = path.resolve(process.argv[3] || path.join(site, "..", "web-shots"));
+fs.mkdirSync(shots, { recursive: true });
+const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
+const kPhone = { width: 844, height: 390, deviceScaleFactor: 2, mobile: true };
+
+// ---- a static server that can be switched off ----
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+  ".json": "application/json", ".webmanifest": "application/manifest+json", ".png": "image/png",
+  ".svg": "image/svg+xml" };
+function serve(root) {
+  const server = http.createServer((req, res) => {
+    const url = decodeURIComponent(new URL(req.url, "http://x").pathname);
+    const file = path.join(root, url.endsWith("/") ? url + "index.html" : url);
+    if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream",
+      "Cache-Control": "no-store" });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+// ---- the DevTools protocol over --remote-debugging-pipe (fd 3 in, fd 4 out, NUL-separated JSON) ----
+class Browser {
+  constructor() {
+    this.profile = fs.mkdtempSync(path.join(os.tmpdir(), "facefold-chromium-"));
+    this.proc = spawn(chromium, ["--headless=new", "--remote-debugging-pipe", "--no-sandbox", "--no-first-run",
+      "--no-default-browser-check", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--mute-audio",
+      "--autoplay-policy=no-user-gesture-required", `--user-data-dir=${this.profile}`, "about:blank"],
+      { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
+    this.proc.stderr.on("data", () => {});
+    this.nextId = 1;
+    this.waiting = new Map();
+    this.listeners = [];
+    let buffer = Buffer.alloc(0);
+    this.proc.stdio[4].on("data", (chunk) => {
+      buffer = Buffer.concat([buffer, chunk]);
+      let end;
+      while ((end = buffer.indexOf(0)) >= 0) {
+        const message = JSON.parse(buffer.subarray(0, end).toString("utf8"));
+        buffer = buffer.subarray(end + 1);
+        if (message.id && this.waiting.has(message.id)) {
+          const { resolve, reject } = this.waiting.get(message.id);
+          this.waiting.delete(message.id);
+          if (message.error) reject(new Error(JSON.stringify(message.error)));
+          else resolve(message.result);
+        } else if (message.method) {
+          for (const listen of this.listeners) listen(message);
+        }
+      }
+    });
+  }
+  send(method, params = {}, sessionId = undefined) {
+    const id = this.nextId++;
+    const message = { id, method, params };
+    if (sessionId) message.sessionId = sessionId;
+    this.proc.stdio[3].write(JSON.stringify(message) + "\0");
+    return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject }));
+  }
+  async close() {
+    try { await Promise.race([this.send("Browser.close"), sleep(2000)]); } catch { /* gone already */ }
+    const exited = new Promise((r) => (this.proc.exitCode !== null ? r() : this.proc.once("exit", r)));
+    this.proc.kill();
+    await Promise.race([exited, sleep(5000)]);
+    try { fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 5 }); } catch { /* the system's temp cleaner has it */ }
+  }
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+class Tab {
+  static async open(browser, problems) {
+    const { targetId } = await browser.send("Target.createTarget", { url: "about:blank" });
+    const { sessionId } = await browser.send("Target.attachToTarget", { targetId, flatten: true });
+    const tab = new Tab(browser, sessionId, problems);
+    browser.listeners.push((m) => m.sessionId === sessionId && tab.event(m));
+    for (const domain of ["Page", "Runtime", "Log"]) await tab.send(`${domain}.enable`);
+    await tab.send("Emulation.setDeviceMetricsOverride", kPhone);
+    await tab.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+    return tab;
+  }
+  constructor(browser, sessionId, problems) {
+    this.browser = browser;
+    this.sessionId = sessionId;
+    this.problems = problems;
+    this.lines = [];
+  }
+  send(method, params) { return this.browser.send(method, params, this.sessionId); }
+  event(m) {
+    if (m.method === "Runtime.consoleAPICalled") {
+      const text = m.params.args.map((a) => a.value ?? a.description ?? "").join(" ");
+      this.lines.push(text);
+      if (m.params.type === "error" || m.params.type === "assert") this.problems.push("console error: " + text);
+    } else if (m.method === "Runtime.exceptionThrown") {
+      this.problems.push("exception: " + (m.params.exceptionDetails.exception?.description || m.params.exceptionDetails.text));
+    } else if (m.method === "Log.entryAdded" && m.params.entry.level === "error" && !this.quietNetwork &&
+               !/favicon\.ico$/.test(m.params.entry.url || "")) {
+      this.problems.push("browser error: " + m.params.entry.text + " " + (m.params.entry.url || ""));
+    }
+  }
+  async eval(expression) {
+    const r = await this.send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
+    if (r.exceptionDetails) throw new Error(expression + ": " + (r.exceptionDetails.exception?.description || r.exceptionDetails.text));
+    return r.result.value;
+  }
+  async until(what, expression, seconds = 30) {
+    const end = Date.now() + seconds * 1000;
+    for (;;) {
+      const value = await this.eval(expression).catch(() => undefined);
+      if (value) return value;
+      if (Date.now() > end) throw new Error(`timed out after ${seconds} s waiting for ${what}`);
+      await sleep(100);
+    }
+  }
+  async go(url) {
+    await this.send("Page.navigate", { url });
+    return this.until("the first frame", "window.facefoldFirstFrameMs", 60);
+  }
+  // The object's centre in CSS pixels of the page, or null while it cannot be tapped.
+  async find(objectPath) {
+    return this.eval(`(() => {
+      const packed = Module.ccall("ff_web_find", "number", ["string"], [${JSON.stringify(objectPath)}]);
+      if (packed < 0) return null;
+      const r = Module.canvas.getBoundingClientRect();
+      return { x: r.left + (packed % 65536) * r.width / 1920, y: r.top + Math.floor(packed / 65536) * r.height / 1080 };
+    })()`);
+  }
+  text(objectPath) {
+    return this.eval(`Module.ccall("ff_web_text", "string", ["string"], [${JSON.stringify(objectPath)}])`);
+  }
+  async tap(objectPath, seconds = 15) {
+    const end = Date.now() + seconds * 1000;
+    let at;
+    while (!(at = await this.find(objectPath))) {
+      if (Date.now() > end) throw new Error("nothing to tap at " + objectPath);
+      await sleep(100);
+    }
+    const point = { x: at.x, y: at.y, id: 1, radiusX: 4, radiusY: 4, force: 1 };
+    await this.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [point] });
+    await sleep(60);
+    await this.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await sleep(150);
+  }
+  async shot(name) {
+    const { data } = await this.send("Page.captureScreenshot", { format: "png" });
+    fs.writeFileSync(path.join(shots, name), Buffer.from(data, "base64"));
+  }
+}
+
+// ---- the run ----
+const problems = [];
+const checks = [];
+function check(what, ok, detail = "") {
+  checks.push(`${ok ? "ok  " : "FAIL"} ${what}${detail ? ": " + detail : ""}`);
+  if (!ok) problems.push(what + (detail ? ": " + detail : ""));
+}
+
+const server = await serve(site);
+const base = `http://127.0.0.1:${server.address().port}`;
+// The floor: a page that clears a canvas once with WebGL 2, as the game's
+// first frame does with everything else on top.
+fs.writeFileSync(path.join(site, "floor.html"), `<!doctype html><canvas id=c width=1920 height=1080></canvas><script>
+  const gl = document.getElementById("c").getContext("webgl2"); gl.clearColor(0.1, 0.2, 0.3, 1); gl.clear(gl.COLOR_BUFFER_BIT);
+  requestAnimationFrame(() => { window.facefoldFirstFrameMs = performance.now(); });</script>`);
+const browser = new Browser();
+let status = 1;
+let current = null; // the game's tab, for a screenshot of a failure
+try {
+  // The bare page once to warm the browser up, then again in a new tab: the
+  // figure is the second, a tab's first page in a browser already running, as
+  // the game's is.
+  let floorMs = 0;
+  for (const visit of ["warm-up", "timed"]) {
+    const floor = await Tab.open(browser, problems);
+    floorMs = await floor.go(base + "/floor.html?" + visit);
+    await floor.send("Page.close").catch(() => {});
+  }
+
+  const tab = await Tab.open(browser, problems);
+  current = tab;
+  const firstMs = await tab.go(base + "/index.html");
+  check("the menu's first frame", firstMs > 0, `${firstMs.toFixed(0)} ms after navigation; a bare page's clear: ${floorMs.toFixed(0)} ms`);
+  await sleep(1500);
+  await tab.shot("phone-menu.png");
+  const englishLabel = await tab.text("//SetGamePlayers_1");
+  const coinsBefore = Number((await tab.text("//userCoins")).replace(/[^0-9]/g, "")) || 0;
+
+  // One player, then the table.
+  await tab.tap("//SetGamePlayers_1");
+  await tab.tap("//initGame");
+  await tab.until("the choice of a card", `Module.ccall("ff_web_find", "number", ["string"], ["//panelElegirFicha/3"]) >= 0`, 30);
+  await tab.shot("phone-choice.png");
+  await tab.tap("//panelElegirFicha/3");
+  await tab.tap("//panelElegirFicha/close");
+  // Name a character as soon as it is the player's turn (dismissing the
+  // computer's answers until then): right or wrong, the match comes to its result.
+  for (const end = Date.now() + 60000; !(await tab.find("//panelJuego/resolver"));) {
+    if (Date.now() > end) throw new Error("the player's turn never came");
+    if (await tab.find("//ElegidoLadoCoin_cara")) await tab.tap("//ElegidoLadoCoin_cara"); // who starts: the gold side
+    else if (await tab.find("//panelRespuesta")) await tab.tap("//panelRespuesta");
+    else await sleep(200);
+  }
+  await tab.shot("phone-table.png");
+  // The phone's back gesture opens the options; Escape closes them.
+  const optionsOpen = `Module.ccall("ff_web_find", "number", ["string"], ["//panelOptions"]) >= 0`;
+  await tab.eval("history.back()");
+  await tab.until("the options, after the back gesture", optionsOpen, 5);
+  for (const type of ["keyDown", "keyUp"]) {
+    await tab.send("Input.dispatchKeyEvent", { type, key: "Escape", code: "Escape", windowsVirtualKeyCode: 27 });
+  }
+  await tab.until("the options closed by Escape", `!(${optionsOpen})`, 5);
+  check("the back gesture and Escape are the back key", true);
+  await tab.tap("//panelJuego/resolver");
+  await tab.tap("//panelFichas/1");
+  await tab.tap("//panelConfirmResolver/ventana/confirm");
+  await tab.until("the result", `Module.ccall("ff_web_find", "number", ["string"], ["//panelGameResult/title"]) >= 0 ||
+      Module.ccall("ff_web_text", "string", ["string"], ["//panelGameResult/title"]) !== ""`, 30);
+  const title = await tab.text("//panelGameResult/title");
+  check("the match's result", title === "VICTORY!" || title === "YOU LOSE", JSON.stringify(title));
+  await sleep(1500);
+  await tab.shot("phone-result.png");
+  // The result screen settles: then the page neither draws nor runs frames.
+  const frames = (drawn) => tab.eval(`Module.ccall("ff_web_frames", "number", ["number"], [${drawn}])`);
+  await sleep(3000);
+  const [ticks0, drawn0] = [await frames(0), await frames(1)];
+  await sleep(2000);
+  const [ticks1, drawn1] = [await frames(0), await frames(1)];
+  check("a still screen costs nothing", drawn1 === drawn0 && ticks1 - ticks0 <= 2,
+        `${ticks1 - ticks0} frames run and ${drawn1 - drawn0} drawn in 2 s`);
+  check("the later package arrived", tab.lines.some((l) => l.includes("a later package arrived")));
+  const stored = await tab.eval(`localStorage.getItem("facefold.prefs") !== null`);
+  check("progress in the browser's storage", stored);
+
+  // A reload (a closed tab, a new visit) finds the coins earned.
+  await tab.go(base + "/index.html");
+  await sleep(500);
+  const coinsAfter = Number((await tab.text("//userCoins")).replace(/[^0-9]/g, "")) || 0;
+  check("the coins earned survive a reload", coinsAfter > coinsBefore, `${coinsBefore} before the match, ${coinsAfter} after`);
+
+  // No network: the server is gone; the service worker starts the page.
+  await tab.until("the service worker", "navigator.serviceWorker.controller !== null", 30);
+  await new Promise((r) => server.close(r));
+  server.closeAllConnections?.();
+  tab.quietNetwork = true;
+  const offlineMs = await tab.go(base + "/index.html");
+  check("starts with no network", offlineMs > 0, `${offlineMs.toFixed(0)} ms`);
+  await tab.tap("//SetGamePlayers_1");
+  await tab.tap("//initGame");
+  await tab.until("the table, offline", `Module.ccall("ff_web_find", "number", ["string"], ["//panelElegirFicha/3"]) >= 0`, 30);
+  check("plays with no network", true);
+
+  // The phone held upright: the page asks to turn it.
+  await tab.send("Emulation.setDeviceMetricsOverride", { ...kPhone, width: 390, height: 844 });
+  await sleep(300);
+  const prompt = await tab.eval(`getComputedStyle(document.getElementById("turn")).display`);
+  check("the portrait prompt", prompt === "flex", prompt);
+  await tab.shot("phone-portrait.png");
+
+  // A first start in a browser that prefers French speaks French.
+  await tab.send("Emulation.setDeviceMetricsOverride", kPhone);
+  await tab.eval("localStorage.clear(), true");
+  await tab.send("Emulation.setLocaleOverride", { locale: "fr-FR" });
+  await tab.send("Page.addScriptToEvaluateOnNewDocument", {
+    source: "Object.defineProperty(navigator, 'languages', { get: () => ['fr-FR', 'fr'] });" });
+  await tab.go(base + "/index.html");
+  await sleep(500);
+  const frenchLabel = await tab.text("//SetGamePlayers_1");
+  check("the browser's language is the game's on a first start", frenchLabel !== "" && frenchLabel !== englishLabel,
+        `${JSON.stringify(englishLabel)} in English, ${JSON.stringify(frenchLabel)} in French`);
+
+  check("no console error", problems.length === 0);
+  console.log(`first frame: game ${firstMs.toFixed(0)} ms, bare page ${floorMs.toFixed(0)} ms, ratio ${(firstMs / floorMs).toFixed(1)}`);
+  status = problems.length === 0 ? 0 : 1;
+} catch (e) {
+  problems.push(String(e && e.stack || e));
+  if (current) await current.shot("failure.png").catch(() => {});
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(path.join(site, "floor.html"), { force: true });
+}
+// What a phone downloads, gzipped as a server would send it.
+const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(site, f)), { level: 9 }).length;
+const kib = (n) => (n / 1024).toFixed(0) + " KiB";
+const code = gz("facefold.js") + gz("facefold.wasm");
+const first = code + gz("index.html") + gz("first.js") + gz("first.data");
+console.log(`download (gzipped): code (js + wasm) ${kib(code)}; before the first frame ${kib(first)}; ` +
+            `after it: later package ${kib(gz("later.js") + gz("later.data"))}, Chinese font ${kib(gz("fonts/wqy-microhei.ttc"))}`);
+for (const line of checks) console.log(line);
+for (const p of problems) console.log("problem: " + p);
+console.log(`screenshots in ${shots}`);
+process.exit(problems.length === 0 ? status : 1);
