@@ -45,6 +45,7 @@ EM_JS(void, ff_page_watch_history, (), {
 });
 
 struct Page {
+    Page(Engine& e, PageOptions o) : engine(e), options(std::move(o)) {}
     Engine& engine;
     PageOptions options;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
@@ -283,7 +284,7 @@ int PlayInPage(Engine& engine, PageOptions options) {
         std::cerr << "facefold: this browser offers no WebGL 2; the game cannot be drawn\n";
         return 2;
     }
-    auto* page = new Page{engine, std::move(options), 0, nullptr, nullptr, {}, {}, {}, {}, glm::vec2(-1.0f)};
+    auto* page = new Page(engine, std::move(options));
     g_page = page;
     page->gl = gl;
     std::string why;
