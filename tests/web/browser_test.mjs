@@ -219,6 +219,25 @@ try {
     else await sleep(200);
   }
   await tab.shot("phone-table.png");
+  // Two fingers spread apart on the table: the touch camera comes closer.
+  {
+    const camera = async () => (await tab.eval(`Module.ccall("ff_web_position", "string", ["string"], ["//MainCamera"])`))
+      .split(" ").map(Number);
+    const before = await camera();
+    const r = await tab.eval(`(() => { const r = Module.canvas.getBoundingClientRect(); return { x: r.left + r.width / 2, y: r.top + r.height * 0.55 }; })()`);
+    const fingers = (spread) => [{ x: r.x - spread, y: r.y, id: 1 }, { x: r.x + spread, y: r.y, id: 2 }];
+    await tab.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: fingers(30) });
+    for (let spread = 40; spread <= 150; spread += 10) {
+      await tab.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: fingers(spread) });
+      await sleep(30);
+    }
+    await tab.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await sleep(500);
+    const after = await camera();
+    const moved = Math.hypot(after[0] - before[0], after[1] - before[1], after[2] - before[2]);
+    check("a two-finger pinch moves the touch camera", moved > 0.05,
+          `from (${before.map((v) => v.toFixed(2))}) to (${after.map((v) => v.toFixed(2))})`);
+  }
   // The phone's back gesture opens the options; Escape closes them.
   const optionsOpen = `Module.ccall("ff_web_find", "number", ["string"], ["//panelOptions"]) >= 0`;
   await tab.eval("history.back()");

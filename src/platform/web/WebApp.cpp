@@ -381,3 +381,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE double ff_web_frames(int drawn) {
     if (ff::web::g_page == nullptr) return 0.0;
     return static_cast<double>(drawn != 0 ? ff::web::g_page->drawn : ff::web::g_page->ticks);
 }
+
+/// The world position of the object at `path` as "x y z" (the camera moved
+/// by the fingers, for one); empty when there is no such object. Valid until
+/// the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ff_web_position(const char* path) {
+    static std::string text;
+    text.clear();
+    const ff::Object* o = ff::web::g_page != nullptr ? ff::web::g_page->engine.FindPath(path) : nullptr;
+    if (o == nullptr) return text.c_str();
+    const glm::vec3 p = o->position();
+    text = std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z);
+    return text.c_str();
+}
