@@ -36,6 +36,12 @@ EM_JS(void, ff_page_set_hand, (int hand), { Module.canvas.style.cursor = hand ? 
 
 // The browser's back gesture (or button) pops a history entry the page keeps
 // pushed, and comes to the game as the back key.
+// The network coming or going wakes a sleeping loop, which then reads navigator.onLine.
+EM_JS(void, ff_page_watch_network, (), {
+    window.addEventListener("online", function() { Module._ff_web_wake(); });
+    window.addEventListener("offline", function() { Module._ff_web_wake(); });
+});
+
 EM_JS(void, ff_page_watch_history, (), {
     history.pushState({facefold: 1}, "");
     window.addEventListener("popstate", function() {
@@ -219,6 +225,12 @@ void Frame(void* arg) {
     }
 
     std::vector<InputEvent> events = page.touches.TakeFrame();
+    // A finger is the pointer while it is down: the button under it looks
+    // pressed. Once lifted, nothing is under a pointer on a touch screen.
+    for (const InputEvent& e : events) {
+        if (e.touchId != 0) continue;
+        page.cursor = e.type == InputEvent::Type::TouchUp ? glm::vec2(-1.0f) : e.position;
+    }
     for (const InputEvent& e : page.mouse.TakeFrame(dt)) events.push_back(e);
     for (const InputEvent& e : events) {
         if (e.type == InputEvent::Type::TouchDown && e.touchId == 0) page.held = ui::TapTarget(engine, e.position);
@@ -318,6 +330,7 @@ int PlayInPage(Engine& engine, PageOptions options) {
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, page, EM_TRUE, OnKey);
     emscripten_set_visibilitychange_callback(page, EM_TRUE, OnVisibility);
     ff_page_watch_history();
+    ff_page_watch_network();
 
     // As if a frame had just gone by: the first tick runs at once.
     page->lastMs = emscripten_get_now() - 1000.0 / 60.0;
@@ -326,6 +339,12 @@ int PlayInPage(Engine& engine, PageOptions options) {
 }
 
 } // namespace ff::web
+
+extern "C" EMSCRIPTEN_KEEPALIVE void ff_web_wake() {
+    if (ff::web::g_page == nullptr) return;
+    ff::web::g_page->nextNetworkCheckMs = 0.0;
+    ff::web::WakeUp(*ff::web::g_page);
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void ff_web_back() {
     if (ff::web::g_page == nullptr) return;
