@@ -50,6 +50,16 @@ EM_JS(void, ff_page_watch_history, (), {
     });
 });
 
+// A hidden page falls silent and picks its sounds up where they were when it
+// shows again (emscripten's OpenAL plays through one Web Audio context).
+EM_JS(void, ff_page_audio_running, (int running), {
+    try {
+        const context = typeof AL !== "undefined" && AL.currentCtx && AL.currentCtx.audioCtx;
+        if (context) running ? context.resume() : context.suspend();
+    } catch (e) {
+    }
+});
+
 struct Page {
     Page(Engine& e, PageOptions o) : engine(e), options(std::move(o)) {}
     Engine& engine;
@@ -169,6 +179,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* arg) {
         page.touches.ReleaseAll();
         page.mouse.ReleaseAll();
     }
+    ff_page_audio_running(e->hidden ? 0 : 1);
     // Whatever was on screen may be gone when the page comes back.
     page.change.Invalidate();
     WakeUp(page);
