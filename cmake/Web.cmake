@@ -65,3 +65,15 @@ add_custom_target(facefold_site ALL
   DEPENDS facefold
   COMMENT "Laying out the page in ${FACEFOLD_SITE}"
   VERBATIM)
+
+# The floor of the page's start (the browser test times both): a bare GLFW
+# page on WebGL 2 that clears once, in build/web/bench/.
+add_executable(facefold_floor ${CMAKE_SOURCE_DIR}/bench/web/Floor.cpp)
+set_target_properties(facefold_floor PROPERTIES OUTPUT_NAME floor SUFFIX ".js"
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+target_link_options(facefold_floor PRIVATE -sUSE_GLFW=3 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web
+                    "$<$<CONFIG:Release>:-O3>")
+add_custom_command(TARGET facefold_floor POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/floor.html ${CMAKE_BINARY_DIR}/bench/floor.html
+  VERBATIM)
+add_dependencies(facefold_site facefold_floor)

@@ -2,7 +2,8 @@
 // pipe (no driver library, no downloaded browser): the menu to a one-player
 // match's result by touch, screenshots, no console error; a reload finds the
 // coins earned; with the server gone, a reload starts from the service worker.
-// A bare page that clears a canvas once is timed beside the game's first frame.
+// The bare emscripten page of build/web/bench/ (a GLFW window on WebGL 2 that
+// clears once) is timed beside the game's first frame.
 //
 // Usage: node tests/web/browser_test.mjs SITE_DIR [SHOTS_DIR]
 //   CHROMIUM=/usr/bin/chromium by default. Exit 0 when all held, 1 otherwise.
@@ -175,11 +176,6 @@ function check(what, ok, detail = "") {
 
 const server = await serve(site);
 const base = `http://127.0.0.1:${server.address().port}`;
-// The floor: a page that clears a canvas once with WebGL 2, as the game's
-// first frame does with everything else on top.
-fs.writeFileSync(path.join(site, "floor.html"), `<!doctype html><canvas id=c width=1920 height=1080></canvas><script>
-  const gl = document.getElementById("c").getContext("webgl2"); gl.clearColor(0.1, 0.2, 0.3, 1); gl.clear(gl.COLOR_BUFFER_BIT);
-  requestAnimationFrame(() => { window.facefoldFirstFrameMs = performance.now(); });</script>`);
 const browser = new Browser();
 let status = 1;
 let current = null; // the game's tab, for a screenshot of a failure
@@ -190,7 +186,7 @@ try {
   let floorMs = 0;
   for (const visit of ["warm-up", "timed"]) {
     const floor = await Tab.open(browser, problems);
-    floorMs = await floor.go(base + "/floor.html?" + visit);
+    floorMs = await floor.go(base + "/bench/floor.html?" + visit);
     await floor.send("Page.close").catch(() => {});
   }
 
@@ -219,6 +215,25 @@ try {
     else await sleep(200);
   }
   await tab.shot("phone-table.png");
+  // Two fingers spread apart on the table: the touch camera comes closer.
+  {
+    const camera = async () => (await tab.eval(`Module.ccall("ff_web_position", "string", ["string"], ["//MainCamera"])`))
+      .split(" ").map(Number);
+    const before = await camera();
+    const r = await tab.eval(`(() => { const r = Module.canvas.getBoundingClientRect(); return { x: r.left + r.width / 2, y: r.top + r.height * 0.55 }; })()`);
+    const fingers = (spread) => [{ x: r.x - spread, y: r.y, id: 1 }, { x: r.x + spread, y: r.y, id: 2 }];
+    await tab.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: fingers(30) });
+    for (let spread = 40; spread <= 150; spread += 10) {
+      await tab.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: fingers(spread) });
+      await sleep(30);
+    }
+    await tab.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await sleep(500);
+    const after = await camera();
+    const moved = Math.hypot(after[0] - before[0], after[1] - before[1], after[2] - before[2]);
+    check("a two-finger pinch moves the touch camera", moved > 0.05,
+          `from (${before.map((v) => v.toFixed(2))}) to (${after.map((v) => v.toFixed(2))})`);
+  }
   // The phone's back gesture opens the options; Escape closes them.
   const optionsOpen = `Module.ccall("ff_web_find", "number", ["string"], ["//panelOptions"]) >= 0`;
   await tab.eval("history.back()");
@@ -295,7 +310,6 @@ try {
 } finally {
   await browser.close();
   server.close();
-  fs.rmSync(path.join(site, "floor.html"), { force: true });
 }
 // What a phone downloads, gzipped as a server would send it.
 const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(site, f)), { level: 9 }).length;

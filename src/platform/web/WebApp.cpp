@@ -36,6 +36,12 @@ EM_JS(void, ff_page_set_hand, (int hand), { Module.canvas.style.cursor = hand ? 
 
 // The browser's back gesture (or button) pops a history entry the page keeps
 // pushed, and comes to the game as the back key.
+// The network coming or going wakes a sleeping loop, which then reads navigator.onLine.
+EM_JS(void, ff_page_watch_network, (), {
+    window.addEventListener("online", function() { Module._ff_web_wake(); });
+    window.addEventListener("offline", function() { Module._ff_web_wake(); });
+});
+
 EM_JS(void, ff_page_watch_history, (), {
     history.pushState({facefold: 1}, "");
     window.addEventListener("popstate", function() {
@@ -44,7 +50,18 @@ EM_JS(void, ff_page_watch_history, (), {
     });
 });
 
+// A hidden page falls silent and picks its sounds up where they were when it
+// shows again (emscripten's OpenAL plays through one Web Audio context).
+EM_JS(void, ff_page_audio_running, (int running), {
+    try {
+        const context = typeof AL !== "undefined" && AL.currentCtx && AL.currentCtx.audioCtx;
+        if (context) running ? context.resume() : context.suspend();
+    } catch (e) {
+    }
+});
+
 struct Page {
+    Page(Engine& e, PageOptions o) : engine(e), options(std::move(o)) {}
     Engine& engine;
     PageOptions options;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
@@ -162,6 +179,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* arg) {
         page.touches.ReleaseAll();
         page.mouse.ReleaseAll();
     }
+    ff_page_audio_running(e->hidden ? 0 : 1);
     // Whatever was on screen may be gone when the page comes back.
     page.change.Invalidate();
     WakeUp(page);
@@ -218,6 +236,12 @@ void Frame(void* arg) {
     }
 
     std::vector<InputEvent> events = page.touches.TakeFrame();
+    // A finger is the pointer while it is down: the button under it looks
+    // pressed. Once lifted, nothing is under a pointer on a touch screen.
+    for (const InputEvent& e : events) {
+        if (e.touchId != 0) continue;
+        page.cursor = e.type == InputEvent::Type::TouchUp ? glm::vec2(-1.0f) : e.position;
+    }
     for (const InputEvent& e : page.mouse.TakeFrame(dt)) events.push_back(e);
     for (const InputEvent& e : events) {
         if (e.type == InputEvent::Type::TouchDown && e.touchId == 0) page.held = ui::TapTarget(engine, e.position);
@@ -283,7 +307,7 @@ int PlayInPage(Engine& engine, PageOptions options) {
         std::cerr << "facefold: this browser offers no WebGL 2; the game cannot be drawn\n";
         return 2;
     }
-    auto* page = new Page{engine, std::move(options), 0, nullptr, nullptr, {}, {}, {}, {}, glm::vec2(-1.0f)};
+    auto* page = new Page(engine, std::move(options));
     g_page = page;
     page->gl = gl;
     std::string why;
@@ -317,6 +341,7 @@ int PlayInPage(Engine& engine, PageOptions options) {
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, page, EM_TRUE, OnKey);
     emscripten_set_visibilitychange_callback(page, EM_TRUE, OnVisibility);
     ff_page_watch_history();
+    ff_page_watch_network();
 
     // As if a frame had just gone by: the first tick runs at once.
     page->lastMs = emscripten_get_now() - 1000.0 / 60.0;
@@ -325,6 +350,12 @@ int PlayInPage(Engine& engine, PageOptions options) {
 }
 
 } // namespace ff::web
+
+extern "C" EMSCRIPTEN_KEEPALIVE void ff_web_wake() {
+    if (ff::web::g_page == nullptr) return;
+    ff::web::g_page->nextNetworkCheckMs = 0.0;
+    ff::web::WakeUp(*ff::web::g_page);
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void ff_web_back() {
     if (ff::web::g_page == nullptr) return;
@@ -379,4 +410,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ff_web_text(const char* path) {
 extern "C" EMSCRIPTEN_KEEPALIVE double ff_web_frames(int drawn) {
     if (ff::web::g_page == nullptr) return 0.0;
     return static_cast<double>(drawn != 0 ? ff::web::g_page->drawn : ff::web::g_page->ticks);
+}
+
+/// The world position of the object at `path` as "x y z" (the camera moved
+/// by the fingers, for one); empty when there is no such object. Valid until
+/// the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ff_web_position(const char* path) {
+    static std::string text;
+    text.clear();
+    const ff::Object* o = ff::web::g_page != nullptr ? ff::web::g_page->engine.FindPath(path) : nullptr;
+    if (o == nullptr) return text.c_str();
+    const glm::vec3 p = o->position();
+    text = std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z);
+    return text.c_str();
 }
