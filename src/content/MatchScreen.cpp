@@ -28,48 +28,19 @@ namespace {
 using namespace scene_kit;
 using namespace layout;
 
-// The menu's palette, with a few companions for the match.
-constexpr Color kNavy{0.12f, 0.16f, 0.3f, 1.0f};
+// The match screen's own colours, beside the palette of the scene kit.
 constexpr Color kNavyGlass{0.12f, 0.16f, 0.3f, 0.9f};
 constexpr Color kBackdrop{0.09f, 0.12f, 0.24f, 0.97f};
 constexpr Color kDim{0.04f, 0.06f, 0.13f, 0.68f};
-constexpr Color kGold{0.98f, 0.85f, 0.35f, 1.0f};
-constexpr Color kYellow{0.98f, 0.75f, 0.2f, 1.0f};
-constexpr Color kGreen{0.35f, 0.8f, 0.4f, 1.0f};
-constexpr Color kRed{0.93f, 0.37f, 0.33f, 1.0f};
-constexpr Color kBlue{0.36f, 0.62f, 0.96f, 1.0f};
-constexpr Color kPurple{0.62f, 0.46f, 0.96f, 1.0f};
 constexpr Color kTeal{0.2f, 0.74f, 0.72f, 1.0f};
-constexpr Color kSilver{0.82f, 0.85f, 0.9f, 1.0f};
-constexpr Color kCream{0.99f, 0.96f, 0.9f, 1.0f};
 constexpr Color kInk{0.1f, 0.1f, 0.12f, 1.0f};
-constexpr Color kSoftInk{0.34f, 0.36f, 0.44f, 1.0f};
-constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
-// Text sizes, canvas units: nothing on the match screen is set smaller than
+// Nothing on the match screen is set smaller than
 // kSmallText, so that it stays readable on a phone.
-constexpr float kTitleText = 64.0f;
-constexpr float kBodyText = 48.0f;
 constexpr float kSmallText = 36.0f;
 
-constexpr float kWindowRadius = 40.0f;
 /// Height of the row of a window's answer controls (cancel, confirm).
 constexpr float kChoiceHeight = 150.0f;
-
-Object* Hidden(Object* o) {
-    o->SetActive(false);
-    return o;
-}
-
-Label* Bold(Label* label) {
-    label->bold = true;
-    return label;
-}
-
-Label* Aligned(Label* label, TextAlign align) {
-    label->alignment = align;
-    return label;
-}
 
 /// A full-screen panel that dims what lies behind it and takes every tap.
 Object* Overlay(Engine& e, Object* parent, const std::string& name, Color color = kDim) {

@@ -31,31 +31,17 @@ namespace {
 using namespace scene_kit;
 using namespace layout;
 
-// The game's palette (the match screen uses the same).
-constexpr Color kNavy{0.12f, 0.16f, 0.3f, 1.0f};
+// The menu's own colours, beside the palette of the scene kit.
 constexpr Color kGlass{0.05f, 0.07f, 0.16f, 0.55f};
 constexpr Color kDim{0.04f, 0.06f, 0.13f, 0.72f};
-constexpr Color kGold{0.98f, 0.85f, 0.35f, 1.0f};
-constexpr Color kYellow{0.98f, 0.75f, 0.2f, 1.0f};
-constexpr Color kGreen{0.35f, 0.8f, 0.4f, 1.0f};
-constexpr Color kRed{0.93f, 0.37f, 0.33f, 1.0f};
-constexpr Color kBlue{0.36f, 0.62f, 0.96f, 1.0f};
-constexpr Color kPurple{0.62f, 0.46f, 0.96f, 1.0f};
 constexpr Color kPink{1.0f, 0.45f, 0.66f, 1.0f};
-constexpr Color kSilver{0.82f, 0.85f, 0.9f, 1.0f};
-constexpr Color kCream{0.99f, 0.96f, 0.9f, 1.0f};
 constexpr Color kSand{0.97f, 0.9f, 0.76f, 1.0f};
-constexpr Color kSoftInk{0.34f, 0.36f, 0.44f, 1.0f};
-constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color kClear{1.0f, 1.0f, 1.0f, 0.0f};
 
-// Text sizes, canvas units: nothing in the menu is set smaller than
+// Nothing in the menu is set smaller than
 // kSmallText, so that it stays readable on a phone.
-constexpr float kTitleText = 64.0f;
-constexpr float kBodyText = 48.0f;
 constexpr float kSmallText = 34.0f;
 
-constexpr float kWindowRadius = 40.0f;
 /// Side of the round icon controls of the top bar and of the windows' close controls.
 constexpr float kIconControl = 110.0f;
 /// Distance of the top bar from the screen's edges.
@@ -87,21 +73,6 @@ constexpr Sector kSectors[] = {
 };
 /// Marks of finished matches towards a spin.
 constexpr int kGamesForRoulette = 5;
-
-Object* Hidden(Object* o) {
-    o->SetActive(false);
-    return o;
-}
-
-Label* Bold(Label* label) {
-    label->bold = true;
-    return label;
-}
-
-Label* Aligned(Label* label, TextAlign align) {
-    label->alignment = align;
-    return label;
-}
 
 Label* CaptionOf(Object* button) { return button->FindChild("label")->GetComponent<Label>(); }
 

@@ -13,6 +13,21 @@
 
 namespace ff::scene_kit {
 
+Object* Hidden(Object* o) {
+    o->SetActive(false);
+    return o;
+}
+
+Label* Bold(Label* label) {
+    label->bold = true;
+    return label;
+}
+
+Label* Aligned(Label* label, TextAlign align) {
+    label->alignment = align;
+    return label;
+}
+
 Object* Node(Engine& e, Object* parent, const std::string& name, glm::vec3 position, glm::vec3 eulerDegrees,
              glm::vec3 scale) {
     Object* o = e.CreateObject(name, parent);

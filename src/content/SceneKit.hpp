@@ -15,9 +15,35 @@ class Engine;
 class Object;
 class Image;
 class Label;
+enum class TextAlign;
 
 /// Small builders that keep the scene layouts readable.
 namespace scene_kit {
+
+/// The game's palette, shared by the menu and the match screen.
+constexpr Color kNavy{0.12f, 0.16f, 0.3f, 1.0f};
+constexpr Color kGold{0.98f, 0.85f, 0.35f, 1.0f};
+constexpr Color kYellow{0.98f, 0.75f, 0.2f, 1.0f};
+constexpr Color kGreen{0.35f, 0.8f, 0.4f, 1.0f};
+constexpr Color kRed{0.93f, 0.37f, 0.33f, 1.0f};
+constexpr Color kBlue{0.36f, 0.62f, 0.96f, 1.0f};
+constexpr Color kPurple{0.62f, 0.46f, 0.96f, 1.0f};
+constexpr Color kSilver{0.82f, 0.85f, 0.9f, 1.0f};
+constexpr Color kCream{0.99f, 0.96f, 0.9f, 1.0f};
+constexpr Color kSoftInk{0.34f, 0.36f, 0.44f, 1.0f};
+constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+/// Text sizes of titles and body text, canvas units.
+constexpr float kTitleText = 64.0f;
+constexpr float kBodyText = 48.0f;
+/// Corner radius of the windows, canvas units.
+constexpr float kWindowRadius = 40.0f;
+
+/// `o`, hidden.
+Object* Hidden(Object* o);
+/// `label`, in bold.
+Label* Bold(Label* label);
+/// `label`, aligned as `align` says.
+Label* Aligned(Label* label, TextAlign align);
 
 /// A 3D node at a local position, with local Euler angles (degrees) and scale.
 Object* Node(Engine& e, Object* parent, const std::string& name, glm::vec3 position,
