@@ -7,16 +7,30 @@
 # that run on this machine: a build of the game for this machine is made in
 # build/web/host (its game libraries only, no tests) to make them.
 
-include(ExternalProject)
-set(FACEFOLD_HOST_DIR ${CMAKE_BINARY_DIR}/host)
-ExternalProject_Add(facefold_host_assets
-  SOURCE_DIR ${CMAKE_SOURCE_DIR}
-  BINARY_DIR ${FACEFOLD_HOST_DIR}
-  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DFACEFOLD_TESTS=OFF -DFACEFOLD_BENCH=OFF
-  BUILD_COMMAND ${CMAKE_COMMAND} --build ${FACEFOLD_HOST_DIR} --target sounds portraits glyphs -j 3
-  INSTALL_COMMAND ""
-  BUILD_ALWAYS ON
-  USES_TERMINAL_BUILD ON)
+# FACEFOLD_HOST_ASSETS names the assets folder of a desktop build that is
+# already made (scripts/test passes its own): then none is built here.
+set(FACEFOLD_HOST_ASSETS "" CACHE PATH "the assets folder of a finished desktop build, made again when empty")
+if(FACEFOLD_HOST_ASSETS)
+  foreach(made glyphs.sdf sounds chars)
+    if(NOT EXISTS ${FACEFOLD_HOST_ASSETS}/${made})
+      message(FATAL_ERROR "FACEFOLD_HOST_ASSETS=${FACEFOLD_HOST_ASSETS} holds no ${made}: build that desktop build first")
+    endif()
+  endforeach()
+  set(FACEFOLD_HOST_ASSETS_DIR ${FACEFOLD_HOST_ASSETS})
+  add_custom_target(facefold_host_assets)
+else()
+  include(ExternalProject)
+  set(FACEFOLD_HOST_DIR ${CMAKE_BINARY_DIR}/host)
+  set(FACEFOLD_HOST_ASSETS_DIR ${FACEFOLD_HOST_DIR}/assets)
+  ExternalProject_Add(facefold_host_assets
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}
+    BINARY_DIR ${FACEFOLD_HOST_DIR}
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DFACEFOLD_TESTS=OFF -DFACEFOLD_BENCH=OFF
+    BUILD_COMMAND ${CMAKE_COMMAND} --build ${FACEFOLD_HOST_DIR} --target sounds portraits glyphs -j 3
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    USES_TERMINAL_BUILD ON)
+endif()
 
 find_path(FACEFOLD_STB_DIR stb_truetype.h PATHS /usr/include PATH_SUFFIXES stb NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 set(FACEFOLD_FONT_DIR /usr/share/fonts/truetype)
@@ -58,7 +72,7 @@ if(NOT EXISTS ${FACEFOLD_FILE_PACKAGER})
   set(FACEFOLD_FILE_PACKAGER /usr/share/emscripten/tools/file_packager.py)
 endif()
 add_custom_target(facefold_site ALL
-  COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR} -DHOST_ASSETS=${FACEFOLD_HOST_DIR}/assets
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR} -DHOST_ASSETS=${FACEFOLD_HOST_ASSETS_DIR}
           -DSTAGE=${FACEFOLD_STAGE} -DSITE=${FACEFOLD_SITE} -DFONTS=${FACEFOLD_FONT_DIR}
           -DPACKAGER=${FACEFOLD_FILE_PACKAGER} -DPYTHON=${Python3_EXECUTABLE}
           -P ${CMAKE_SOURCE_DIR}/cmake/WebSite.cmake

@@ -34,7 +34,6 @@ using namespace layout;
 // The menu's own colours, beside the palette of the scene kit.
 constexpr Color kGlass{0.05f, 0.07f, 0.16f, 0.55f};
 constexpr Color kDim{0.04f, 0.06f, 0.13f, 0.72f};
-constexpr Color kPink{1.0f, 0.45f, 0.66f, 1.0f};
 constexpr Color kSand{0.97f, 0.9f, 0.76f, 1.0f};
 constexpr Color kClear{1.0f, 1.0f, 1.0f, 0.0f};
 
