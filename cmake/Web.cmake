@@ -60,13 +60,26 @@ target_link_options(facefold PRIVATE
 add_dependencies(facefold facefold_host_assets)
 
 # The data packages: what the first screen needs (the shipped texts, the
-# menu's pictures, one board's picture set, the sounds, the Latin fonts and
-# the glyph fields), and the other boards' picture sets, fetched once the
-# first frame is on screen. The Chinese font is a plain file fetched when a
-# text first needs it.
+# menu's pictures, the default board's picture set, the Latin fonts, the
+# Chinese characters every language shows and the glyph fields); the sounds,
+# fetched once the first frame is on screen; each other board's picture set,
+# fetched when that board is chosen. The Chinese font is a plain file
+# fetched when a text first needs it.
 set(FACEFOLD_STAGE ${CMAKE_BINARY_DIR}/stage)
 set(FACEFOLD_SITE ${CMAKE_BINARY_DIR})
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# fontTools cuts the Chinese font; Debian's package serves the system's Python.
+set(FACEFOLD_FONTTOOLS_PYTHON "")
+foreach(candidate ${Python3_EXECUTABLE} /usr/bin/python3)
+  execute_process(COMMAND ${candidate} -c "import fontTools.subset" RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+  if(status EQUAL 0)
+    set(FACEFOLD_FONTTOOLS_PYTHON ${candidate})
+    break()
+  endif()
+endforeach()
+if(NOT FACEFOLD_FONTTOOLS_PYTHON)
+  message(FATAL_ERROR "the page needs fontTools: apt-get install python3-fonttools (scripts/deps does)")
+endif()
 set(FACEFOLD_FILE_PACKAGER ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py)
 if(NOT EXISTS ${FACEFOLD_FILE_PACKAGER})
   set(FACEFOLD_FILE_PACKAGER /usr/share/emscripten/tools/file_packager.py)
@@ -75,6 +88,7 @@ add_custom_target(facefold_site ALL
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR} -DHOST_ASSETS=${FACEFOLD_HOST_ASSETS_DIR}
           -DSTAGE=${FACEFOLD_STAGE} -DSITE=${FACEFOLD_SITE} -DFONTS=${FACEFOLD_FONT_DIR}
           -DPACKAGER=${FACEFOLD_FILE_PACKAGER} -DPYTHON=${Python3_EXECUTABLE}
+          -DFONTTOOLS_PYTHON=${FACEFOLD_FONTTOOLS_PYTHON}
           -P ${CMAKE_SOURCE_DIR}/cmake/WebSite.cmake
   DEPENDS facefold
   COMMENT "Laying out the page in ${FACEFOLD_SITE}"

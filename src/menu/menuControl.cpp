@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "ads/ADManager.hpp"
+#include "core/Board.hpp"
 #include "localization/Diccionario.hpp"
 #include "localization/LanguageSelector.hpp"
 #include "menu/CoinText.hpp"
@@ -175,6 +176,8 @@ void menuControl::RefreshBoard() {
         const std::size_t at = 4 * static_cast<std::size_t>(boardIdx) + i;
         if (previews[i] && boardIdx >= 0 && at < charsMats.size()) previews[i]->sprite = charsMats[at];
     }
+    // The board's own pictures, which a browser fetches only for a board chosen.
+    if (boardIdx >= 0) engine().resources().Want(std::string("chars/") + PictureFolder(boardIdx));
 }
 
 void menuControl::Player1ChangeColor(int valueChange) {

@@ -1,7 +1,8 @@
 // The page in headless chromium, driven through its DevTools protocol over a
 // pipe (no driver library, no downloaded browser): the menu to a one-player
 // match's result by touch, screenshots, no console error; a reload finds the
-// coins earned; with the server gone, a reload starts from the service worker.
+// coins earned; only a board chosen brings its pictures, only Chinese the
+// Chinese font; with the server gone, a reload starts from the service worker.
 // The bare emscripten page of build/web/bench/ (a GLFW window on WebGL 2 that
 // clears once) is timed beside the game's first frame.
 //
@@ -24,9 +25,11 @@ const kPhone = { width: 844, height: 390, deviceScaleFactor: 2, mobile: true };
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
   ".json": "application/json", ".webmanifest": "application/manifest+json", ".png": "image/png",
   ".svg": "image/svg+xml" };
+const served = []; // every path asked of the server, in order
 function serve(root) {
   const server = http.createServer((req, res) => {
     const url = decodeURIComponent(new URL(req.url, "http://x").pathname);
+    served.push(url);
     const file = path.join(root, url.endsWith("/") ? url + "index.html" : url);
     if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       res.writeHead(404).end();
@@ -198,9 +201,27 @@ try {
   await tab.shot("phone-menu.png");
   const englishLabel = await tab.text("//SetGamePlayers_1");
   const coinsBefore = Number((await tab.text("//userCoins")).replace(/[^0-9]/g, "")) || 0;
+  const fetched = (file) => served.includes("/" + file);
+  // The first screen waits for no other board's pictures and no Chinese font,
+  // nor does the language panel, whose Chinese flag is named in Chinese.
+  await tab.tap("//ShowLanguagePanel");
+  await tab.until("the language panel", `Module.ccall("ff_web_find", "number", ["string"], ["//panelLanguages/Panel/ZH"]) >= 0`, 5);
+  await sleep(300);
+  await tab.shot("phone-languages.png");
+  await tab.tap("//panelLanguages/Panel/close");
+  check("in English nothing fetches the Chinese font", !fetched("fonts/wqy-microhei.ttc") &&
+        !tab.lines.some((l) => l.includes("fetching the Chinese font")));
+  check("no other board's pictures before one is chosen", !served.some((u) => /^\/chars-/.test(u)),
+        served.filter((u) => /^\/chars-/.test(u)).join(" "));
 
-  // One player, then the table.
+  // One player; a look at the next board fetches its pictures, then back to
+  // the default one, then the table.
   await tab.tap("//SetGamePlayers_1");
+  await tab.tap("//ChangeBoard_+1");
+  for (const end = Date.now() + 15000; !fetched("chars-1.data") && Date.now() < end;) await sleep(100);
+  check("a board chosen brings its pictures, and only its own", fetched("chars-1.js") && fetched("chars-1.data") &&
+        !fetched("chars-2.js"), served.filter((u) => /^\/chars-/.test(u)).join(" "));
+  await tab.tap("//ChangeBoard_-1");
   await tab.tap("//initGame");
   await tab.until("the choice of a card", `Module.ccall("ff_web_find", "number", ["string"], ["//panelElegirFicha/3"]) >= 0`, 30);
   await tab.shot("phone-choice.png");
@@ -270,6 +291,24 @@ try {
   const coinsAfter = Number((await tab.text("//userCoins")).replace(/[^0-9]/g, "")) || 0;
   check("the coins earned survive a reload", coinsAfter > coinsBefore, `${coinsBefore} before the match, ${coinsAfter} after`);
 
+  // A first start in a browser that prefers Chinese: only now the whole
+  // Chinese font comes (and is kept for playing with no network).
+  await tab.eval("localStorage.clear(), true");
+  await tab.send("Emulation.setLocaleOverride", { locale: "zh-CN" });
+  const inChinese = await tab.send("Page.addScriptToEvaluateOnNewDocument", {
+    source: "Object.defineProperty(navigator, 'languages', { get: () => ['zh-CN', 'zh'], configurable: true });" });
+  await tab.go(base + "/index.html");
+  for (const end = Date.now() + 15000; !tab.lines.some((l) => l.includes("fetching the Chinese font")) && Date.now() < end;) {
+    await sleep(100);
+  }
+  await sleep(1000);
+  const chineseLabel = await tab.text("//SetGamePlayers_1");
+  check("Chinese fetches the whole Chinese font", fetched("fonts/wqy-microhei.ttc") && /[\u4e00-\u9fff]/.test(chineseLabel),
+        JSON.stringify(chineseLabel));
+  await tab.shot("phone-menu-zh.png");
+  await tab.send("Page.removeScriptToEvaluateOnNewDocument", { identifier: inChinese.identifier });
+  await tab.send("Emulation.setLocaleOverride", {});
+
   // No network: the server is gone; the service worker starts the page.
   await tab.until("the service worker", "navigator.serviceWorker.controller !== null", 30);
   await new Promise((r) => server.close(r));
@@ -294,7 +333,7 @@ try {
   await tab.eval("localStorage.clear(), true");
   await tab.send("Emulation.setLocaleOverride", { locale: "fr-FR" });
   await tab.send("Page.addScriptToEvaluateOnNewDocument", {
-    source: "Object.defineProperty(navigator, 'languages', { get: () => ['fr-FR', 'fr'] });" });
+    source: "Object.defineProperty(navigator, 'languages', { get: () => ['fr-FR', 'fr'], configurable: true });" });
   await tab.go(base + "/index.html");
   await sleep(500);
   const frenchLabel = await tab.text("//SetGamePlayers_1");
@@ -317,7 +356,10 @@ const kib = (n) => (n / 1024).toFixed(0) + " KiB";
 const code = gz("facefold.js") + gz("facefold.wasm");
 const first = code + gz("index.html") + gz("first.js") + gz("first.data");
 console.log(`download (gzipped): code (js + wasm) ${kib(code)}; before the first frame ${kib(first)}; ` +
-            `after it: later package ${kib(gz("later.js") + gz("later.data"))}, Chinese font ${kib(gz("fonts/wqy-microhei.ttc"))}`);
+            `after it: later package (sounds) ${kib(gz("later.js") + gz("later.data"))}; when chosen: ` +
+            fs.readdirSync(site).filter((f) => /^chars-.*\.js$/.test(f)).sort()
+              .map((f) => `board ${f.slice(6, -3)} ${kib(gz(f) + gz(f.replace(/\.js$/, ".data")))}`).join(", ") +
+            `, Chinese font ${kib(gz("fonts/wqy-microhei.ttc"))}`);
 for (const line of checks) console.log(line);
 for (const p of problems) console.log("problem: " + p);
 console.log(`screenshots in ${shots}`);

@@ -2,8 +2,11 @@
 // browser's storage.
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "App.hpp"
+#include "core/Board.hpp"
+#include "progress/PrefKeys.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/KeyValuePreferenceStore.hpp"
 #include "platform/web/BrowserStorage.hpp"
@@ -28,5 +31,11 @@ int main() {
     ff::web::PageOptions options;
     options.boot = [](ff::Engine& e) { ff::BootGame(e, ""); };
     options.laterPackages = {"later.js"};
+    // Every board but the default one brings its pictures when chosen.
+    for (int design = 1; design < ff::pref_keys::kBoardCount; ++design) {
+        const std::string set = ff::PictureFolder(design);
+        options.packagesOnDemand.emplace_back("chars/" + set, "chars-" + set + ".js");
+    }
+    options.cjkEverywhereFont = "/fonts/cjk-everywhere.ttf";
     return ff::web::PlayInPage(engine, std::move(options));
 }

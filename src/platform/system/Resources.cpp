@@ -1,5 +1,6 @@
 #include "platform/system/Resources.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -31,13 +32,39 @@ std::optional<std::filesystem::path> Resources::FindFile(const std::string& path
 }
 
 const Texture* Resources::LoadTexture(const std::string& path) {
-    if (auto it = textures_.find(path); it != textures_.end()) return it->second->file.empty() ? nullptr : it->second.get();
+    if (auto it = textures_.find(path); it != textures_.end()) {
+        if (!it->second->file.empty()) return it->second.get();
+        const std::string* later = LaterFolderOf(path);
+        if (later == nullptr) return nullptr;
+        Want(*later);
+        return it->second.get();
+    }
     const auto file = FindFile(path, ".png");
-    if (!file) return nullptr;
+    const std::string* later = file ? nullptr : LaterFolderOf(path);
+    if (!file && later == nullptr) return nullptr;
     auto texture = std::make_unique<Texture>();
     texture->path = path;
-    texture->file = *file;
-    return (textures_[path] = std::move(texture)).get();
+    if (file) texture->file = *file;
+    const Texture* handed = (textures_[path] = std::move(texture)).get();
+    if (later != nullptr) Want(*later);
+    return handed;
+}
+
+void Resources::ExpectLater(std::string folder) {
+    while (!folder.empty() && folder.back() == '/') folder.pop_back();
+    if (!folder.empty() && std::find(later_.begin(), later_.end(), folder) == later_.end())
+        later_.push_back(std::move(folder));
+}
+
+void Resources::Want(const std::string& folder) {
+    if (onWanted && std::find(later_.begin(), later_.end(), folder) != later_.end()) onWanted(folder);
+}
+
+const std::string* Resources::LaterFolderOf(const std::string& path) const {
+    for (const std::string& folder : later_)
+        if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/')
+            return &folder;
+    return nullptr;
 }
 
 std::optional<std::string> Resources::LoadText(const std::string& path) const {

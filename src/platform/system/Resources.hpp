@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,8 +42,23 @@ public:
 
     /// The picture at `path`, or nullptr when no such file ships. Handles are
     /// shared, one per path, and live as long as the Resources, whatever the
-    /// later changes of folders.
+    /// later changes of folders. A picture under a folder that comes later
+    /// (ExpectLater) is handed out before it is here, empty until it comes,
+    /// and its folder is wanted (Want).
     const Texture* LoadTexture(const std::string& path);
+
+    /// Marks `folder` (a resource path such as "chars/1") as one whose files
+    /// come after start, when first wanted: the browser fetches such a folder
+    /// in a package of its own. The folders are looked through again
+    /// (SetRoot/AddRoot) once it has come.
+    void ExpectLater(std::string folder);
+    /// Says that the pictures under `folder` will soon be shown (a board just
+    /// chosen), so that a folder that comes later is asked for now: tells
+    /// `onWanted`, at every call (whoever brings folders keeps track of what
+    /// is on its way); nothing for any other folder.
+    void Want(const std::string& folder);
+    /// Asked to bring a folder marked with ExpectLater.
+    std::function<void(const std::string& folder)> onWanted;
     /// The text resource at `path`, or nothing when it does not exist.
     std::optional<std::string> LoadText(const std::string& path) const;
     /// Registers an in-memory text under `path` (tests); it shadows any file.
@@ -53,7 +69,11 @@ private:
     /// Finds the file of every handed-out picture again after a change of folders.
     void Relocate();
 
+    /// The folder marked with ExpectLater that holds `path`, or nullptr.
+    const std::string* LaterFolderOf(const std::string& path) const;
+
     std::vector<std::filesystem::path> roots_;
+    std::vector<std::string> later_; // folders that come after start
     std::map<std::string, std::unique_ptr<Texture>> textures_;
     std::map<std::string, std::string> texts_;
 };

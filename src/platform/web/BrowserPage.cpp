@@ -25,9 +25,15 @@ EM_JS(void, ff_page_open, (const char* url), {
 });
 
 EM_JS(void, ff_page_load_package, (const char* src), {
+    const name = UTF8ToString(src);
     const script = document.createElement("script");
-    script.src = UTF8ToString(src);
+    script.src = name;
     script.async = true;
+    // Gone with no network and never kept: it may be asked for again.
+    script.onerror = function() {
+        script.remove();
+        Module.ccall("ff_web_package_failed", null, ["string"], [name]);
+    };
     document.body.appendChild(script);
 });
 

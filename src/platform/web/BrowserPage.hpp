@@ -19,7 +19,8 @@ void OpenInNewTab(const std::string& url);
 /// returns at once; `done` runs later, between frames.
 void FetchFile(const std::string& url, const std::filesystem::path& file, std::function<void(bool)> done);
 /// Loads the data package `script` (made by the file packager) after start:
-/// its files appear in the memory file system once it has arrived.
+/// its files appear in the memory file system once it has arrived. When the
+/// script cannot be fetched, the page calls ff_web_package_failed(script).
 void LoadPackage(const std::string& script);
 /// Tells the page that the first frame is on screen (the loading text goes,
 /// the test's clock stops).

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "platform/desktop/AudioOutput.hpp"
 #include "platform/desktop/FrameRenderer.hpp"
@@ -81,14 +82,24 @@ struct Page {
     long long ticks = 0;  // frames the loop ran
     long long drawn = 0;  // of them, frames drawn
     bool cjkAsked = false;
-    std::vector<std::filesystem::path> packagesOnTheWay; // their ".ready" files
+    std::set<std::string> packagesAsked; // on their way or come
+    std::vector<std::pair<std::string, std::filesystem::path>> packagesOnTheWay; // each with its ".ready" file
     bool handShown = false;
 };
 
 Page* g_page = nullptr;
 
-std::unique_ptr<desktop::FrameRenderer> MakeRenderer(Engine& engine, std::string& why) {
-    auto renderer = desktop::FrameRenderer::Create(desktop::FontFiles::SystemDefault(), why, desktop::ShaderTarget::Web);
+// The desktop's fonts, with the page's small cut of the Chinese font tried
+// before the whole of it.
+desktop::FontFiles PageFonts(const PageOptions& options) {
+    desktop::FontFiles fonts = desktop::FontFiles::SystemDefault();
+    if (!options.cjkEverywhereFont.empty())
+        for (auto* chain : {&fonts.regular, &fonts.bold}) chain->insert(chain->end() - 1, options.cjkEverywhereFont);
+    return fonts;
+}
+
+std::unique_ptr<desktop::FrameRenderer> MakeRenderer(Engine& engine, const PageOptions& options, std::string& why) {
+    auto renderer = desktop::FrameRenderer::Create(PageFonts(options), why, desktop::ShaderTarget::Web);
     if (!renderer) return nullptr;
     for (const auto& root : engine.resources().roots())
         if (renderer->LoadGlyphBake(root / "glyphs.sdf")) break;
@@ -198,17 +209,26 @@ void AskForChineseFont(Page& page) {
         }
         // A fresh font set opens the file at the first character that needs it.
         std::string why;
-        if (auto renderer = MakeRenderer(page.engine, why)) page.renderer = std::move(renderer);
+        if (auto renderer = MakeRenderer(page.engine, page.options, why)) page.renderer = std::move(renderer);
         page.change.Invalidate();
         WakeUp(page);
     });
 }
 
+// Fetches the package `script` unless it is on its way or has come.
+void AskForPackage(Page& page, const std::string& script) {
+    if (!page.packagesAsked.insert(script).second) return;
+    LoadPackage(script);
+    page.packagesOnTheWay.emplace_back(script, std::filesystem::path("/packages") /
+                                                   std::filesystem::path(script).replace_extension(".ready"));
+    WakeUp(page);
+}
+
 // A package that has arrived brings files the game may have asked for in vain.
 void TakeArrivedPackages(Page& page) {
-    const auto arrived = std::erase_if(page.packagesOnTheWay, [](const std::filesystem::path& ready) {
+    const auto arrived = std::erase_if(page.packagesOnTheWay, [](const auto& package) {
         std::error_code ec;
-        return std::filesystem::exists(ready, ec);
+        return std::filesystem::exists(package.second, ec);
     });
     if (arrived == 0) return;
     page.engine.log().Write("facefold: a later package arrived; its sounds and pictures are in use");
@@ -269,11 +289,7 @@ void Frame(void* arg) {
         if (!page.shownFirst) {
             page.shownFirst = true;
             ShowFirstFrame();
-            for (const std::string& package : page.options.laterPackages) {
-                LoadPackage(package);
-                page.packagesOnTheWay.push_back(std::filesystem::path("/packages") /
-                                                std::filesystem::path(package).replace_extension(".ready"));
-            }
+            for (const std::string& package : page.options.laterPackages) AskForPackage(page, package);
         }
     }
     AskForChineseFont(page);
@@ -311,7 +327,7 @@ int PlayInPage(Engine& engine, PageOptions options) {
     g_page = page;
     page->gl = gl;
     std::string why;
-    page->renderer = MakeRenderer(engine, why);
+    page->renderer = MakeRenderer(engine, page->options, why);
     if (!page->renderer) {
         std::cerr << "facefold: the renderer could not start (" << why << ")\n";
         return 2;
@@ -325,6 +341,15 @@ int PlayInPage(Engine& engine, PageOptions options) {
     page->audio = desktop::AudioOutput::Open(engine.log(), engine.resources());
     engine.onSound = [page](const PlayedSound& sound) {
         if (page->audio) page->audio->Play(page->engine, sound);
+    };
+    // A board's pictures come when the game first wants them.
+    for (const auto& [folder, script] : page->options.packagesOnDemand) engine.resources().ExpectLater(folder);
+    engine.resources().onWanted = [page](const std::string& folder) {
+        for (const auto& [known, script] : page->options.packagesOnDemand)
+            if (known == folder) {
+                if (!page->packagesAsked.contains(script)) page->engine.log().Write("facefold: fetching " + script);
+                AskForPackage(*page, script);
+            }
     };
     if (page->options.boot) page->options.boot(engine);
 
@@ -355,6 +380,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ff_web_wake() {
     if (ff::web::g_page == nullptr) return;
     ff::web::g_page->nextNetworkCheckMs = 0.0;
     ff::web::WakeUp(*ff::web::g_page);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void ff_web_package_failed(const char* script) {
+    if (ff::web::g_page == nullptr || script == nullptr) return;
+    auto& page = *ff::web::g_page;
+    const std::string name = script;
+    page.engine.log().Write("facefold: " + name + " could not be fetched; it is asked for again when next wanted");
+    page.packagesAsked.erase(name);
+    std::erase_if(page.packagesOnTheWay, [&](const auto& package) { return package.first == name; });
+    ff::web::WakeUp(page);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void ff_web_back() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ff {
@@ -21,9 +22,19 @@ struct PageOptions {
     /// tells the page it has arrived: then the sounds and pictures that were
     /// missing are looked for again.
     std::vector<std::string> laterPackages;
+    /// Folders of pictures fetched only when the game wants them
+    /// (Resources::ExpectLater and Want): each resource folder ("chars/1")
+    /// with its package script ("chars-1.js"), which holds the empty file
+    /// /packages/<name>.ready like the later packages. A package that could
+    /// not be fetched is asked for again the next time it is wanted.
+    std::vector<std::pair<std::string, std::string>> packagesOnDemand;
     /// Where the fonts' fallback for Chinese is fetched from when a text
     /// first needs it, relative to the page.
     std::string cjkFontUrl = "fonts/wqy-microhei.ttc";
+    /// A small font in the first package with the Chinese characters that
+    /// every language shows; tried before the fallback, so that texts made
+    /// of those alone fetch nothing. Empty: none.
+    std::string cjkEverywhereFont;
 };
 
 /// Plays the game in the page for as long as it is open: a frame runs at

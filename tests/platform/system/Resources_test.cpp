@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace ff {
@@ -72,6 +73,34 @@ TEST_F(ResourcesTest, FindsWhatEachFolderHoldsInOrder) {
     EXPECT_EQ(FieldText(*only), "chars/only");
     EXPECT_EQ(resources.LoadText("texts/hello"), "hola");
     EXPECT_EQ(resources.LoadText("texts/missing"), std::nullopt);
+}
+
+TEST_F(ResourcesTest, AFolderThatComesLaterIsWantedAndFillsItsHandlesWhenItComes) {
+    Resources resources(base / "shipped");
+    resources.ExpectLater("chars/late/");
+    std::vector<std::string> asked;
+    resources.onWanted = [&](const std::string& folder) { asked.push_back(folder); };
+
+    // Before it comes: an empty handle, and the folder asked for at each look.
+    const Texture* face = resources.LoadTexture("chars/late/Materials/3");
+    ASSERT_NE(face, nullptr);
+    EXPECT_TRUE(face->file.empty());
+    EXPECT_EQ(resources.LoadTexture("chars/late/Materials/3"), face);
+    resources.Want("chars/late");
+    EXPECT_EQ(asked, (std::vector<std::string>{"chars/late", "chars/late", "chars/late"}));
+
+    // Neither a folder that only starts alike, nor one that ships, is asked for.
+    EXPECT_EQ(resources.LoadTexture("chars/lateral"), nullptr);
+    resources.Want("chars");
+    EXPECT_EQ(resources.LoadTexture("chars/missing"), nullptr);
+    EXPECT_EQ(asked.size(), 3u);
+
+    // It has come: the folders looked through again fill the same handle.
+    Touch("shipped/chars/late/Materials/3.png");
+    resources.SetRoot(base / "shipped");
+    EXPECT_EQ(face->file, base / "shipped/chars/late/Materials/3.png");
+    EXPECT_EQ(resources.LoadTexture("chars/late/Materials/3"), face);
+    EXPECT_EQ(asked.size(), 3u);
 }
 
 } // namespace
