@@ -7,7 +7,10 @@
 // clears once) is timed beside the game's first frame.
 //
 // Usage: node tests/web/browser_test.mjs SITE_DIR [SHOTS_DIR]
+//        node tests/web/browser_test.mjs SITE_DIR SHOTS_DIR --first-frames N
 //   CHROMIUM=/usr/bin/chromium by default. Exit 0 when all held, 1 otherwise.
+//   --first-frames N only times N first visits of the game's page and of the
+//   bare page, each in a fresh browser context, and prints their medians.
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
@@ -91,8 +94,11 @@ class Browser {
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 class Tab {
-  static async open(browser, problems) {
-    const { targetId } = await browser.send("Target.createTarget", { url: "about:blank" });
+  // A tab in the browser's default context, or in `context` (one made by
+  // Target.createBrowserContext: no storage, cache or service worker shared).
+  static async open(browser, problems, context = undefined) {
+    const { targetId } = await browser.send("Target.createTarget",
+      context ? { url: "about:blank", browserContextId: context } : { url: "about:blank" });
     const { sessionId } = await browser.send("Target.attachToTarget", { targetId, flatten: true });
     const tab = new Tab(browser, sessionId, problems);
     browser.listeners.push((m) => m.sessionId === sessionId && tab.event(m));
@@ -169,6 +175,19 @@ class Tab {
   }
 }
 
+// What a phone downloads, gzipped as a server would send it.
+function downloads() {
+  const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(site, f)), { level: 9 }).length;
+  const kib = (n) => (n / 1024).toFixed(0) + " KiB";
+  const code = gz("facefold.js") + gz("facefold.wasm");
+  const first = code + gz("index.html") + gz("first.js") + gz("first.data");
+  return `download (gzipped): code (js + wasm) ${kib(code)}; before the first frame ${kib(first)}; ` +
+    `after it: later package (sounds) ${kib(gz("later.js") + gz("later.data"))}; when chosen: ` +
+    fs.readdirSync(site).filter((f) => /^chars-.*\.js$/.test(f)).sort()
+      .map((f) => `board ${f.slice(6, -3)} ${kib(gz(f) + gz(f.replace(/\.js$/, ".data")))}`).join(", ") +
+    `, Chinese font ${kib(gz("fonts/wqy-microhei.ttc"))}`;
+}
+
 // ---- the run ----
 const problems = [];
 const checks = [];
@@ -180,6 +199,32 @@ function check(what, ok, detail = "") {
 const server = await serve(site);
 const base = `http://127.0.0.1:${server.address().port}`;
 const browser = new Browser();
+const timedRuns = process.argv[4] === "--first-frames" ? Number(process.argv[5]) : 0;
+if (timedRuns > 0) {
+  // First visits, one fresh context each, the game's and the bare page's taking turns.
+  const times = { game: [], floor: [] };
+  const visit = async (url) => {
+    const { browserContextId } = await browser.send("Target.createBrowserContext");
+    const tab = await Tab.open(browser, problems, browserContextId);
+    const ms = await tab.go(url);
+    await browser.send("Target.disposeBrowserContext", { browserContextId });
+    return ms;
+  };
+  await visit(base + "/bench/floor.html?warm-up");
+  for (let run = 0; run < timedRuns; ++run) {
+    times.floor.push(await visit(`${base}/bench/floor.html?${run}`));
+    times.game.push(await visit(`${base}/index.html?${run}`));
+  }
+  const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+  const spread = (v) => `${Math.min(...v).toFixed(0)}–${Math.max(...v).toFixed(0)}`;
+  console.log(`first frame over ${timedRuns} first visits: game ${median(times.game).toFixed(0)} ms (${spread(times.game)}), ` +
+              `bare page ${median(times.floor).toFixed(0)} ms (${spread(times.floor)}), ` +
+              `ratio ${(median(times.game) / median(times.floor)).toFixed(2)}`);
+  console.log(downloads());
+  await browser.close();
+  server.close();
+  process.exit(problems.length === 0 ? 0 : 1);
+}
 let status = 1;
 let current = null; // the game's tab, for a screenshot of a failure
 try {
@@ -350,16 +395,7 @@ try {
   await browser.close();
   server.close();
 }
-// What a phone downloads, gzipped as a server would send it.
-const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(site, f)), { level: 9 }).length;
-const kib = (n) => (n / 1024).toFixed(0) + " KiB";
-const code = gz("facefold.js") + gz("facefold.wasm");
-const first = code + gz("index.html") + gz("first.js") + gz("first.data");
-console.log(`download (gzipped): code (js + wasm) ${kib(code)}; before the first frame ${kib(first)}; ` +
-            `after it: later package (sounds) ${kib(gz("later.js") + gz("later.data"))}; when chosen: ` +
-            fs.readdirSync(site).filter((f) => /^chars-.*\.js$/.test(f)).sort()
-              .map((f) => `board ${f.slice(6, -3)} ${kib(gz(f) + gz(f.replace(/\.js$/, ".data")))}`).join(", ") +
-            `, Chinese font ${kib(gz("fonts/wqy-microhei.ttc"))}`);
+console.log(downloads());
 for (const line of checks) console.log(line);
 for (const p of problems) console.log("problem: " + p);
 console.log(`screenshots in ${shots}`);
