@@ -249,7 +249,9 @@ try {
   const fetched = (file) => served.includes("/" + file);
   // The first screen waits for no other board's pictures and no Chinese font,
   // nor does the language panel, whose Chinese flag is named in Chinese.
+  // The first tap asks for full screen (the page's own listener), as a phone would grant it.
   await tab.tap("//ShowLanguagePanel");
+  check("full screen at the first tap", await tab.eval("document.fullscreenElement !== null"));
   await tab.until("the language panel", `Module.ccall("ff_web_find", "number", ["string"], ["//panelLanguages/Panel/ZH"]) >= 0`, 5);
   await sleep(300);
   await tab.shot("phone-languages.png");
@@ -327,6 +329,25 @@ try {
   check("a still screen costs nothing", drawn1 === drawn0 && ticks1 - ticks0 <= 2,
         `${ticks1 - ticks0} frames run and ${drawn1 - drawn0} drawn in 2 s`);
   check("the later package arrived", tab.lines.some((l) => l.includes("a later package arrived")));
+  // The network going and coming back reaches the game while the page sleeps.
+  {
+    const reachable = `Module.ccall("ff_web_reachable", "number", [], [])`;
+    const conditions = (offline) => tab.send("Network.emulateNetworkConditions",
+      { offline, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await tab.send("Network.enable");
+    await conditions(true);
+    await tab.until("the game to see the network gone", `${reachable} === 0`, 5);
+    await conditions(false);
+    await tab.until("the game to see the network back", `${reachable} === 1`, 5);
+    await tab.send("Network.disable");
+    check("navigator.onLine changes reach the game", true);
+  }
+  // Chromium's own view of whether the page installs to the home screen.
+  {
+    const { installabilityErrors } = await tab.send("Page.getInstallabilityErrors");
+    check("installs to the home screen", installabilityErrors.length === 0,
+          installabilityErrors.map((e) => e.errorId).join(", "));
+  }
   const stored = await tab.eval(`localStorage.getItem("facefold.prefs") !== null`);
   check("progress in the browser's storage", stored);
 

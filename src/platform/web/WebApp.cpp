@@ -440,6 +440,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ff_web_text(const char* path) {
     return text.c_str();
 }
 
+/// Whether the game now takes the network to be there (1) or not (0).
+extern "C" EMSCRIPTEN_KEEPALIVE int ff_web_reachable() {
+    return ff::web::g_page != nullptr && ff::web::g_page->engine.device().networkReachable() ? 1 : 0;
+}
+
 /// How many frames the page's loop has run (`drawn` 0) or drawn (`drawn` 1)
 /// since it started: a page with nothing moving runs none.
 extern "C" EMSCRIPTEN_KEEPALIVE double ff_web_frames(int drawn) {
