@@ -196,6 +196,12 @@ function check(what, ok, detail = "") {
   if (!ok) problems.push(what + (detail ? ": " + detail : ""));
 }
 
+// A hung browser must not hold up a CI run: the whole test has ten minutes.
+setTimeout(() => {
+  console.log("problem: the browser test did not finish in 10 minutes");
+  process.exit(1);
+}, 10 * 60 * 1000).unref();
+
 const server = await serve(site);
 const base = `http://127.0.0.1:${server.address().port}`;
 const browser = new Browser();
@@ -377,8 +383,11 @@ try {
 
   // No network: the server is gone; the service worker starts the page.
   await tab.until("the service worker", "navigator.serviceWorker.controller !== null", 30);
-  await new Promise((r) => server.close(r));
+  // Idle and half-open connections too: chromium keeps some open ahead, and
+  // the server would wait for each until its request timeout (5 minutes).
+  const closed = new Promise((r) => server.close(r));
   server.closeAllConnections?.();
+  await closed;
   tab.quietNetwork = true;
   const offlineMs = await tab.go(base + "/index.html");
   check("starts with no network", offlineMs > 0, `${offlineMs.toFixed(0)} ms`);
