@@ -335,6 +335,8 @@ try {
   check("a still screen costs nothing", drawn1 === drawn0 && ticks1 - ticks0 <= 2,
         `${ticks1 - ticks0} frames run and ${drawn1 - drawn0} drawn in 2 s`);
   check("the later package arrived", tab.lines.some((l) => l.includes("a later package arrived")));
+  check("the sounds play through Web Audio", await tab.eval(`typeof AL !== "undefined" && AL.currentCtx !== null &&
+      AL.currentCtx.audioCtx.state === "running" && Object.keys(AL.buffers || {}).length > 0`));
   // The network going and coming back reaches the game while the page sleeps.
   {
     const reachable = `Module.ccall("ff_web_reachable", "number", [], [])`;

@@ -68,6 +68,11 @@ struct Page {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
     std::unique_ptr<desktop::FrameRenderer> renderer;
     std::unique_ptr<desktop::AudioOutput> audio;
+    // The audio device opens once the first frame is on screen (opening it
+    // costs the start a tenth of a second); what the game played before
+    // waits for it here.
+    bool audioOpened = false;
+    std::vector<PlayedSound> soundsBeforeAudio;
     desktop::InputTranslator mouse;
     TouchTracker touches;
     FrameChange change;
@@ -215,6 +220,17 @@ void AskForChineseFont(Page& page) {
     });
 }
 
+constexpr std::size_t kMostSoundsBeforeAudio = 64;
+
+void OpenAudio(Page& page) {
+    page.audioOpened = true;
+    page.audio = desktop::AudioOutput::Open(page.engine.log(), page.engine.resources());
+    if (page.audio)
+        for (const PlayedSound& sound : page.soundsBeforeAudio) page.audio->Play(page.engine, sound);
+    page.soundsBeforeAudio.clear();
+    page.soundsBeforeAudio.shrink_to_fit();
+}
+
 // Fetches the package `script` unless it is on its way or has come.
 void AskForPackage(Page& page, const std::string& script) {
     if (!page.packagesAsked.insert(script).second) return;
@@ -289,6 +305,7 @@ void Frame(void* arg) {
         if (!page.shownFirst) {
             page.shownFirst = true;
             ShowFirstFrame();
+            OpenAudio(page);
             for (const std::string& package : page.options.laterPackages) AskForPackage(page, package);
         }
     }
@@ -338,9 +355,12 @@ int PlayInPage(Engine& engine, PageOptions options) {
     engine.device().SetNetworkReachable(BrowserOnline());
     engine.device().SetUrlHandler([](const std::string& url) { OpenInNewTab(url); });
     engine.screenSize = {static_cast<float>(kCanvasWidth), static_cast<float>(kCanvasHeight)};
-    page->audio = desktop::AudioOutput::Open(engine.log(), engine.resources());
     engine.onSound = [page](const PlayedSound& sound) {
-        if (page->audio) page->audio->Play(page->engine, sound);
+        if (page->audio) {
+            page->audio->Play(page->engine, sound);
+        } else if (!page->audioOpened && page->soundsBeforeAudio.size() < kMostSoundsBeforeAudio) {
+            page->soundsBeforeAudio.push_back(sound);
+        }
     };
     // A board's pictures come when the game first wants them.
     for (const auto& [folder, script] : page->options.packagesOnDemand) engine.resources().ExpectLater(folder);
