@@ -90,6 +90,7 @@ void menuControl::Start() {
     // configuration panel is opened, or a reload would let it be played.
     Show(BoardLocked, Locked(pref_keys::BoardOwned(boardIdx)));
     EvaluateIfCanStart();
+    WantBoardPictures();
     // The language holder outlives scene loads: a reload after a change of
     // code must hand it the new one before any label is drawn.
     LanguageSelector::ApplyStoredLanguage();
@@ -176,7 +177,10 @@ void menuControl::RefreshBoard() {
         const std::size_t at = 4 * static_cast<std::size_t>(boardIdx) + i;
         if (previews[i] && boardIdx >= 0 && at < charsMats.size()) previews[i]->sprite = charsMats[at];
     }
-    // The board's own pictures, which a browser fetches only for a board chosen.
+    WantBoardPictures();
+}
+
+void menuControl::WantBoardPictures() {
     if (boardIdx >= 0) engine().resources().Want(std::string("chars/") + PictureFolder(boardIdx));
 }
 

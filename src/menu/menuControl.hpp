@@ -150,6 +150,9 @@ private:
     Sequence GiftAlertLoop();
     Sequence CoinCounterLoop();
     void Click();
+    /// Asks for the chosen board's own pictures, which a browser fetches
+    /// only for a board chosen (Resources::Want).
+    void WantBoardPictures();
 };
 
 } // namespace ff

@@ -292,6 +292,19 @@ TEST_F(MenuControlTest, SelectorsWrapAroundTheirEnds) {
     EXPECT_EQ(prefs.GetInt("P1C"), 0) << "both players may pick the same colour";
 }
 
+TEST_F(MenuControlTest, TheChosenBoardsPicturesAreWantedAtStartAndAtEachChange) {
+    // Where pictures come later (a browser), the board shown asks for its own.
+    std::vector<std::string> wanted;
+    engine.resources().ExpectLater("chars/1");
+    engine.resources().ExpectLater("chars/2");
+    engine.resources().onWanted = [&](const std::string& folder) { wanted.push_back(folder); };
+    prefs.SetInt("BOARD", 2);
+    menuControl& m = StartMenu();
+    m.ChangeBoard(-1);
+    m.ChangeBoard(-1); // the default board comes with the game: nothing to ask for
+    EXPECT_EQ(wanted, (std::vector<std::string>{"chars/2", "chars/1"}));
+}
+
 TEST_F(MenuControlTest, ALockedSelectionDisablesTheStartButton) {
     menuControl& m = StartMenu();
     m.Player1ChangeColor(+1); // colour 1: owned
