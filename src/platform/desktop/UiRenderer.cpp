@@ -144,7 +144,7 @@ void UiRenderer::Push(unsigned texture, const Vertex* v, int count) {
 }
 
 void UiRenderer::AddRect(Rect r, glm::vec4 top, glm::vec4 bottom, float radius, float mode, float soft, unsigned texture,
-                         glm::vec2 uv0, glm::vec2 uv1) {
+                         glm::vec2 uv0, glm::vec2 uv1, float angle) {
     const glm::vec2 half = r.size() * 0.5f;
     if (half.x <= 0.0f || half.y <= 0.0f) return;
     radius = std::clamp(radius, 0.0f, std::min(half.x, half.y));
@@ -153,11 +153,17 @@ void UiRenderer::AddRect(Rect r, glm::vec4 top, glm::vec4 bottom, float radius, 
     const Rect q = Grow(r, reach);
     const glm::vec2 centre = r.centre();
     const glm::vec4 shape{half, radius, soft};
+    // The shape is worked out in the rectangle's own frame (`local`); only
+    // where its corners land on screen turns. Screen y points down, so a
+    // counter-clockwise turn is (x, y) -> (x cos + y sin, -x sin + y cos).
+    const float cosA = std::cos(angle), sinA = std::sin(angle);
     const auto at = [&](float fx, float fy) {
         const glm::vec2 p{glm::mix(q.min.x, q.max.x, fx), glm::mix(q.min.y, q.max.y, fy)};
         const glm::vec2 t = (p - r.min) / r.size();
         const float ty = std::clamp(t.y, 0.0f, 1.0f);
-        return Vertex{p, glm::mix(uv0, uv1, t), glm::mix(top, bottom, ty), p - centre, shape, mode};
+        const glm::vec2 d = p - centre;
+        const glm::vec2 onScreen = centre + glm::vec2(d.x * cosA + d.y * sinA, -d.x * sinA + d.y * cosA);
+        return Vertex{onScreen, glm::mix(uv0, uv1, t), glm::mix(top, bottom, ty), d, shape, mode};
     };
     const Vertex v[6] = {at(0, 0), at(1, 0), at(1, 1), at(0, 0), at(1, 1), at(0, 1)};
     Push(texture ? texture : whiteTexture_, v, 6);
@@ -201,7 +207,7 @@ void UiRenderer::Rasterise(const UiDrawList& list, TextureCache& textures) {
         } else if (const auto* picture = std::get_if<UiPicture>(&c.shape)) {
             if (const unsigned id = textures.Get(picture->texture).id)
                 AddRect(picture->rect, picture->tint, picture->tint, picture->radius, kPicture, 0.0f, id, picture->uv0,
-                        picture->uv1);
+                        picture->uv1, picture->angle);
         } else if (const auto* run = std::get_if<UiGlyphRun>(&c.shape)) {
             AddGlyphs(*run);
         }

@@ -56,8 +56,9 @@ private:
     };
 
     void Rasterise(const UiDrawList& list, TextureCache& textures);
+    /// `angle` turns the quad about the centre of `r` (radians, counter-clockwise on screen).
     void AddRect(Rect r, glm::vec4 top, glm::vec4 bottom, float radius, float mode, float soft, unsigned texture,
-                 glm::vec2 uv0 = glm::vec2(0.0f), glm::vec2 uv1 = glm::vec2(1.0f));
+                 glm::vec2 uv0 = glm::vec2(0.0f), glm::vec2 uv1 = glm::vec2(1.0f), float angle = 0.0f);
     void AddGlyphs(const UiGlyphRun& run);
     void AddGlyphQuad(Rect r, glm::vec2 uv0, glm::vec2 uv1, glm::vec4 color, float mode, float pxPerTexel, float soft);
     void Push(unsigned texture, const Vertex* v, int count);

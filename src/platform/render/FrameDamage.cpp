@@ -36,8 +36,15 @@ Rect ShapeBounds(const UiDrawCommand& c) {
         // One pixel of anti-aliased edge; a shadow fades out over its blur.
         return Grow(fill->rect, std::max(fill->blur, 1.0f) + 1.0f);
     }
-    if (const auto* picture = std::get_if<UiPicture>(&c.shape))
-        return IsEmpty(picture->rect) ? Rect{} : Grow(picture->rect, 2.0f);
+    if (const auto* picture = std::get_if<UiPicture>(&c.shape)) {
+        if (IsEmpty(picture->rect)) return {};
+        // A turned picture reaches as far as its turned corners.
+        const glm::vec2 half = picture->rect.size() * 0.5f;
+        const float c = std::abs(std::cos(picture->angle)), s = std::abs(std::sin(picture->angle));
+        const glm::vec2 reach{c * half.x + s * half.y, s * half.x + c * half.y};
+        const glm::vec2 centre = picture->rect.centre();
+        return Grow({centre - reach, centre + reach}, 2.0f);
+    }
     const auto& run = std::get<UiGlyphRun>(c.shape);
     if (run.layout->glyphs.empty()) return {};
     glm::vec2 lo = run.layout->glyphs.front().pen, hi = lo;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <glm/common.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/scene/Engine.hpp"
@@ -39,6 +40,39 @@ glm::vec4 Dim(glm::vec4 c) {
 float Luminance(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
 Rect Offset(Rect r, glm::vec2 by) { return {r.min + by, r.max + by}; }
+
+// How far `rotation` turns things in the screen's plane (radians, counter-
+// clockwise): where it takes the x axis. Turns about the other axes leave a
+// picture as it is; there is no perspective in the UI.
+float TurnInPlane(const glm::quat& rotation) {
+    if (rotation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) return 0.0f;
+    const glm::vec3 x = rotation * glm::vec3(1.0f, 0.0f, 0.0f);
+    if (std::abs(x.x) < 1e-6f && std::abs(x.y) < 1e-6f) return 0.0f;
+    const float angle = std::atan2(x.y, x.x);
+    return std::abs(angle) < 1e-6f ? 0.0f : angle;
+}
+
+float ScreenTurn(const Object& o) { return TurnInPlane(o.rotation()); }
+
+// Screen y points down: a counter-clockwise turn of `d` by `angle`.
+glm::vec2 Turned(glm::vec2 d, float angle) {
+    const float c = std::cos(angle), s = std::sin(angle);
+    return {d.x * c + d.y * s, -d.x * s + d.y * c};
+}
+
+// How far turned ancestors carry the object: the centre of its rectangle
+// turned about the centre of each turned ancestor's, the nearest first (a
+// light on a spinning wheel goes round with it).
+glm::vec2 CarriedBy(const Object& o, glm::vec2 screen, glm::vec2 centre) {
+    glm::vec2 p = centre;
+    for (const Object* a = o.parent(); a != nullptr; a = a->parent()) {
+        const float turn = TurnInPlane(a->localRotation);
+        if (turn == 0.0f) continue;
+        const glm::vec2 pivot = ui_layout::ScreenRect(*a, screen).centre();
+        p = pivot + Turned(p - pivot, turn);
+    }
+    return p - centre;
+}
 
 // The height of the darker lip a raised button stands on, in pixels.
 float LipOf(Rect r, float uiScale) { return std::clamp(r.size().y * 0.06f, 3.0f * uiScale, 9.0f * uiScale); }
@@ -120,6 +154,7 @@ void UiDrawListBuilder::AddObject(const Object& o, const UiPointer& pointer, UiP
     const glm::vec2 screen = list_.screen;
     const float uiScale = ui_layout::Scale(screen);
     Rect rect = ui_layout::ScreenRect(o, screen);
+    rect = Offset(rect, CarriedBy(o, screen, rect.centre()));
     const float group = ui_layout::GroupAlpha(o);
     if (group <= kInvisible) return;
 
@@ -177,7 +212,8 @@ void UiDrawListBuilder::AddObject(const Object& o, const UiPointer& pointer, UiP
                         else size.y = size.x / aspect;
                         shown = {rect.centre() - size * 0.5f, rect.centre() + size * 0.5f};
                     }
-                    current_.shape = UiPicture{shown, image->sprite, glm::vec2(0.0f), glm::vec2(1.0f), color, radius};
+                    current_.shape = UiPicture{shown, image->sprite, glm::vec2(0.0f), glm::vec2(1.0f), color, radius,
+                                               ScreenTurn(o)};
                     list_.commands.push_back(current_);
                 } else if (fullScreen) {
                     // A full-screen backdrop gets a gentle light from above.

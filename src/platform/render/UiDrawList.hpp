@@ -55,6 +55,9 @@ struct UiPicture {
     glm::vec2 uv1{1.0f};         // at rect.max
     glm::vec4 tint{1.0f};
     float radius = 0.0f;         // corner radius, pixels
+    /// The picture's turn about the centre of `rect`, radians, counter-clockwise
+    /// as seen on screen: its object's turn in the screen's plane.
+    float angle = 0.0f;
     friend bool operator==(const UiPicture&, const UiPicture&) = default;
 };
 
@@ -104,7 +107,7 @@ public:
 
 /// Builds the draw list from the canvases of the engine's tree: images as
 /// rounded rectangles with their picture, colour, cross-fade and group
-/// opacity; buttons with the game's look (raised on a darker lip with a soft
+/// opacity, a picture turned as its object is; buttons with the game's look (raised on a darker lip with a soft
 /// shadow, lit when hovered, sunk when pressed, greyed when not interactable,
 /// as ui::IsInteractable decides); labels laid out in their rectangle, light
 /// ones over a soft dark shadow. Scroll views clip their content. Layouts are

@@ -1,11 +1,15 @@
 // The UI draw list: what each object of the canvases turns into, in which
 // order, with which look and clip, headless.
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/render/FrameDamage.hpp"
 #include "platform/render/UiDrawList.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/system/Resources.hpp"
@@ -306,6 +310,48 @@ TEST_F(UiDrawListTest, PicturesKeepTheirAspectAndAnUnreadableOneFallsBackToItsCo
     const auto fills = ShapesOf<UiFill>(list, missing);
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_FLOAT_EQ(fills[0]->top.r, 0.3f);
+}
+
+TEST_F(UiDrawListTest, ATurnedPictureTurnsAndCarriesWhatItHoldsRoundItsCentre) {
+    Texture face;
+    face.path = "face";
+    pictures.sizes[&face] = {100, 100};
+    Object* wheel = Box("wheel", canvas, {400, 200}, {400, 400});
+    wheel->GetComponent<Image>()->sprite = &face;
+    Object* light = Box("light", wheel, {300, 150}, {100, 100});
+    light->GetComponent<Image>()->sprite = &face;
+    const auto pictureOf = [&](const Object* o) {
+        const auto found = ShapesOf<UiPicture>(Build(), o);
+        EXPECT_EQ(found.size(), 1u);
+        return found.empty() ? UiPicture{} : *found[0];
+    };
+    const UiPicture upright = pictureOf(light);
+    EXPECT_EQ(upright.angle, 0.0f);
+    const glm::vec2 pivot = pictureOf(wheel).rect.centre();
+
+    // A quarter turn counter-clockwise: the light right of the centre goes
+    // above it (screen y points down), turned as the wheel is.
+    constexpr float kQuarter = 1.57079632679f;
+    wheel->localRotation = glm::angleAxis(kQuarter, glm::vec3(0.0f, 0.0f, 1.0f));
+    const UiPicture turned = pictureOf(light);
+    const glm::vec2 from = upright.rect.centre() - pivot;
+    const glm::vec2 expected = pivot + glm::vec2(from.y, -from.x);
+    EXPECT_NEAR(turned.rect.centre().x, expected.x, 0.01f);
+    EXPECT_NEAR(turned.rect.centre().y, expected.y, 0.01f);
+    EXPECT_NEAR(turned.angle, kQuarter, 1e-5f);
+    EXPECT_EQ(turned.rect.size(), upright.rect.size());
+    const UiPicture wheelTurned = pictureOf(wheel);
+    EXPECT_NEAR(wheelTurned.angle, kQuarter, 1e-5f);
+    EXPECT_EQ(wheelTurned.rect.centre(), pivot) << "a picture turns about its own centre";
+
+    // What a frame must redraw reaches the turned corners: half a diagonal
+    // from the centre at an eighth of a turn.
+    wheel->localRotation = glm::angleAxis(kQuarter / 2.0f, glm::vec3(0.0f, 0.0f, 1.0f));
+    UiDrawCommand command;
+    command.shape = pictureOf(wheel);
+    const Rect bounds = CommandBounds(command);
+    EXPECT_NEAR(bounds.size().x, 400.0f * std::sqrt(2.0f) + 4.0f, 0.1f);
+    EXPECT_NEAR(bounds.centre().x, pivot.x, 0.01f);
 }
 
 // A label's glyphs stay inside its box: the text shrinks until it fits, and
