@@ -809,6 +809,9 @@ void ControlInterfaz::GrantReward(int type) {
         const int turno = CtrlPartida ? CtrlPartida->turnoDe : 0;
         PlayerPrefs::SetInt(pref_keys::HelpUsed(turno), 1);
         if (C_Help && C_Help->gameObject()) Show(C_Help->gameObject()->parent(), false);
+        // The clue is paid for: it shows even when the offer was closed while
+        // the video played (it would go into a hidden window, spent unseen).
+        Show(panelRewarded, true);
         if (CtrlPartida) CtrlPartida->ObtenerPista();
     } else if (type == 1) {
         AddToPref(pref_keys::kCoins, coinsOnHold);
