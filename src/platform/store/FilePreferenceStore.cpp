@@ -29,14 +29,10 @@ FilePreferenceStore::~FilePreferenceStore() {
 }
 
 std::int32_t FilePreferenceStore::GetInt(const std::string& key, std::int32_t fallback) const {
-    const auto it = values_.find(key);
-    return it != values_.end() && !it->second.isText ? it->second.intValue : fallback;
+    return IntIn(values_, key, fallback);
 }
 
-std::string FilePreferenceStore::GetString(const std::string& key) const {
-    const auto it = values_.find(key);
-    return it != values_.end() && it->second.isText ? it->second.textValue : std::string();
-}
+std::string FilePreferenceStore::GetString(const std::string& key) const { return TextIn(values_, key); }
 
 KeyState FilePreferenceStore::FindKey(const std::string& key) const {
     if (values_.find(key) != values_.end()) {
@@ -45,14 +41,7 @@ KeyState FilePreferenceStore::FindKey(const std::string& key) const {
     return fileKnown_ ? KeyState::kMissing : KeyState::kUnknown;
 }
 
-std::vector<PreferenceEntry> FilePreferenceStore::Entries() const {
-    std::vector<PreferenceEntry> entries;
-    entries.reserve(values_.size());
-    for (const auto& [key, entry] : values_) {
-        entries.push_back(entry);
-    }
-    return entries;
-}
+std::vector<PreferenceEntry> FilePreferenceStore::Entries() const { return ListOf(values_); }
 
 void FilePreferenceStore::SetInt(const std::string& key, std::int32_t value) {
     Write({key, false, value, {}});
@@ -85,24 +74,13 @@ void FilePreferenceStore::ClearAll() {
 bool FilePreferenceStore::SaveNow() { return Flush(); }
 
 std::optional<LeaderboardRecord> FilePreferenceStore::FindLeaderboard(const std::string& board) const {
-    const auto it = boards_.find(board);
-    if (it == boards_.end()) {
-        return std::nullopt;
-    }
-    return it->second;
+    return FindIn(boards_, board);
 }
 
-std::vector<LeaderboardRecord> FilePreferenceStore::Leaderboards() const {
-    std::vector<LeaderboardRecord> records;
-    records.reserve(boards_.size());
-    for (const auto& [board, record] : boards_) {
-        records.push_back(record);
-    }
-    return records;
-}
+std::vector<LeaderboardRecord> FilePreferenceStore::Leaderboards() const { return ListOf(boards_); }
 
 bool FilePreferenceStore::RecordScore(const std::string& board, std::int64_t score, std::int64_t utcSeconds) {
-    boards_.insert_or_assign(board, WithReport(FindLeaderboard(board), board, score, utcSeconds));
+    Report(boards_, board, score, utcSeconds);
     unsavedBoards_.insert(board);
     return Flush();
 }

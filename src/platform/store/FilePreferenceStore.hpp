@@ -108,14 +108,14 @@ private:
     Options options_;
     std::unique_ptr<SqlitePreferenceStore> disk_;
     // std::less<std::string> orders as unsigned bytes, as Entries promises.
-    std::map<std::string, PreferenceEntry, std::less<>> values_;
+    PreferenceEntries values_;
     // Written in this run and not in the file yet.
     std::set<std::string, std::less<>> unsaved_;
     // Written while the file's value could not be read: the file's value wins.
     std::set<std::string, std::less<>> writtenBlind_;
     // ClearAll was asked for and the file still holds the values it removed.
     bool clearPending_ = false;
-    std::map<std::string, LeaderboardRecord, std::less<>> boards_;
+    LeaderboardRecords boards_;
     // Reported in this run and not in the file yet.
     std::set<std::string, std::less<>> unsavedBoards_;
     // The open file's values have been merged into values_.

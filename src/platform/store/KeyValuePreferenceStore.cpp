@@ -101,8 +101,8 @@ bool MemoryKeyValueBacking::Write(const std::string& name, const std::string& va
     return true;
 }
 
-std::string KeyValuePreferenceStore::Encode(const std::map<std::string, PreferenceEntry, std::less<>>& values,
-                                            const std::map<std::string, LeaderboardRecord, std::less<>>& boards) {
+std::string KeyValuePreferenceStore::Encode(const PreferenceEntries& values,
+                                            const LeaderboardRecords& boards) {
     std::string out(kMagic, sizeof kMagic);
     out.push_back(static_cast<char>(kVersion));
     PutU32(out, static_cast<std::uint32_t>(values.size()));
@@ -125,8 +125,8 @@ std::string KeyValuePreferenceStore::Encode(const std::map<std::string, Preferen
 }
 
 bool KeyValuePreferenceStore::Decode(const std::string& bytes,
-                                     std::map<std::string, PreferenceEntry, std::less<>>& values,
-                                     std::map<std::string, LeaderboardRecord, std::less<>>& boards) {
+                                     PreferenceEntries& values,
+                                     LeaderboardRecords& boards) {
     if (bytes.size() < sizeof kMagic + 1 + 4 + 4 + 4 || bytes.compare(0, sizeof kMagic, kMagic, sizeof kMagic) != 0) {
         return false;
     }
@@ -140,8 +140,8 @@ bool KeyValuePreferenceStore::Decode(const std::string& bytes,
     for (std::size_t i = 0; i < sizeof kMagic; ++i) in.U8(ignored);
     unsigned char version = 0;
     if (!in.U8(version) || version != kVersion) return false;
-    std::map<std::string, PreferenceEntry, std::less<>> readValues;
-    std::map<std::string, LeaderboardRecord, std::less<>> readBoards;
+    PreferenceEntries readValues;
+    LeaderboardRecords readBoards;
     std::uint32_t count = 0;
     if (!in.U32(count)) return false;
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -189,26 +189,17 @@ KeyValuePreferenceStore::~KeyValuePreferenceStore() {
 }
 
 std::int32_t KeyValuePreferenceStore::GetInt(const std::string& key, std::int32_t fallback) const {
-    const auto it = values_.find(key);
-    return it != values_.end() && !it->second.isText ? it->second.intValue : fallback;
+    return IntIn(values_, key, fallback);
 }
 
-std::string KeyValuePreferenceStore::GetString(const std::string& key) const {
-    const auto it = values_.find(key);
-    return it != values_.end() && it->second.isText ? it->second.textValue : std::string();
-}
+std::string KeyValuePreferenceStore::GetString(const std::string& key) const { return TextIn(values_, key); }
 
 KeyState KeyValuePreferenceStore::FindKey(const std::string& key) const {
     if (values_.find(key) != values_.end()) return KeyState::kPresent;
     return read_ || clearPending_ ? KeyState::kMissing : KeyState::kUnknown;
 }
 
-std::vector<PreferenceEntry> KeyValuePreferenceStore::Entries() const {
-    std::vector<PreferenceEntry> entries;
-    entries.reserve(values_.size());
-    for (const auto& [key, entry] : values_) entries.push_back(entry);
-    return entries;
-}
+std::vector<PreferenceEntry> KeyValuePreferenceStore::Entries() const { return ListOf(values_); }
 
 void KeyValuePreferenceStore::SetInt(const std::string& key, std::int32_t value) { Write({key, false, value, {}}); }
 
@@ -232,20 +223,13 @@ void KeyValuePreferenceStore::ClearAll() {
 }
 
 std::optional<LeaderboardRecord> KeyValuePreferenceStore::FindLeaderboard(const std::string& board) const {
-    const auto it = boards_.find(board);
-    if (it == boards_.end()) return std::nullopt;
-    return it->second;
+    return FindIn(boards_, board);
 }
 
-std::vector<LeaderboardRecord> KeyValuePreferenceStore::Leaderboards() const {
-    std::vector<LeaderboardRecord> records;
-    records.reserve(boards_.size());
-    for (const auto& [board, record] : boards_) records.push_back(record);
-    return records;
-}
+std::vector<LeaderboardRecord> KeyValuePreferenceStore::Leaderboards() const { return ListOf(boards_); }
 
 bool KeyValuePreferenceStore::RecordScore(const std::string& board, std::int64_t score, std::int64_t utcSeconds) {
-    boards_.insert_or_assign(board, WithReport(FindLeaderboard(board), board, score, utcSeconds));
+    Report(boards_, board, score, utcSeconds);
     dirty_ = true;
     return Flush();
 }
@@ -261,8 +245,8 @@ void KeyValuePreferenceStore::SetNoticeSink(std::function<void(const std::string
 bool KeyValuePreferenceStore::ReadRecord() {
     std::string bytes;
     std::string error;
-    std::map<std::string, PreferenceEntry, std::less<>> stored;
-    std::map<std::string, LeaderboardRecord, std::less<>> storedBoards;
+    PreferenceEntries stored;
+    LeaderboardRecords storedBoards;
     const std::string what = "preference record " + name_;
     switch (backing_.Read(name_, bytes, error)) {
     case KeyValueBacking::ReadResult::kFailed:

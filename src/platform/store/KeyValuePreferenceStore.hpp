@@ -99,12 +99,12 @@ public:
     void SetNoticeSink(std::function<void(const std::string&)> sink);
 
     /// The record's bytes for these values and boards; Decode reads them back.
-    static std::string Encode(const std::map<std::string, PreferenceEntry, std::less<>>& values,
-                              const std::map<std::string, LeaderboardRecord, std::less<>>& boards);
+    static std::string Encode(const PreferenceEntries& values,
+                              const LeaderboardRecords& boards);
     /// False (and both maps untouched) for bytes Encode did not make:
     /// another program's, cut short, or changed by a single bit.
-    static bool Decode(const std::string& bytes, std::map<std::string, PreferenceEntry, std::less<>>& values,
-                       std::map<std::string, LeaderboardRecord, std::less<>>& boards);
+    static bool Decode(const std::string& bytes, PreferenceEntries& values,
+                       LeaderboardRecords& boards);
 
 private:
     void Write(const PreferenceEntry& entry);
@@ -115,8 +115,8 @@ private:
 
     KeyValueBacking& backing_;
     std::string name_;
-    std::map<std::string, PreferenceEntry, std::less<>> values_;
-    std::map<std::string, LeaderboardRecord, std::less<>> boards_;
+    PreferenceEntries values_;
+    LeaderboardRecords boards_;
     // Written while the stored value could not be read: the stored value wins.
     std::set<std::string, std::less<>> writtenBlind_;
     bool clearPending_ = false;

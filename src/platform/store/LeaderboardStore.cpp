@@ -30,4 +30,21 @@ LeaderboardRecord Joined(const LeaderboardRecord& a, const LeaderboardRecord& b)
     return joined;
 }
 
+std::optional<LeaderboardRecord> FindIn(const LeaderboardRecords& records, const std::string& board) {
+    const auto it = records.find(board);
+    if (it == records.end()) return std::nullopt;
+    return it->second;
+}
+
+std::vector<LeaderboardRecord> ListOf(const LeaderboardRecords& records) {
+    std::vector<LeaderboardRecord> list;
+    list.reserve(records.size());
+    for (const auto& [board, record] : records) list.push_back(record);
+    return list;
+}
+
+void Report(LeaderboardRecords& records, const std::string& board, std::int64_t score, std::int64_t utcSeconds) {
+    records.insert_or_assign(board, WithReport(FindIn(records, board), board, score, utcSeconds));
+}
+
 } // namespace ff

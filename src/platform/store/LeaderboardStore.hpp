@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +31,17 @@ LeaderboardRecord WithReport(const std::optional<LeaderboardRecord>& before, con
 /// played on in memory while the file could not be read): the higher best
 /// (`a`'s on a tie) and the latest reported later (`b`'s on a tie).
 LeaderboardRecord Joined(const LeaderboardRecord& a, const LeaderboardRecord& b);
+
+/// Records kept in memory by board name, sorted bytewise (the order
+/// LeaderboardStore::Leaderboards promises).
+using LeaderboardRecords = std::map<std::string, LeaderboardRecord, std::less<>>;
+
+/// The record of `board` in `records`, or nothing.
+std::optional<LeaderboardRecord> FindIn(const LeaderboardRecords& records, const std::string& board);
+/// Every record of `records`, in board order.
+std::vector<LeaderboardRecord> ListOf(const LeaderboardRecords& records);
+/// Reports `score` to `board` in `records` at `utcSeconds` (see WithReport).
+void Report(LeaderboardRecords& records, const std::string& board, std::int64_t score, std::int64_t utcSeconds);
 
 /// Where the local leaderboards are kept. One thread at a time.
 class LeaderboardStore {

@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/store/LeaderboardStore.hpp"
 
-#include <map>
 #include <string>
 
 namespace ff {
@@ -17,7 +16,7 @@ public:
     bool RecordScore(const std::string& board, std::int64_t score, std::int64_t utcSeconds) override;
 
 private:
-    std::map<std::string, LeaderboardRecord, std::less<>> boards_;
+    LeaderboardRecords boards_;
 };
 
 } // namespace ff

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,29 @@ struct PreferenceEntry {
     std::int32_t intValue = 0;
     std::string textValue;
 };
+
+/// Values kept in memory by key, sorted bytewise (the order Entries promises).
+using PreferenceEntries = std::map<std::string, PreferenceEntry, std::less<>>;
+
+/// The whole number kept under `key`, or `fallback` when there is none or it is text.
+inline std::int32_t IntIn(const PreferenceEntries& entries, const std::string& key, std::int32_t fallback) {
+    const auto it = entries.find(key);
+    return it != entries.end() && !it->second.isText ? it->second.intValue : fallback;
+}
+
+/// The text kept under `key`, or "" when there is none or it is a number.
+inline std::string TextIn(const PreferenceEntries& entries, const std::string& key) {
+    const auto it = entries.find(key);
+    return it != entries.end() && it->second.isText ? it->second.textValue : std::string();
+}
+
+/// Every value of `entries`, in key order.
+inline std::vector<PreferenceEntry> ListOf(const PreferenceEntries& entries) {
+    std::vector<PreferenceEntry> list;
+    list.reserve(entries.size());
+    for (const auto& [key, entry] : entries) list.push_back(entry);
+    return list;
+}
 
 /// What a store knows of one key: a value, no value, or nothing at all
 /// because the value could not be read (the file is busy or unreadable).

@@ -39,6 +39,9 @@ public:
     /// valid and are looked up again, as for SetRoot.
     void AddRoot(std::filesystem::path root);
     const std::vector<std::filesystem::path>& roots() const { return roots_; }
+    /// Looks for the file of every handed-out picture again under the same
+    /// folders, whose contents have changed (a package has arrived).
+    void LookAgain() { Relocate(); }
 
     /// The picture at `path`, or nullptr when no such file ships. Handles are
     /// shared, one per path, and live as long as the Resources, whatever the
@@ -50,7 +53,7 @@ public:
     /// Marks `folder` (a resource path such as "chars/1") as one whose files
     /// come after start, when first wanted: the browser fetches such a folder
     /// in a package of its own. The folders are looked through again
-    /// (SetRoot/AddRoot) once it has come.
+    /// (LookAgain) once it has come.
     void ExpectLater(std::string folder);
     /// Says that the pictures under `folder` will soon be shown (a board just
     /// chosen), so that a folder that comes later is asked for now: tells

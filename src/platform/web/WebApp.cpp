@@ -249,12 +249,7 @@ void TakeArrivedPackages(Page& page) {
     if (arrived == 0) return;
     page.engine.log().Write("facefold: a later package arrived; its sounds and pictures are in use");
     if (page.audio) page.audio->Refresh();
-    // Pictures handed out are looked up again under the same folders.
-    auto roots = page.engine.resources().roots();
-    if (!roots.empty()) {
-        page.engine.resources().SetRoot(roots.front());
-        for (std::size_t i = 1; i < roots.size(); ++i) page.engine.resources().AddRoot(roots[i]);
-    }
+    page.engine.resources().LookAgain();
     page.change.Invalidate();
 }
 

@@ -97,7 +97,7 @@ TEST_F(ResourcesTest, AFolderThatComesLaterIsWantedAndFillsItsHandlesWhenItComes
 
     // It has come: the folders looked through again fill the same handle.
     Touch("shipped/chars/late/Materials/3.png");
-    resources.SetRoot(base / "shipped");
+    resources.LookAgain();
     EXPECT_EQ(face->file, base / "shipped/chars/late/Materials/3.png");
     EXPECT_EQ(resources.LoadTexture("chars/late/Materials/3"), face);
     EXPECT_EQ(asked.size(), 3u);
