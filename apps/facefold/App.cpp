@@ -1,6 +1,7 @@
 #include "App.hpp"
 
 #include <cstdlib>
+#include <random>
 
 #include "content/GameScenes.hpp"
 #include "platform/host/DemoHost.hpp"
@@ -47,6 +48,12 @@ void BootGame(Engine& engine, const std::string& scene) {
     // count: a store that never saw one plays a one-player match.
     if (scene != "menu" && engine.prefs().GetInt(pref_keys::kPlayers) < 1) engine.prefs().SetInt(pref_keys::kPlayers, 1);
     engine.LoadScene(scene);
+}
+
+std::uint32_t SeedAtLaunch(Engine& engine, std::optional<std::uint32_t> seed) {
+    const std::uint32_t used = seed ? *seed : std::random_device{}();
+    engine.random().Seed(used);
+    return used;
 }
 
 } // namespace ff

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/host/HostActivity.hpp"
@@ -26,5 +28,10 @@ inline constexpr const char* kFirstScene = "menu";
 /// A named scene (the developer's `--scene NAME`, the driver's `start NAME`)
 /// is loaded straight away and skips the boot step, so that it stays there.
 void BootGame(Engine& engine, const std::string& scene);
+/// Seeds the engine's random numbers for a launch of the window or the page:
+/// with `seed` (the player's `--seed`) exactly as the driver's `seed` does,
+/// else from the operating system's entropy, so that no two launches replay
+/// the same draws. Returns the seed used.
+std::uint32_t SeedAtLaunch(Engine& engine, std::optional<std::uint32_t> seed);
 
 } // namespace ff

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "App.hpp"
@@ -22,12 +23,13 @@
 namespace {
 
 void PrintUsage(std::ostream& out) {
-    out << "usage: facefold [--prefs PATH] [--scene NAME] [--frames N] [--host none|demo|script]\n"
+    out << "usage: facefold [--prefs PATH] [--scene NAME] [--frames N] [--host none|demo|script] [--seed S]\n"
            "       facefold --script FILE|- [--prefs PATH] [--screenshot OUT.png] [--host none|demo|script]\n"
            "       facefold --soak N [--seed S] [--soak-script OUT.ffs]\n"
            "  with no --script the game opens a window; --script runs a script headless,\n"
            "  and --screenshot then draws its last frame at 1920x1080 into OUT.png;\n"
            "  --host picks the app's host (the window's is demo, the script's is script);\n"
+           "  the window draws fresh chance at every launch, or replays --seed S exactly;\n"
            "  the app opens on the menu; --scene NAME (a developer's shortcut, like the\n"
            "  script's `start NAME`) goes straight to that scene and skips the boot step\n"
            "  --soak plays N sessions of random input headless, checking the game after\n"
@@ -57,6 +59,7 @@ int main(int argc, char** argv) {
     bool haveScript = false;
     long long soakSessions = -1;
     ff::SoakOptions soak;
+    std::optional<std::uint32_t> windowSeed;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--script" && i + 1 < argc) {
@@ -91,6 +94,7 @@ int main(int argc, char** argv) {
                 return Usage();
             }
             soak.seed = static_cast<std::uint64_t>(seed);
+            windowSeed = static_cast<std::uint32_t>(seed);
         } else if (arg == "--soak-script" && i + 1 < argc) {
             soak.failureScript = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
@@ -143,6 +147,7 @@ int main(int argc, char** argv) {
         engine.SetPrefs(store.get());
         const auto services = ff::UseLocalGameServices(engine, *fileStore);
         ff::ConfigureHeadless(engine);
+        ff::SeedAtLaunch(engine, windowSeed);
         const auto host = ff::MakeHost(hostKind.empty() ? "demo" : hostKind, engine);
         engine.SetHostActivity(host.get());
         if (!scene.empty() && !engine.HasScene(scene)) {

@@ -51,6 +51,37 @@ std::map<std::string, std::string> Stored(const PreferenceStore& store) {
 // The demo host's "CleanPackageData", confirmed, gives the first start back:
 // the menu opens on a store with no key and writes exactly its first-start
 // defaults, in the file as in the game.
+TEST(SeedAtLaunch, EachLaunchDrawsItsOwnChanceAndAGivenSeedReplaysExactly) {
+    // What a launch draws first: the computer's secret card, then the toss's spins.
+    const auto firstDraws = [](Engine& engine) {
+        std::vector<int> draws;
+        for (int k = 0; k < 6; ++k) draws.push_back(engine.random().RangeInt(1, 24));
+        return draws;
+    };
+    Engine unseeded;
+    const std::vector<int> everyLaunchBefore = firstDraws(unseeded);
+
+    // Four launches from the system's entropy: not all the same as a launch
+    // that never seeds (the same draws on every start), nor as each other.
+    std::vector<std::vector<int>> launches;
+    for (int k = 0; k < 4; ++k) {
+        Engine engine;
+        SeedAtLaunch(engine, std::nullopt);
+        launches.push_back(firstDraws(engine));
+    }
+    int sameAsUnseeded = 0;
+    for (const auto& draws : launches) sameAsUnseeded += draws == everyLaunchBefore ? 1 : 0;
+    EXPECT_LT(sameAsUnseeded, 2);
+    EXPECT_FALSE(launches[0] == launches[1] && launches[1] == launches[2] && launches[2] == launches[3]);
+
+    // --seed 7 replays what the driver's `seed 7` gives.
+    Engine seeded;
+    EXPECT_EQ(SeedAtLaunch(seeded, 7u), 7u);
+    Engine driven;
+    driven.random().Seed(7u);
+    EXPECT_EQ(firstDraws(seeded), firstDraws(driven));
+}
+
 TEST(ClearingTheData, BringsBackTheFirstStartInTheFile) {
     constexpr long long kNow = 1798020000; // 2026-12-23 10:00:00 UTC
     testing::TempDir dir;

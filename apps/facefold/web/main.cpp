@@ -2,6 +2,7 @@
 // browser's storage.
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "App.hpp"
@@ -22,6 +23,8 @@ int main() {
     engine.SetPrefs(&store);
     static const auto services = ff::UseLocalGameServices(engine, store);
     ff::ConfigureHeadless(engine);
+    // Fresh chance at every visit: the computer's secret, the toss.
+    ff::SeedAtLaunch(engine, std::nullopt);
     // The assets are packaged into the page's file system at these folders.
     engine.resources().SetRoot("/assets");
     engine.resources().AddRoot("/generated");
