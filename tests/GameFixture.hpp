@@ -130,6 +130,7 @@ public:
         const std::string desc = TextOf(grid->FindChild("desc"));
         for (int side = 1; side <= 2; ++side)
             if (desc == FillNumber(Diccionario::ChooseCharacterDesc(), side)) return side;
+        if (desc == Diccionario::ChooseYourCharacter()) return 1;
         return 0;
     }
     /// Turn switches the screen has followed.

@@ -15,6 +15,7 @@
 #endif
 
 #include "ScriptDriver.hpp"
+#include "core/ControlPartida.hpp"
 #include "match_ui/ControlInterfaz.hpp"
 #include "platform/host/ScriptHost.hpp"
 #include "platform/scene/EngineInternal.hpp"
@@ -426,7 +427,32 @@ private:
         for (auto c = after.controls.rbegin(); !tappable && c != after.controls.rend(); ++c) tappable = Reachable(**c);
         if (!tappable)
             return Broken("nothing can be tapped, nothing is due and no video plays" + at);
+        if (const std::string fault = ComputersTurnFault(); !fault.empty()) return Broken(fault + at);
         return true;
+    }
+
+    /// On the computer's turn of a one-player match: none of the player's
+    /// controls acts, and something moves the turn on (the computer thinks,
+    /// its answer or its solution waits for the player, or the opening's
+    /// start message is due). A turn left with the computer and nothing to
+    /// move it is stuck even while other controls (the log, the options) answer.
+    std::string ComputersTurnFault() {
+        Engine& e = driver_.engine();
+        Object* gc = e.FindWithTag("GameController");
+        Object* uc = e.FindWithTag("UIController");
+        const ControlPartida* match = gc ? gc->GetComponent<ControlPartida>() : nullptr;
+        const ControlInterfaz* screen = uc ? uc->GetComponent<ControlInterfaz>() : nullptr;
+        if (!match || !screen || store_.GetInt(pref_keys::kPlayers) != 1) return {};
+        if (!match->partidaIniciada || match->turnoDe != 2) return {};
+        const auto up = [](const Ref<Object>& o) { return o && o->activeInHierarchy(); };
+        if (up(screen->panelGameResult) || up(screen->panelCPUResolved)) return {};
+        for (const char* name : {"newQuestion", "resolver", "zoomCards", "help"}) {
+            Object* control = screen->panelJuego ? screen->panelJuego->FindChild(name) : nullptr;
+            if (control && control->activeInHierarchy() && ui::IsInteractable(*control))
+                return std::string("the player's control ") + name + " answers taps on the computer's turn";
+        }
+        if (match->cpuPensando() || up(screen->panelRespuesta) || match->IsInvoking("MensajeInicio")) return {};
+        return "the computer has the turn and nothing moves it on";
     }
 
     Draws draws_;

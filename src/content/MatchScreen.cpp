@@ -18,6 +18,9 @@
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/UiLayout.hpp"
+#include "presentation/CardNameTags.hpp"
+#include "presentation/CoinFlip.hpp"
+#include "presentation/transicionMensaje.hpp"
 #include "presentation/blink.hpp"
 #include "progress/PrefKeys.hpp"
 
@@ -153,6 +156,44 @@ void BuildGamePanel(Engine& e, Object* ui, ControlInterfaz& s) {
     MakeIconButton(e, panel, "options", "ui/gear", bar.Cell(5), Listener(s, &ControlInterfaz::ShowOptions), {.color = kSilver});
 }
 
+// --- names over the cards on the table ----------------------------------------------
+
+/// One tag per card of the board in view, in letters a phone can read
+/// (kSmallText: 13 px on an 844 x 390 screen), under every panel.
+void BuildCardNameTags(Engine& e, Object* ui, ControlInterfaz& s) {
+    Object* holder = Box(e, ui, "nombresCartas", Fill());
+    s.nombresCartas = holder->AddComponent<CardNameTags>();
+    for (int n = 1; n <= kCardCount; ++n) {
+        Object* tag = Hidden(Box(e, holder, std::to_string(n), Pin(Anchor::TopLeft, {140.0f, 46.0f})));
+        auto* pill = tag->AddComponent<Image>();
+        pill->color = {0.04f, 0.06f, 0.13f, 0.78f};
+        pill->cornerRadius = 23.0f;
+        pill->raycastTarget = false;
+        Bold(TextAt(e, tag, "name", Fill({6.0f, 2.0f, 6.0f, 2.0f}), "", kSmallText, kWhite));
+    }
+}
+
+// --- the floating message -----------------------------------------------------------
+
+/// The message of the match ("Your turn!", "Game start!"): over the table and
+/// the game panel but under every panel that opens, so that it never lies
+/// across a window's title; a dark band behind it keeps it readable on the
+/// light table. Its transition fades both in and out.
+void BuildFloatingMessage(Engine& e, Object* ui) {
+    Object* message = Box(e, ui, "mensaje", Pin(Anchor::Top, {1200.0f, 140.0f}, {0.0f, 180.0f}));
+    message->SetTag("mensaje");
+    auto* band = message->AddComponent<Image>();
+    band->color = {0.04f, 0.06f, 0.13f, 0.0f};
+    band->cornerRadius = 70.0f;
+    band->raycastTarget = false;
+    auto* label = message->AddComponent<Label>();
+    label->fontSize = 72.0f;
+    label->bold = true;
+    label->color = {1.0f, 0.87f, 0.3f, 0.0f};
+    auto* fade = message->AddComponent<transicionMensaje>();
+    fade->MensajeColor = {1.0f, 0.87f, 0.3f, 1.0f};
+}
+
 // --- questions ----------------------------------------------------------------------
 
 struct Category {
@@ -255,7 +296,7 @@ void BuildAnswerPanel(Engine& e, Object* ui, ControlInterfaz& s) {
     // A tap anywhere on it dismisses the answer.
     Object* panel = Hidden(Overlay(e, ui, "panelRespuesta"));
     s.panelRespuesta = panel;
-    panel->AddComponent<Button>()->AddListener(s, &ControlInterfaz::OcultarRespuesta);
+    panel->AddComponent<Button>()->AddListener(s, &ControlInterfaz::TocarRespuesta);
     Object* card = Window(e, panel, "Panel", {1100.0f, 560.0f}, {200.0f, 0.0f});
     Image* foto = Picture(e, panel, "foto", "chars/ask", Pin(Anchor::Centre, {340.0f, 425.0f}, {-560.0f, 0.0f}));
     foto->cornerRadius = 24.0f;
@@ -405,13 +446,30 @@ void BuildCoinPanel(Engine& e, Object* ui, ControlInterfaz& s) {
     s.panelCoin = panel;
     Object* window = Window(e, panel, "ventana", {1040.0f, 600.0f});
     s.TextoElegirLadoCoin = Title(e, window, "prompt");
-    const Track sides = Row(2, 140.0f).In(Pin(Anchor::Bottom, {720.0f, 310.0f}, {0.0f, 70.0f}));
+    const Track sides = Row(2, 160.0f).In(Pin(Anchor::Bottom, {680.0f, 260.0f}, {0.0f, 140.0f}));
     MakeIconButton(e, window, "ElegidoLadoCoin_cara", "ui/cara", sides.Cell(0),
                    Listener(s, &ControlInterfaz::ElegidoLadoCoin, std::string("cara")),
-                   {.color = {1.0f, 0.84f, 0.32f, 1.0f}, .cornerRadius = 155.0f});
+                   {.color = {1.0f, 0.84f, 0.32f, 1.0f}, .cornerRadius = 130.0f});
     MakeIconButton(e, window, "ElegidoLadoCoin_cruz", "ui/cruz", sides.Cell(1),
                    Listener(s, &ControlInterfaz::ElegidoLadoCoin, std::string("cruz")),
-                   {.color = {0.78f, 0.8f, 0.86f, 1.0f}, .cornerRadius = 155.0f});
+                   {.color = {0.78f, 0.8f, 0.86f, 1.0f}, .cornerRadius = 130.0f});
+    // Each side's name under it, so that the choice says what it is.
+    const Track names = Row(2, 160.0f).In(Pin(Anchor::Bottom, {680.0f, 90.0f}, {0.0f, 40.0f}));
+    s.C_CoinCara = Bold(TextAt(e, window, "nombreCara", names.Cell(0), "", kBodyText, kNavy));
+    s.C_CoinCruz = Bold(TextAt(e, window, "nombreCruz", names.Cell(1), "", kBodyText, kNavy));
+
+    // The toss itself, after the choice: the coin flips large in the middle
+    // of the screen, lands, and the side it shows says who starts.
+    Object* toss = Hidden(Overlay(e, ui, "panelMoneda", {0.04f, 0.06f, 0.13f, 0.45f}));
+    s.panelMoneda = toss;
+    Object* box = Window(e, toss, "ventana", {1040.0f, 760.0f});
+    Image* coin = Picture(e, box, "moneda", "ui/cara", Pin(Anchor::Top, {330.0f, 330.0f}, {0.0f, 60.0f}));
+    coin->cornerRadius = 165.0f;
+    auto* flip = coin->gameObject()->AddComponent<CoinFlip>();
+    flip->faceCara = e.resources().LoadTexture("ui/cara");
+    flip->faceCruz = e.resources().LoadTexture("ui/cruz");
+    Bold(TextAt(e, box, "lado", Pin(Anchor::Top, {960.0f, 120.0f}, {0.0f, 410.0f}), "", 96.0f, kNavy));
+    Bold(TextAt(e, box, "quienEmpieza", Pin(Anchor::Top, {960.0f, 180.0f}, {0.0f, 540.0f}), "", 64.0f, kSoftInk));
 }
 
 void BuildHandOver(Engine& e, Object* ui, ControlInterfaz& s) {
@@ -554,7 +612,9 @@ void BuildMatchScreen(Engine& e, ControlInterfaz& screen, options& settings) {
     screen.P2avatarBack = cpu.avatar;
     screen.hider2 = cpu.hider;
 
+    BuildCardNameTags(e, ui, screen);
     BuildGamePanel(e, ui, screen);
+    BuildFloatingMessage(e, ui);
     BuildLog(e, ui, screen);
     BuildGrids(e, ui, screen);
     BuildQuestionPanels(e, ui, screen);

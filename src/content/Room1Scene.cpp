@@ -13,11 +13,9 @@
 #include "platform/audio/AudioSource.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/scene/Engine.hpp"
-#include "platform/ui/Label.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "presentation/TouchCamera.hpp"
 #include "presentation/fichaMover.hpp"
-#include "presentation/transicionMensaje.hpp"
 
 namespace ff {
 
@@ -197,14 +195,6 @@ void BuildRoom1Scene(Engine& e) {
     screen->SoundWin = &kWin;
     screen->SoundTouchCard = &kTouchCard;
     BuildMatchScreen(e, *screen, *settings);
-    // The floating message: a label that its transition fades in and out.
-    Object* message = Box(e, canvas, "mensaje", layout::Pin(layout::Anchor::Top, {1200.0f, 140.0f}, {0.0f, 160.0f}));
-    message->SetTag("mensaje");
-    auto* label = message->AddComponent<Label>();
-    label->fontSize = 72.0f;
-    label->bold = true;
-    label->color = {0.8f, 0.8f, 0.0f, 0.0f};
-    message->AddComponent<transicionMensaje>();
 }
 
 } // namespace ff

@@ -161,14 +161,21 @@ void ControlPartida::FinalizarMoneda() {
     const int starter = lado == caraElegida ? 1 : 2;
     PlayerPrefs::SetInt(pref_keys::kWhoStarts, starter);
     MostrarMensaje(starter == 1 ? Diccionario::CoinWin() : Diccionario::CoinLose());
-    // turnoDe is still 0: this switch gives the screen its first turn, for side 1.
-    CambiarTurnoJugador();
+    // The screen switches its controls for the turn's final value: the
+    // computer's first turn must never look like the player's.
     turnoDe = starter;
+    if (CtrlUI) {
+        CtrlUI->MostrarMonedaCaida(lado, starter);
+        CtrlUI->SwitchElementosTurnoJugador();
+    }
     InvokeRepeating("UbicarJugador", 1.0, static_cast<double>(GoToTable_Time) / GoToTable_Steps);
     if (TwoPlayers()) Invoke("ShowPlayerTurn", 1.5);
 }
 
 void ControlPartida::UbicarCamara() {
+    // A replay skips the toss: the starter is already in turnoDe, and the
+    // screen's controls follow it from the first frame.
+    if (CtrlUI) CtrlUI->SwitchElementosTurnoJugador();
     InvokeRepeating("UbicarJugador", 1.0, static_cast<double>(GoToTable_Time) / GoToTable_Steps);
     if (TwoPlayers()) Invoke("ShowPlayerTurn", 1.2);
 }
@@ -249,7 +256,9 @@ int ControlPartida::ResolverPartida(bool acierto) {
 Sequence ControlPartida::IniciarTurnoCPU() {
     // 30 to 69 tenths, the tenths dropped: 3, 4, 5 or 6 s, equally likely.
     const int espera = engine().random().RangeInt(30, 69) / 10;
+    cpuPensando_ = true;
     co_await WaitForSeconds{static_cast<double>(espera)};
+    cpuPensando_ = false;
 
     if (fichasRestantesCPU == 1 || PreguntasRestantesCPU() == 0) {
         CPU_Resuelve();

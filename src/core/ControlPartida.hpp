@@ -144,6 +144,9 @@ public:
     Sequence IniciarTurnoCPU();
     /// Starts IniciarTurnoCPU on this component.
     FF_METHOD(RespuestaCPU);
+    /// True from the start of a computer turn until it has asked or solved.
+    bool cpuPensando() const { return cpuPensando_; }
+    FF_READ_ONLY(cpuPensando, cpuPensando_)
     /// Entries of tiposPreguntas that are not blank.
     int PreguntasRestantesCPU() const;
     /// True when question type `pregunta` cannot split the computer's
@@ -162,6 +165,9 @@ public:
     /// on which the asking side's standing cards still differ. Nothing
     /// changes when they agree on every feature.
     FF_METHOD(ObtenerPista);
+
+private:
+    bool cpuPensando_ = false;
 };
 
 } // namespace ff

@@ -34,6 +34,8 @@ std::string Diccionario::Fill(std::string text, int value) { return Fill(std::mo
 
 std::string Diccionario::CoinSelection() { return Loc("Who plays first? Choose"); }
 
+std::string Diccionario::CoinSideName(const std::string& lado) { return Loc(lado == "cruz" ? "Tails" : "Heads"); }
+
 std::string Diccionario::CoinWin() {
     return Loc(OnePlayer() ? "You won! You play first" : "Player 1 wins! Player 1 plays first");
 }
@@ -133,6 +135,7 @@ std::string Diccionario::PistaResolver(const std::string& question) {
 // --- choosing and solving ------------------------------------------------------------------
 
 std::string Diccionario::ChooseCharacterDesc() { return Loc("Player {0}, choose your character"); }
+std::string Diccionario::ChooseYourCharacter() { return Loc("Choose your character"); }
 std::string Diccionario::Replay1P_Player() { return Loc("You play first, you won previous game"); }
 std::string Diccionario::Replay1P_CPU() { return Loc("Opponent plays first, won previous game"); }
 std::string Diccionario::Replay2P() { return Loc("Player {0} plays first, won previous game"); }
@@ -157,6 +160,10 @@ std::string Diccionario::Button1Player() { return Loc("1 player"); }
 std::string Diccionario::Button2Player() { return Loc("2 players"); }
 
 std::string Diccionario::ColorPlayer(int player) { return Loc("Player ") + std::to_string(player) + Loc(" color"); }
+std::string Diccionario::ColorOf(int player, int players) {
+    if (players == 1) return Loc(player == 1 ? "Your color" : "Opponent color");
+    return ColorPlayer(player);
+}
 
 std::string Diccionario::BoardTitle() { return Loc("Characters"); }
 std::string Diccionario::RatingText() { return Loc("Do you like this game? Please rate it: "); }

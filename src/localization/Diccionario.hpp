@@ -24,6 +24,8 @@ struct Diccionario {
     // --- opening, turns and messages of the match ---------------------------
     /// "Who plays first? Choose".
     static std::string CoinSelection();
+    /// The name of a coin side: "Heads" for "cara", "Tails" for "cruz".
+    static std::string CoinSideName(const std::string& lado);
     /// One-player match: "You won! You play first"; otherwise "Player 1 wins! Player 1 plays first".
     static std::string CoinWin();
     /// One-player match: "You lose. Opponent plays first"; otherwise "Player 2 wins! Player 2 plays first".
@@ -117,6 +119,8 @@ struct Diccionario {
     // --- choosing and solving -------------------------------------------------
     /// Template "Player {0}, choose your character".
     static std::string ChooseCharacterDesc();
+    /// The choice prompt of a one-player match, with no player number.
+    static std::string ChooseYourCharacter();
     /// "You play first, you won previous game".
     static std::string Replay1P_Player();
     /// "Opponent plays first, won previous game".
@@ -147,6 +151,9 @@ struct Diccionario {
     static std::string Button2Player();
     /// The looked-up "Player " + `player` + the looked-up " color" (leading blank).
     static std::string ColorPlayer(int player);
+    /// The colour selector's caption of `player` in a match of `players`:
+    /// "Your color" and "Opponent color" against the computer, else ColorPlayer.
+    static std::string ColorOf(int player, int players);
     /// "Characters".
     static std::string BoardTitle();
     /// "Do you like this game? Please rate it: " (trailing blank).

@@ -14,6 +14,7 @@
 #include "menu/options.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/render/Contrast.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/services/GameServices.hpp"
@@ -21,6 +22,8 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
+#include "presentation/CardNameTags.hpp"
+#include "presentation/CoinFlip.hpp"
 #include "presentation/TouchCamera.hpp"
 #include "presentation/blink.hpp"
 #include "presentation/fichaMover.hpp"
@@ -32,12 +35,18 @@ namespace ff {
 namespace {
 
 constexpr int kLogLines = 34;
+/// The paper the log is written on (the scene's cream).
+constexpr Color kLogPaper{0.99f, 0.96f, 0.9f, 1.0f};
 const Color kChoiceGrey{120.0f / 255.0f, 120.0f / 255.0f, 120.0f / 255.0f, 1.0f};
 const Color kChoicePicked{225.0f / 255.0f, 25.0f / 255.0f, 25.0f / 255.0f, 1.0f};
 
 int Players() { return PlayerPrefs::GetInt(pref_keys::kPlayers); }
 bool OnePlayer() { return Players() == 1; }
 int Other(int side) { return side == 1 ? 2 : 1; }
+
+/// Seconds a just-shown answer ignores taps, so that a tap meant for what
+/// was under it cannot dismiss the answer unread.
+constexpr double kAnswerTapGuard = 0.5;
 
 void AddToPref(const std::string& key, int amount) { PlayerPrefs::SetInt(key, PlayerPrefs::GetInt(key) + amount); }
 
@@ -158,6 +167,8 @@ void ControlInterfaz::Start() {
 
 void ControlInterfaz::InicializarPorIdioma() {
     SetText(TextoElegirLadoCoin, Diccionario::CoinSelection());
+    SetText(C_CoinCara, Diccionario::CoinSideName("cara"));
+    SetText(C_CoinCruz, Diccionario::CoinSideName("cruz"));
     SetText(Child(panelPlayer, "stats"), Diccionario::GetPlayerTitle(1));
     SetText(Child(panelCPU, "stats"), Diccionario::GetPlayerTitle(2));
     SetText(C_ButtonResolve, Diccionario::ButtonResolve());
@@ -199,7 +210,30 @@ void ControlInterfaz::InicializarPorIdioma() {
     SetText(C_HelpTitle, Diccionario::HelpTitle());
 }
 
+bool ControlInterfaz::PanelJuegoDesnudo() const {
+    if (!Up(panelJuego)) return false;
+    for (const Ref<Object>* panel :
+         {&panelCoin, &panelMoneda, &panelHistorial, &panelFichas, &panelPreguntas, &panelHair, &panelEyes, &panelAccessories,
+          &panelOther, &panelConfirm, &panelConfirmResolver, &panelRespuesta, &panelCPUResolved, &panelOptions,
+          &panelExitGame, &panelElegirFicha, &panelChangePlayer, &panelGameResult, &panelRewarded})
+        if (Up(*panel)) return false;
+    return true;
+}
+
 void ControlInterfaz::Update(double) {
+    // Whatever closed the last panel (its own control, the grid's, the log's
+    // or the back key), the bare game panel gives the table back to the fingers.
+    const bool bare = PanelJuegoDesnudo();
+    if (TouchCamera::EstaCamaraBloqueada() && bare) UnlockCamera(engine());
+    // The names over the cards of the side in turn, while the table is what the player looks at.
+    if (CardNameTags* tags = nombresCartas.get()) {
+        tags->shown = bare && CtrlPartida;
+        Object* board = CtrlPartida ? (CtrlPartida->turnoDe == 2 && !OnePlayer() ? CtrlPartida->tableroJugador2
+                                                                                   : CtrlPartida->tableroJugador)
+                                          .get()
+                                    : nullptr;
+        tags->cards = board ? board->FindChild("fichas") : nullptr;
+    }
     if (!engine().input().GetKeyDown(Key::Back)) return;
     if (!CtrlPartida || !CtrlPartida->partidaIniciada || Up(panelRespuesta)) return;
     // While the device passes to the other player, no panel may come up for
@@ -245,12 +279,13 @@ void ControlInterfaz::ChangeVisibilityPanelJuego() {
     }
     UnlockCamera(engine());
     HideAllPanels();
+    Show(panelMoneda, false);
     RepintarCabeceraTurno();
     Show(panelJuego, true);
 }
 
 void ControlInterfaz::ChangeVisibilityPanelPreguntas() {
-    if (CtrlPartida && CtrlPartida->turnoDe == 2 && OnePlayer()) return;
+    if (ComputerHasTurn()) return;
     if (!Up(panelPreguntas)) {
         LockCamera(engine());
         HideAllPanels();
@@ -282,6 +317,9 @@ void ControlInterfaz::ChangeVisibilityPanelConfirm() { Show(panelConfirm, !Up(pa
 
 void ControlInterfaz::ChangeVisibilityPanelFichas() {
     if (!Up(panelFichas)) {
+        // The grid shows the board of the side in turn: on the computer's
+        // turn it would put the player's marks on the computer's board.
+        if (ComputerHasTurn()) return;
         LockCamera(engine());
         Show(panelFichas, true);
         for (const Ref<Object>* panel : {&panelJuego, &panelCoin, &panelHistorial, &panelPreguntas}) Show(*panel, false);
@@ -299,6 +337,9 @@ void ControlInterfaz::ChangeVisibilityPanelFichas() {
                 }
             } else {
                 HideAllPanels();
+                // The device may change hands from now on: the secret card
+                // goes face down before the hand-over comes.
+                TaparFichasPropias();
                 Invoke("ChangeVisibilityPanelChangePlayer", 1.5);
             }
         }
@@ -378,6 +419,8 @@ void ControlInterfaz::RefreshHelpControl() {
     if (first || second) Show(help, true);
 }
 
+bool ControlInterfaz::ComputerHasTurn() const { return CtrlPartida && CtrlPartida->turnoDe == 2 && OnePlayer(); }
+
 void ControlInterfaz::RepintarCabeceraTurno() {
     const bool first = CtrlPartida && CtrlPartida->turnoDe == 1;
     Show(flechaPlayer, first);
@@ -389,7 +432,16 @@ void ControlInterfaz::ChangeVisibilityPanelChangePlayer() {
     const int turno = CtrlPartida->turnoDe;
     if (!Up(panelChangePlayer)) {
         SetText(Child(panelChangePlayer, "Panel/titulo"), Diccionario::Fill(Diccionario::NextPlayerTurn(), Other(turno)));
+        TaparFichasPropias();
+        Show(panelMoneda, false);
         Show(panelChangePlayer, true);
+        return;
+    }
+    if (entregaParaElegir) {
+        // Player 2 has the device now and chooses unseen by player 1.
+        entregaParaElegir = false;
+        Show(panelChangePlayer, false);
+        IniciarSeleccionFichas(2);
         return;
     }
     Object* spot = (turno == 1 ? CtrlPartida->posicionJugador2 : CtrlPartida->posicionJugador).get();
@@ -399,7 +451,26 @@ void ControlInterfaz::ChangeVisibilityPanelChangePlayer() {
     }
     Show(panelChangePlayer, false);
     CtrlPartida->CambiarTurnoJugador();
+    // The player who has just taken the device sees their own secret card.
+    MostrarFichaPropia(CtrlPartida->turnoDe);
     ChangeVisibilityPanelJuego();
+}
+
+void ControlInterfaz::TaparFichasPropias() {
+    if (!CtrlPartida || OnePlayer()) return;
+    const Texture* back = engine().resources().LoadTexture("chars/ask");
+    for (const Ref<Object>* holder : {&CtrlPartida->fichaJugador, &CtrlPartida->fichaJugador2})
+        if (Renderer* r = *holder ? (*holder)->GetComponent<Renderer>() : nullptr; r && back) r->material.mainTexture = back;
+}
+
+void ControlInterfaz::MostrarFichaPropia(int side) {
+    if (!CtrlPartida) return;
+    TaparFichasPropias();
+    const Ref<Object>& holder = side == 2 ? CtrlPartida->fichaJugador2 : CtrlPartida->fichaJugador;
+    const int card = side == 2 ? CtrlPartida->player2CharId : CtrlPartida->player1CharId;
+    Renderer* r = holder ? holder->GetComponent<Renderer>() : nullptr;
+    const Texture* face = card >= 1 ? engine().resources().LoadTexture("chars/" + CFolder + "/Materials/" + std::to_string(card)) : nullptr;
+    if (r && face) r->material.mainTexture = face;
 }
 
 void ControlInterfaz::ElegidoLadoCoin(const std::string& lado) {
@@ -407,6 +478,19 @@ void ControlInterfaz::ElegidoLadoCoin(const std::string& lado) {
     CtrlPartida->caraElegida = lado;
     CtrlPartida->LanzarMoneda();
     ChangeVisibilityPanelCoin();
+    // The coin in the air, where the player can see it.
+    SetText(Child(panelMoneda, "ventana/lado"), "");
+    SetText(Child(panelMoneda, "ventana/quienEmpieza"), "");
+    if (Object* coin = Child(panelMoneda, "ventana/moneda"))
+        if (auto* flip = coin->GetComponent<CoinFlip>()) flip->Toss();
+    Show(panelMoneda, true);
+}
+
+void ControlInterfaz::MostrarMonedaCaida(const std::string& lado, int starter) {
+    if (Object* coin = Child(panelMoneda, "ventana/moneda"))
+        if (auto* flip = coin->GetComponent<CoinFlip>()) flip->Land(lado);
+    SetText(Child(panelMoneda, "ventana/lado"), Diccionario::CoinSideName(lado));
+    SetText(Child(panelMoneda, "ventana/quienEmpieza"), starter == 1 ? Diccionario::CoinWin() : Diccionario::CoinLose());
 }
 
 // --- board views -----------------------------------------------------------------------
@@ -568,7 +652,19 @@ void ControlInterfaz::ConfirmQuestion() {
 void ControlInterfaz::MostrarRespuesta(const std::string& pregunta, const std::string& respuesta) {
     const int turno = CtrlPartida ? CtrlPartida->turnoDe : 0;
     const bool human = (turno == 1 && OnePlayer()) || Players() == 2;
+    // The answer comes above everything the player may have opened while
+    // the computer thought (the options, the exit question, the log): under
+    // them it could not be tapped, and closing them would hide it unread,
+    // leaving the turn with the computer and nothing to tap.
+    if (!human) {
+        for (const Ref<Object>* panel : {&panelOptions, &panelExitGame, &panelHistorial, &panelFichas, &panelPreguntas,
+                                         &panelHair, &panelEyes, &panelAccessories, &panelOther, &panelConfirm,
+                                         &panelConfirmResolver, &panelRewarded})
+            Show(*panel, false);
+        resolviendo = false;
+    }
     Show(panelRespuesta, true);
+    respuestaMostradaEn = engine().time().realtimeSinceStartup;
     Image* foto = ImageOf(Child(panelRespuesta, "foto"));
     if (human) {
         SetPicture(foto, engine().resources().LoadTexture("chars/ask"));
@@ -582,11 +678,20 @@ void ControlInterfaz::MostrarRespuesta(const std::string& pregunta, const std::s
     SetText(Child(panelRespuesta, "Panel/respuesta"), Diccionario::Fill(Diccionario::ResponseResponse(), respuesta));
 }
 
+void ControlInterfaz::TocarRespuesta() {
+    if (!Up(panelRespuesta)) return;
+    if (engine().time().realtimeSinceStartup - respuestaMostradaEn < kAnswerTapGuard) return;
+    OcultarRespuesta();
+}
+
 void ControlInterfaz::OcultarRespuesta() {
     Show(panelRespuesta, false);
-    if (CtrlPartida && CtrlPartida->turnoDe == 2 && OnePlayer()) {
+    if (ComputerHasTurn()) {
         BajarFichasDescartadasCPU();
         CtrlPartida->CambiarTurnoJugador();
+        // The answer may have closed the options the player had opened over
+        // the game panel: the player's turn begins on the bare game panel.
+        if (!Up(panelJuego)) ChangeVisibilityPanelJuego();
         return;
     }
     descartando = true;
@@ -598,9 +703,14 @@ void ControlInterfaz::ActualizaLog() {
     for (int k = 1; k <= kLogLines; ++k) SetText(Child(content, std::to_string(k)), "");
     if (!CtrlPartida) return;
     const std::vector<std::string>& log = CtrlPartida->logPreguntas;
-    const Color first = options::BoardColors(PlayerPrefs::GetInt(pref_keys::PlayerColor(CtrlPartida->lastLogSaved)));
-    const Color colour1 = options::BoardColors(PlayerPrefs::GetInt(pref_keys::PlayerColor(1)));
-    const Color colour2 = options::BoardColors(PlayerPrefs::GetInt(pref_keys::PlayerColor(2)));
+    // Each asker's colour, darkened where it is too light to read on the
+    // log's cream paper (grey, yellow, pink).
+    const auto ink = [](int side) {
+        return DarkenToContrast(options::BoardColors(PlayerPrefs::GetInt(pref_keys::PlayerColor(side))), kLogPaper);
+    };
+    const Color first = ink(CtrlPartida->lastLogSaved);
+    const Color colour1 = ink(1);
+    const Color colour2 = ink(2);
     Color colour = first;
     // From the newest answer back, two entries a question; a lone question
     // entry at the very start has no line of its own.
@@ -619,7 +729,8 @@ void ControlInterfaz::ActualizaLog() {
 
 void ControlInterfaz::IniciarSeleccionFichas(int player) {
     HideAllPanels();
-    SetText(Child(panelElegirFicha, "desc"), Diccionario::Fill(Diccionario::ChooseCharacterDesc(), player));
+    SetText(Child(panelElegirFicha, "desc"), OnePlayer() ? Diccionario::ChooseYourCharacter()
+                                                         : Diccionario::Fill(Diccionario::ChooseCharacterDesc(), player));
     if (panelElegirFicha)
         for (const auto& child : panelElegirFicha->children())
             if (child->name() != "close") Tint(ImageOf(child.get()), kChoiceGrey);
@@ -650,16 +761,25 @@ void ControlInterfaz::PlayerConfirmaFicha() {
     fichaAtributos* chosen = RecordOf(CardOf((first ? m.tableroJugador : m.tableroJugador2).get(),
                                              first ? m.player1CharId : m.player2CharId));
     if (!chosen) return;
+    // In a two-player match a secret card stays face down on the table until
+    // its owner holds the device for a turn (the hand-over turns it up).
+    const bool twoPlayers = Players() >= 2;
     if (first) {
         m.personajePlayer = chosen;
-        showOn(m.fichaJugador, m.player1CharId);
+        if (!twoPlayers) showOn(m.fichaJugador, m.player1CharId);
     } else {
         m.personajePlayer2 = chosen;
-        showOn(m.fichaJugador2, m.player2CharId);
+        if (!twoPlayers) showOn(m.fichaJugador2, m.player2CharId);
     }
 
-    if (Players() >= 2 && !m.personajePlayer2) {
-        IniciarSeleccionFichas(2);
+    if (twoPlayers && !m.personajePlayer2) {
+        // Player 1 hands the device over before player 2 sees the choice grid.
+        HideAllPanels();
+        SetText(Child(panelChangePlayer, "Panel/titulo"), Diccionario::Fill(Diccionario::NextPlayerTurn(), 2));
+        entregaParaElegir = true;
+        Show(Child(panelElegirFicha, "close"), false);
+        Show(panelChangePlayer, true);
+        return;
     } else if (OnePlayer() && !m.personajePlayer2) {
         Random& random = engine().random();
         m.player2CharId = random.RangeInt(1, kCardCount);
@@ -686,7 +806,7 @@ void ControlInterfaz::PlayerConfirmaFicha() {
 }
 
 void ControlInterfaz::Resolver() {
-    if (CtrlPartida && CtrlPartida->turnoDe == 2 && OnePlayer()) return;
+    if (ComputerHasTurn()) return;
     descartando = false;
     resolviendo = true;
     ChangeVisibilityPanelFichas();
@@ -756,8 +876,8 @@ void ControlInterfaz::ShowGameResult(bool playerHasWon) {
         SetPicture(ImageOf(Child(result, "player1/card")), card(CtrlPartida->player1CharId));
         SetPicture(ImageOf(Child(result, "player2/card")), card(CtrlPartida->player2CharId));
     }
-    // Fixed texts on purpose: the card's own caption, not a catalogue entry.
-    SetText(Child(result, "player2/title"), twoPlayers ? "Player " : "CPU");
+    // One name for the other side everywhere: "Opponent", or "Player 2".
+    SetText(Child(result, "player2/title"), Diccionario::GetPlayerTitle(2));
     Show(result, true);
     AddToPref(pref_keys::kGamesDone, 1);
 }
@@ -784,6 +904,8 @@ void ControlInterfaz::ShowPanelRewarded() {
         Show(panelRewarded, false);
         return;
     }
+    // A clue is the asking side's: none is offered on the computer's turn.
+    if (ComputerHasTurn()) return;
     Object* ventana = Child(panelRewarded, "ventana");
     const bool network = engine().device().networkReachable();
     SetInteractable(Child(ventana, "video"), network);

@@ -6,6 +6,7 @@
 
 namespace ff {
 
+class CardNameTags;
 class ControlPartida;
 class Image;
 class Label;
@@ -28,6 +29,9 @@ public:
     // --- panels ---------------------------------------------------------------
     /// The coin-side choice.
     FF_FIELD(Ref<Object>, panelCoin);
+    /// The toss after the choice: "ventana" with the flipping "moneda", the
+    /// landed side's name "lado" and who starts, "quienEmpieza".
+    FF_FIELD(Ref<Object>, panelMoneda);
     /// The question log: a scroll view "Historial"/"Viewport"/"Content" with the lines "1" to "34".
     FF_FIELD(Ref<Object>, panelHistorial);
     /// The interface grid: cells "1" to "24", each with "name", "pic", "cross" and "assistant".
@@ -74,6 +78,9 @@ public:
     FF_FIELD(Ref<Object>, buttonSfx);
     /// The prompt of the coin panel.
     FF_FIELD(Ref<Label>, TextoElegirLadoCoin);
+    /// The names of the coin's sides under their controls.
+    FF_FIELD(Ref<Label>, C_CoinCara);
+    FF_FIELD(Ref<Label>, C_CoinCruz);
     /// Alpha (0 to 255) of the picture of a crossed-out grid cell.
     FF_FIELD(int, AlphaFichasOff) = 60;
 
@@ -168,6 +175,9 @@ public:
     // --- the screen's controls ------------------------------------------------------
     /// A coin side, "cara" or "cruz"; the first tap tosses the coin, later taps are ignored.
     void ElegidoLadoCoin(const std::string& lado);
+    /// The coin has landed showing `lado`; `starter` (1 or 2) starts: the
+    /// toss panel shows that side large and says who starts.
+    void MostrarMonedaCaida(const std::string& lado, int starter);
     FF_METHOD(ChangeVisibilityPanelCoin);
     /// Opens the interface grid with the current player's board, or closes it,
     /// writing the marks back onto the board (and passing the turn after a ruling out).
@@ -205,6 +215,10 @@ public:
     /// A tap on the answer panel: after the computer's question the turn returns
     /// to the player; after a human's, the grid opens to rule out cards.
     FF_METHOD(OcultarRespuesta);
+    /// A tap on the answer panel: dismisses it (OcultarRespuesta) once it has
+    /// been up for half a second, so that a tap meant for what lay under it
+    /// as it appeared does not dismiss it unread.
+    FF_METHOD(TocarRespuesta);
     /// Rebuilds the log panel from the match log, newest question first.
     FF_METHOD(ActualizaLog);
 
@@ -246,6 +260,18 @@ public:
     FF_FIELD(int, coinsOnHold) = 0;
     /// The picture set folder: "default" for board 0, else the board number.
     FF_FIELD(std::string, CFolder) = "default";
+    /// Real seconds since the start at which the answer panel last opened.
+    FF_FIELD(double, respuestaMostradaEn) = -1.0e9;
+
+    /// True when the computer has the turn of a one-player match: no control
+    /// of the player's acts then.
+    bool ComputerHasTurn() const;
+    /// True when the game panel is up with no other panel over it.
+    bool PanelJuegoDesnudo() const;
+    /// The names over the cards of the board in view.
+    FF_FIELD(Ref<CardNameTags>, nombresCartas);
+    /// The hand-over panel is up between the two players' choices of character.
+    FF_FIELD(bool, entregaParaElegir) = false;
 
 private:
     void InicializarPorIdioma();
@@ -259,6 +285,11 @@ private:
     /// The clue control "help" of the game panel shows for a person who has
     /// the turn, at least 2 cards standing and no clue taken this match.
     void RefreshHelpControl();
+    /// Two-player match: both secret cards on the table lie face down (the
+    /// device may be changing hands).
+    void TaparFichasPropias();
+    /// Two-player match: `side`'s secret card faces up on its holder, the other's down.
+    void MostrarFichaPropia(int side);
     /// The reward of a watched video: 0 the clue, 1 the doubling of the result's coins.
     void GrantReward(int type);
 

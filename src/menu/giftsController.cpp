@@ -61,8 +61,10 @@ void giftsController::Start() { WriteNextChestIfMissing(); }
 void giftsController::OnEnable() {
     WriteNextChestIfMissing(); // the first chest is ready at once
     showing = true;
+    // The roulette depends on the matches played alone, whatever the chest's time says.
+    RefreshRouletteStatus();
     // A "NEXT_CHEST" that does not read as an instant (say, from a build that
-    // wrote another form) leaves the panel as it stands: no chest state to
+    // wrote another form) leaves the chest as it stands: no chest state to
     // show, no countdown to run.
     if (!ComputeAllowChest()) return;
     RefreshChestStatus();
@@ -78,6 +80,8 @@ void giftsController::OnDisable() { showing = false; }
 
 void giftsController::StartOrStopRoulette() {
     if (!rouletteRunning) {
+        // Only a roulette that is ready spins: a spin started otherwise could not be stopped.
+        if (PlayerPrefs::GetInt(pref_keys::kGamesDone) < kGamesForRoulette) return;
         rouletteRunning = true;
         StartRunningLight();
         Show(tapToStopRoulette, true);
@@ -122,7 +126,8 @@ void giftsController::RefreshRouletteStatus() {
     }
     HideLights();
     const bool ready = games > kGamesForRoulette - 1;
-    if (Button* b = roulette.get()) b->interactable = ready;
+    // A spin under way stays tappable: the next tap stops it.
+    if (Button* b = roulette.get()) b->interactable = ready || rouletteRunning;
     SetText(rouletteLabel, ready ? Diccionario::RouletteReady() : Diccionario::RouletteReadyIn(kGamesForRoulette - games));
 }
 

@@ -115,6 +115,14 @@ Sequence menuControl::CoinCounterLoop() {
 }
 
 void menuControl::Update(double) {
+    // Whatever closed the language panel (its close control, the back key,
+    // the rating prompt coming up over it), a language stored but not shown
+    // sets the whole menu up again in it. Never while the panel is open: the
+    // player may still be choosing.
+    if (!Shown(panelLanguages) && LanguageSelector::Instance().language != LanguageSelector::StoredLanguage()) {
+        engine().LoadScene(engine().activeSceneName());
+        return;
+    }
     if (!engine().input().GetKeyDown(Key::Back)) return;
     if (Shown(panelLanguages)) {
         ShowLanguagePanel();
@@ -136,13 +144,18 @@ void menuControl::DrawControls() {
     SetText(C_OnePlayer, Diccionario::Button1Player());
     SetText(C_TwoPlayer, Diccionario::Button2Player());
     SetText(C_ExitGame, Diccionario::OptionsExitGame());
-    SetText(C_ColorP1, Diccionario::ColorPlayer(1));
-    SetText(C_ColorP2, Diccionario::ColorPlayer(2));
+    SetText(C_ColorP1, Diccionario::ColorOf(1, nPlayers));
+    SetText(C_ColorP2, Diccionario::ColorOf(2, nPlayers));
     SetText(C_BoardTitle, Diccionario::BoardTitle());
     SetText(C_StartGame, Diccionario::StartGameMenu());
 }
 
-void menuControl::SetGamePlayers(int players) { nPlayers = players; }
+void menuControl::SetGamePlayers(int players) {
+    nPlayers = players;
+    // Against the computer the set-up names no player numbers.
+    SetText(C_ColorP1, Diccionario::ColorOf(1, players));
+    SetText(C_ColorP2, Diccionario::ColorOf(2, players));
+}
 
 void menuControl::initGame() {
     Show(panelLoading, true);
@@ -251,6 +264,7 @@ void menuControl::ShowLanguagePanel() {
         Show(panelLanguages, false);
         // A reload sets the whole menu up again in the new language. It comes
         // last: asked for between frames, a load replaces this menu at once.
+        // (Any other way the panel closes, the menu's update reloads it.)
         if (PlayerPrefs::GetString(pref_keys::kLanguage) != initialLanguage)
             engine().LoadScene(engine().activeSceneName());
         return;

@@ -34,7 +34,10 @@ float fichaMover::Angulo() const {
 }
 
 void fichaMover::BajarFicha() {
-    if (enMovimiento_) return;
+    if (enMovimiento_ && sumarGiro_ < 0.0f) return; // already folding
+    // The last request wins: a raise under way turns back into a fold from
+    // where the card is (a raise retraces the fold's path step for step).
+    if (enMovimiento_) CancelInvoke("ProcesoSubir");
     isClosed = true;
     enMovimiento_ = true;
     sumarGiro_ = -stepQty;
@@ -42,7 +45,8 @@ void fichaMover::BajarFicha() {
 }
 
 void fichaMover::SubirFicha() {
-    if (enMovimiento_) return;
+    if (enMovimiento_ && sumarGiro_ > 0.0f) return; // already rising
+    if (enMovimiento_) CancelInvoke("ProcesoBajar");
     isClosed = false;
     enMovimiento_ = true;
     sumarGiro_ = stepQty;

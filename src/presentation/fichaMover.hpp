@@ -39,9 +39,11 @@ public:
     FF_FIELD(bool, isClosed) = false;
 
     /// Starts folding the card (the first step in the next frame's timed
-    /// calls, then one every stepTime seconds); ignored while it moves.
+    /// calls, then one every stepTime seconds); ignored while it folds. A
+    /// raise under way turns back from where the card is: the last request wins.
     FF_METHOD(BajarFicha);
-    /// Starts standing the card up, like BajarFicha the other way; ignored while it moves.
+    /// Starts standing the card up, like BajarFicha the other way; ignored
+    /// while it rises, and a fold under way turns back.
     FF_METHOD(SubirFicha);
     /// One step of a fold; run only by the repeating timed call.
     FF_METHOD(ProcesoBajar);

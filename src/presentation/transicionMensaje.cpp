@@ -1,6 +1,7 @@
 #include "presentation/transicionMensaje.hpp"
 
 #include "platform/scene/Engine.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
 
 namespace ff {
@@ -32,6 +33,8 @@ void transicionMensaje::FixedUpdate() {
     }
     self->localScale *= Crecimiento;
     if (label_) label_->color = {MensajeColor.r, MensajeColor.g, MensajeColor.b, alpha};
+    // A backing picture on the same object fades with the text.
+    if (auto* band = self->GetComponent<Image>()) band->color.a = alpha * FondoAlpha;
 }
 
 } // namespace ff

@@ -17,6 +17,8 @@ public:
     FF_FIELD(float, Duracion) = 1.5f;
     FF_FIELD(float, Crecimiento) = 1.0f;
     FF_FIELD(Color, MensajeColor){0.8f, 0.8f, 0.0f, 1.0f};
+    /// Opacity of a backing picture on the same object at the text's full opacity.
+    FF_FIELD(float, FondoAlpha) = 0.75f;
 
     FF_FIELD(bool, msgUp) = true;
     FF_FIELD(float, alpha) = 0.0f;

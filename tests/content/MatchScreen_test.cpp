@@ -178,7 +178,9 @@ TEST_F(MatchScreen, AQuestionGoesFromConfirmationToTheAnswerToTheGridAndBackToTh
     ASSERT_NO_FATAL_FAILURE(Tap("//panelConfirm/ventana/confirm"));
     EXPECT_EQ(Match().logPreguntas.size(), 2u);
     ASSERT_TRUE(Active("//panelRespuesta"));
-    // Anywhere on the answer panel dismisses it; the grid opens to rule cards out.
+    // Anywhere on the answer panel dismisses it, once it has been up half a
+    // second; the grid opens to rule cards out.
+    for (int frame = 0; frame < 30; ++frame) engine.Tick(kFrame);
     ASSERT_NO_FATAL_FAILURE(Tap("//panelRespuesta/Panel"));
     ASSERT_TRUE(Active("//panelFichas"));
     EXPECT_TRUE(Ui().descartando);
@@ -310,6 +312,10 @@ TEST_F(MatchScreen, TheHandOverPanelPassesTheTurnOnATapAnywhere) {
         ASSERT_NO_FATAL_FAILURE(WaitFor(std::string("//panelElegirFicha/") + card));
         ASSERT_NO_FATAL_FAILURE(Tap(std::string("//panelElegirFicha/") + card));
         ASSERT_NO_FATAL_FAILURE(Tap("//panelElegirFicha/close"));
+        // Between the two choices the device changes hands.
+        if (std::string(card) == "4") {
+            ASSERT_NO_FATAL_FAILURE(Tap("//panelChangePlayer"));
+        }
     }
     ASSERT_NO_FATAL_FAILURE(WaitFor("//panelChangePlayer"));
     const int before = Match().turnoDe;

@@ -204,11 +204,12 @@ TEST_F(OpeningTest, TwoPlayerReplayGoesToSpot2WithoutATossAndHandsOver) {
     Wait(0.2);
     EXPECT_EQ(HandOversShown(), 0);
     // 1.2 s after UbicarCamara the hand-over panel names the starting side,
-    // while turnoDe shows the other one and the screen has not switched.
+    // while turnoDe shows the other one; the screen switched its controls
+    // once, for the starter, when the travel was asked for.
     Wait(0.1);
     EXPECT_EQ(HandOversShown(), 1);
     EXPECT_EQ(m.turnoDe, 1);
-    EXPECT_EQ(TurnSwitchesSeen(), 0);
+    EXPECT_EQ(TurnSwitchesSeen(), 1);
 
     // The camera moves GoToSpot_Speed units a second of game time.
     const glm::vec3 from = CameraObject()->position();

@@ -65,6 +65,13 @@ std::map<std::string, std::vector<std::string>> MatchTextsShownLater() {
         return out;
     };
     shown["panelElegirFicha/desc"] = each({"1", "2"}, Diccionario::ChooseCharacterDesc());
+    shown["panelElegirFicha/desc"].push_back(Diccionario::ChooseYourCharacter());
+    shown["panelCoin/ventana/nombreCara"] = {Diccionario::CoinSideName("cara"), Diccionario::CoinSideName("cruz")};
+    shown["panelCoin/ventana/nombreCruz"] = shown["panelCoin/ventana/nombreCara"];
+    shown["panelMoneda/ventana/lado"] = shown["panelCoin/ventana/nombreCara"];
+    shown["panelMoneda/ventana/quienEmpieza"] = {
+        Localizator::GetLoc("You won! You play first"), Localizator::GetLoc("You lose. Opponent plays first"),
+        Localizator::GetLoc("Player 1 wins! Player 1 plays first"), Localizator::GetLoc("Player 2 wins! Player 2 plays first")};
     shown["panelConfirm/ventana/question"] = questions;
     shown["panelConfirmResolver/ventana/question"] = each(names, Diccionario::ResolveText());
     shown["panelRespuesta/Panel/titulo"] = {Diccionario::ResponseTitle(1), Diccionario::ResponseTitle(2)};
@@ -74,7 +81,7 @@ std::map<std::string, std::vector<std::string>> MatchTextsShownLater() {
     shown["panelGameResult/title"] = {Diccionario::VictoryTitle(true, 1), Diccionario::VictoryTitle(false, 1),
                                       Diccionario::LoseTitle()};
     shown["panelGameResult/rewardPanel/qty"] = {"+2", "+4", "+8"};
-    shown["panelGameResult/player2/title"] = {"Player ", "CPU"};
+    shown["panelGameResult/player2/title"] = {Localizator::GetLoc("Opponent"), Filled(Localizator::GetLoc("Player {0}"), "2")};
     shown["panelCPUResolved/Panel/solucion"] = each(names, Diccionario::CPUResolvesText());
     std::vector<std::string> clues = {Diccionario::Skin(), Diccionario::Glasses(), Diccionario::Earrings(),
                                       Diccionario::Beard(), Diccionario::Moustache(), Diccionario::Hat(),
@@ -219,8 +226,8 @@ std::map<std::string, std::vector<std::string>> MenuTextsFilledByCode(const std:
     shown["SetGamePlayers_2/label"] = {Diccionario::Button2Player()};
     shown["ShowLanguagePanel/label"] = {Diccionario::ChangeLanguage()};
     shown["coins/userCoins"] = {"x0", "x99999"};
-    shown["panelConfig/C_ColorP1"] = {Diccionario::ColorPlayer(1)};
-    shown["panelConfig/C_ColorP2"] = {Diccionario::ColorPlayer(2)};
+    shown["panelConfig/C_ColorP1"] = {Diccionario::ColorPlayer(1), Diccionario::ColorOf(1, 1)};
+    shown["panelConfig/C_ColorP2"] = {Diccionario::ColorPlayer(2), Diccionario::ColorOf(2, 1)};
     shown["panelConfig/C_BoardTitle"] = {Diccionario::BoardTitle()};
     shown["panelConfig/initGame/label"] = {Diccionario::StartGameMenu()};
     shown["panelConfirmExit/C_ExitGame"] = {Diccionario::OptionsExitGame()};

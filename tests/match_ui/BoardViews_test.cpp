@@ -68,7 +68,7 @@ TEST_F(BoardViewTest, TheGridCopiesTheBoardAndWritesItBack) {
     EXPECT_EQ(Text("//panelPlayer/remaining"), "17 / 24");
     EXPECT_TRUE(Up("//panelJuego"));
     EXPECT_EQ(m.turnoDe, 1) << "looking at the cards passes no turn";
-    EXPECT_TRUE(CameraLocked()) << "only the game panel's own toggle unlocks";
+    EXPECT_FALSE(CameraLocked()) << "the bare game panel gives the table back to the fingers";
 }
 
 TEST_F(BoardViewTest, TappingACellTwiceLeavesItAsItWas) {
@@ -161,6 +161,7 @@ TEST_F(BoardViewTest, TheComputersRulingsFallOnItsBoardWhenTheAnswerIsDismissed)
     for (int n : ruled) Card("P1Board0", n).descartadaPorCPU = true;
     m.turnoDe = 2;
     Ui().MostrarRespuesta("Q", "A");
+    Wait(0.5); // a just-shown answer ignores taps for half a second
     ASSERT_TRUE(Tap("//panelRespuesta"));
     EXPECT_EQ(Where([&](int n) { return LiesOn("P2Board0", n); }), ruled);
     EXPECT_EQ(ComputersCountShown(), "18 / 24");

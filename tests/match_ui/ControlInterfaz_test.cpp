@@ -202,7 +202,9 @@ TEST_F(ScreenTest, TheBackKeyDoesNotSkipTheHandOver) {
 TEST_F(ScreenTest, TheBackKeyWaitsForTheFirstHandOverAfterTheCoin) {
     StartMatch(2, 0);
     RunUntil([&] { return ChoiceStartedFor() == 1; }, 5.0);
-    for (const char* cell : {"3", "close", "10", "close"}) ASSERT_TRUE(Tap(std::string("//panelElegirFicha/") + cell));
+    for (const char* cell : {"3", "close"}) ASSERT_TRUE(Tap(std::string("//panelElegirFicha/") + cell));
+    ASSERT_TRUE(Tap("//panelChangePlayer")); // player 2 takes the device
+    for (const char* cell : {"10", "close"}) ASSERT_TRUE(Tap(std::string("//panelElegirFicha/") + cell));
     ASSERT_TRUE(Tap("//ElegidoLadoCoin_cara"));
     ControlPartida& m = Match();
     ASSERT_LT(RunUntil([&] { return m.partidaIniciada; }, 40.0), 40.0);

@@ -7,6 +7,7 @@
 #include "ScreenFixture.hpp"
 #include "localization/Diccionario.hpp"
 #include "localization/Localizator.hpp"
+#include "platform/render/Renderer.hpp"
 #include "progress/GPGSIds.hpp"
 
 namespace ff {
@@ -70,6 +71,14 @@ TEST_F(EndingTest, InATwoPlayerMatchPlayerTwoChoosesNext) {
     RunUntil([&] { return ChoiceStartedFor() == 1; }, 5.0);
     ASSERT_TRUE(Tap("//panelElegirFicha/3"));
     ASSERT_TRUE(Tap("//panelElegirFicha/close"));
+    // The device changes hands first: the hand-over covers player 1's pick.
+    EXPECT_EQ(ChoiceStartedFor(), 0);
+    ASSERT_TRUE(Up("//panelChangePlayer"));
+    EXPECT_EQ(Text("//panelChangePlayer/Panel/titulo"), GameSession::FillNumber(Diccionario::NextPlayerTurn(), 2));
+    EXPECT_EQ(Match().fichaJugador->GetComponent<Renderer>()->material.mainTexture, engine.resources().LoadTexture("chars/ask"));
+    Back();
+    ASSERT_TRUE(Up("//panelChangePlayer")) << "only a tap passes the device";
+    ASSERT_TRUE(Tap("//panelChangePlayer"));
     EXPECT_EQ(ChoiceStartedFor(), 2);
     EXPECT_EQ(Text("//panelElegirFicha/desc"), GameSession::FillNumber(Diccionario::ChooseCharacterDesc(), 2));
     for (int n = 1; n <= kCardCount; ++n) EXPECT_TRUE(Grey(std::to_string(n))) << n;
@@ -188,7 +197,7 @@ TEST_F(EndingTest, TheResultCountsGamesAndCoins) {
         EXPECT_EQ(prefs.GetInt("GAMES_DONE"), 8);
         EXPECT_EQ(prefs.GetInt("GAMES_2P_PLAYED"), 2 + c.twoPlayer);
         EXPECT_EQ(Played(c.sound), sounds + 1);
-        EXPECT_EQ(Text("//panelGameResult/player2/title"), c.players == 2 ? "Player " : "CPU");
+        EXPECT_EQ(Text("//panelGameResult/player2/title"), c.players == 2 ? "Player 2" : "Opponent");
         EXPECT_EQ(ImageAt("//panelGameResult/player1/card")->sprite, engine.resources().LoadTexture("chars/default/Materials/3"));
         EXPECT_EQ(ImageAt("//panelGameResult/player2/card")->sprite, engine.resources().LoadTexture("chars/default/Materials/10"));
         // The result is final: the back key leaves it up.

@@ -7,9 +7,15 @@
 #include "localization/Diccionario.hpp"
 #include "localization/Localizator.hpp"
 #include "menu/options.hpp"
+#include "platform/render/Contrast.hpp"
+#include "platform/store/PlayerPrefs.hpp"
+#include "progress/PrefKeys.hpp"
 
 namespace ff {
 namespace {
+
+// The cream of the log's paper.
+constexpr Color kPaper{0.99f, 0.96f, 0.9f, 1.0f};
 
 class QuestionTest : public testing::ScreenFixture {
 protected:
@@ -67,7 +73,11 @@ TEST_F(QuestionTest, AQuestionIsConfirmedLoggedAnsweredAndThenRuledOnTheGrid) {
         EXPECT_EQ(Text("//panelRespuesta/Panel/respuesta"), c.yes ? "Answer: Yes" : "Answer: No");
         EXPECT_EQ(ImageAt("//panelRespuesta/foto")->sprite, engine.resources().LoadTexture("chars/ask"));
 
+        // A tap as the answer appears leaves it up to be read.
+        ASSERT_TRUE(Tap("//panelRespuesta"));
+        EXPECT_TRUE(Up("//panelRespuesta"));
         // Dismissed: the grid opens to rule out; closing it gives the computer its turn.
+        Wait(0.5);
         ASSERT_TRUE(Tap("//panelRespuesta"));
         EXPECT_TRUE(Up("//panelFichas"));
         EXPECT_TRUE(Ui().descartando);
@@ -121,7 +131,9 @@ TEST_F(QuestionTest, InATwoPlayerMatchBothSidesAskAsYou) {
 }
 
 TEST_F(QuestionTest, TheLogShowsTheNewest34QuestionsInTheAskersColours) {
-    const Color first = options::BoardColors(3), second = options::BoardColors(9);
+    // Yellow (3) is darkened to read on the paper; light blue (9) too.
+    const Color first = DarkenToContrast(options::BoardColors(3), kPaper),
+                second = DarkenToContrast(options::BoardColors(9), kPaper);
     const struct {
         int questions;
         int shown;
@@ -160,10 +172,25 @@ TEST_F(QuestionTest, TheLogReadsAsTheMatchWentInEnglish) {
     m.turnoDe = 1;
     Ui().ActualizaLog();
     EXPECT_EQ(LogLine(1)->text, "#2 Opponent: Has blue eyes?\n     Response: No");
-    EXPECT_EQ(LogLine(1)->color, options::BoardColors(9));
+    EXPECT_EQ(LogLine(1)->color, DarkenToContrast(options::BoardColors(9), kPaper));
     EXPECT_EQ(LogLine(2)->text, "#1 You: Has long hair?\n     Response: Yes");
-    EXPECT_EQ(LogLine(2)->color, options::BoardColors(3));
+    EXPECT_EQ(LogLine(2)->color, DarkenToContrast(options::BoardColors(3), kPaper));
     EXPECT_EQ(LogLine(3)->text, "");
+}
+
+TEST_F(QuestionTest, EveryColourReadsOnTheLogsPaper) {
+    StartMatch(1);
+    ChooseAndPlay(5, 2);
+    LogQuestions(2);
+    const Image* paper = ImageAt("//panelHistorial/Historial");
+    ASSERT_TRUE(paper);
+    for (int colour = 0; colour < pref_keys::kColorCount; ++colour) {
+        SCOPED_TRACE("colour " + std::to_string(colour));
+        PlayerPrefs::SetInt(pref_keys::PlayerColor(1), colour);
+        PlayerPrefs::SetInt(pref_keys::PlayerColor(2), (colour + 5) % pref_keys::kColorCount);
+        Ui().ActualizaLog();
+        for (int k = 1; k <= 2; ++k) EXPECT_GE(ContrastRatio(LogLine(k)->color, paper->color), 4.5) << "line " << k;
+    }
 }
 
 } // namespace

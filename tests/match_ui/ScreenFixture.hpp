@@ -72,6 +72,9 @@ protected:
         ASSERT_TRUE(Tap("//panelElegirFicha/close"));
         ControlPartida& m = Match();
         if (prefs.GetInt("PLAYERS") == 2) {
+            // Player 1 hands the device over before player 2 chooses.
+            ASSERT_TRUE(Up("//panelChangePlayer"));
+            ASSERT_TRUE(Tap("//panelChangePlayer"));
             ASSERT_EQ(ChoiceStartedFor(), 2);
             ASSERT_TRUE(Tap("//panelElegirFicha/" + std::to_string(p2)));
             ASSERT_TRUE(Tap("//panelElegirFicha/close"));
@@ -89,12 +92,15 @@ protected:
         ASSERT_TRUE(Up("//panelJuego"));
     }
 
-    /// Asks question type `type` from the game panel through its category.
+    /// Asks question type `type` from the game panel through its category;
+    /// the answer is then up, and ready for a tap (a just-shown answer
+    /// ignores taps for half a second).
     void Ask(const std::string& category, const std::string& type) {
         ASSERT_TRUE(Tap("//panelJuego/newQuestion"));
         ASSERT_TRUE(Tap("//panelPreguntas/ventana/" + category));
         ASSERT_TRUE(Tap("//" + CategoryPanel(category) + "/ventana/" + type));
         ASSERT_TRUE(Tap("//panelConfirm/ventana/confirm"));
+        Wait(0.5);
     }
     static std::string CategoryPanel(const std::string& category) {
         if (category == "hair") return "panelHair";

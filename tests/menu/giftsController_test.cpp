@@ -289,7 +289,11 @@ TEST(GiftsChest, AnUnreadableNextChestChangesNothingAndDoesNotStop) {
         EXPECT_EQ(p.Active("chestRadial"), radial) << whileCounting;
         EXPECT_EQ(p.Active("chestCountdown"), countdown) << whileCounting;
         EXPECT_EQ(p.Text("chestCountdown"), countdownText) << whileCounting;
-        EXPECT_EQ(p.Text("rouletteLabel"), rouletteText) << whileCounting;
+        // The roulette follows the matches played alone: ready after five,
+        // whatever the chest's time says.
+        (void)rouletteText;
+        EXPECT_EQ(p.Text("rouletteLabel"), "Roulette ready!") << whileCounting;
+        EXPECT_TRUE(p.G().roulette->interactable) << whileCounting;
     }
 }
 

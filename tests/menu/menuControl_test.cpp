@@ -183,8 +183,14 @@ TEST_F(MenuControlTest, AFreshStartSchedulesNoRatingAndDrawsTheMenu) {
     EXPECT_FALSE(m.IsInvoking("RateDelayed")) << "no rating check on the very first start";
     EXPECT_EQ(prefs.GetString("LANGUAGE"), "EN");
     EXPECT_EQ(m.C_StartGame->text, "Start!");
+    // The set-up names no player numbers against the computer (the default), and numbers both of two players.
+    EXPECT_EQ(m.C_ColorP1->text, "Your color");
+    EXPECT_EQ(m.C_ColorP2->text, "Opponent color");
+    m.SetGamePlayers(2);
     EXPECT_EQ(m.C_ColorP1->text, "Player 1 color");
     EXPECT_EQ(m.C_ColorP2->text, "Player 2 color");
+    m.SetGamePlayers(1);
+    EXPECT_EQ(m.C_ColorP2->text, "Opponent color");
     EXPECT_EQ(m.C_OnePlayer->text, "1 player");
     EXPECT_EQ(m.C_ExitGame->text, "EXIT CURRENT GAME?");
     EXPECT_FALSE(m.buttonMusic->FindChild("isOff")->activeSelf());

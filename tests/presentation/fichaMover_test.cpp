@@ -1,11 +1,13 @@
 // The card mover: a fold and a raise as repeating steps of one degree, each
-// test of a stop angle before its move, requests ignored while moving, and
+// test of a stop angle before its move, the last request winning, and
 // stop angles on the match scene's cards that really end both motions.
 #include "presentation/fichaMover.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include <glm/geometric.hpp>
 
 #include "GameFixture.hpp"
 #include "platform/scene/Engine.hpp"
@@ -86,21 +88,34 @@ TEST_F(CardMoverTest, ARaiseRetracesTheFoldInAsManySteps) {
     EXPECT_FALSE(m.IsInvoking("ProcesoSubir"));
 }
 
-TEST_F(CardMoverTest, RequestsWhileMovingAreIgnoredWhateverTheirDirection) {
+TEST_F(CardMoverTest, TheLastRequestWinsAndTheCardTurnsBackFromWhereItIs) {
     fichaMover& m = MakeCard();
+    const glm::vec3 standing = card_->position();
+    // A quick un-cross: the fold turns back into a raise 30 degrees down.
     m.BajarFicha();
     for (int i = 0; i < 30; ++i) engine.Tick(kStep);
     m.SubirFicha();
-    m.BajarFicha();
-    EXPECT_TRUE(m.isClosed);
-    EXPECT_EQ(1 + 30 + RunToRest(m), 91) << "the fold runs on as if never asked";
-    EXPECT_NEAR(m.Angulo(), 270.0f, 1e-3f);
-
-    m.SubirFicha();
-    for (int i = 0; i < 30; ++i) engine.Tick(kStep);
-    m.BajarFicha();
     EXPECT_FALSE(m.isClosed);
     RunToRest(m);
+    EXPECT_NEAR(m.Angulo(), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::distance(card_->position(), standing), 0.0f, 1e-4f) << "back on its own path";
+    EXPECT_FALSE(m.IsInvoking("ProcesoBajar"));
+
+    // Cross, un-cross, cross again: it ends folded.
+    m.BajarFicha();
+    for (int i = 0; i < 20; ++i) engine.Tick(kStep);
+    m.SubirFicha();
+    for (int i = 0; i < 5; ++i) engine.Tick(kStep);
+    m.BajarFicha();
+    EXPECT_TRUE(m.isClosed);
+    RunToRest(m);
+    EXPECT_NEAR(m.Angulo(), 270.0f, 1e-3f);
+
+    // A request in the direction already under way changes nothing.
+    m.SubirFicha();
+    for (int i = 0; i < 30; ++i) engine.Tick(kStep);
+    m.SubirFicha();
+    EXPECT_EQ(1 + 30 + RunToRest(m), 91) << "the raise runs on as if asked once";
     EXPECT_NEAR(m.Angulo(), 0.0f, 1e-3f);
 }
 

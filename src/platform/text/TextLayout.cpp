@@ -62,6 +62,9 @@ Attempt Wrap(std::u32string_view text, const std::vector<Token>& tokens, float p
     a.lines.emplace_back();
     float pendingBlank = 0.0f; // blank width waiting for a following word on the same line
     char32_t previous = 0;
+    // Blanks that open a line after a hard break are an indent and keep their
+    // width; those at a soft wrap vanish into the break.
+    bool afterHardBreak = false;
 
     const auto newLine = [&] {
         a.lines.emplace_back();
@@ -82,14 +85,20 @@ Attempt Wrap(std::u32string_view text, const std::vector<Token>& tokens, float p
     for (const Token& t : tokens) {
         if (t.kind == Token::Break) {
             newLine();
+            afterHardBreak = true;
             continue;
         }
         if (t.kind == Token::Blank) {
-            if (!a.lines.back().glyphs.empty())
-                for (std::size_t i = t.begin; i < t.end; ++i) pendingBlank += m.Advance(text[i]) * px;
+            Line& open = a.lines.back();
+            for (std::size_t i = t.begin; i < t.end; ++i) {
+                const float w = m.Advance(text[i]) * px;
+                if (!open.glyphs.empty()) pendingBlank += w;
+                else if (afterHardBreak) open.width += w;
+            }
             previous = 0;
             continue;
         }
+        afterHardBreak = false;
         Line* line = &a.lines.back();
         const float alone = wordWidth(t, 0);
         const float joined = pendingBlank + wordWidth(t, pendingBlank > 0.0f ? 0 : previous);

@@ -68,6 +68,19 @@ TEST(TextLayout, KeepsBlankWidthBetweenWordsOnALine) {
     EXPECT_FLOAT_EQ(r.glyphs[2].pen.x - r.glyphs[1].pen.x, 10.0f + 5.0f);
 }
 
+TEST(TextLayout, BlanksAfterAHardBreakIndentButASoftWrapDropsThem) {
+    // A log entry: the answer line is indented under its question.
+    const auto hard = Lay("ab\n   cd", {1000.0f, 100.0f}, 20.0f);
+    ASSERT_EQ(hard.glyphs.size(), 4u);
+    EXPECT_FLOAT_EQ(hard.glyphs[2].pen.x, 3 * 5.0f);
+    EXPECT_FLOAT_EQ(hard.glyphs[0].pen.x, 0.0f);
+    // The same blanks where the box wraps the line: the next line starts flush.
+    const auto soft = Lay("ab   cd", {30.0f, 100.0f}, 20.0f);
+    EXPECT_EQ(Lines(soft), (std::vector<std::string>{"ab", "cd"}));
+    ASSERT_EQ(soft.glyphs.size(), 4u);
+    EXPECT_FLOAT_EQ(soft.glyphs[2].pen.x, 0.0f);
+}
+
 TEST(TextLayout, AlignsEachLineAndCentresTheBlock) {
     // "abcd" is 40 px wide at 20 px in a 100 × 100 box.
     struct Case {
