@@ -42,7 +42,7 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
                   << "); to play without one, run `facefold --script FILE` (see tests/driver/ for scripts)\n";
         return 2;
     }
-    auto renderer = FrameRenderer::Create(FontFiles::SystemDefault(), why);
+    auto renderer = FrameRenderer::Create(FontFiles::SystemDefault(), why, ShaderTarget::Desktop, &engine.log());
     if (!renderer) {
         std::cerr << "facefold: the renderer could not start (" << why << ")\n";
         return 2;
