@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,30 @@ TEST(PngFile, PicturesThatCannotBeShownAreLoggedWithTheirFileAndMissingOnesAreNo
     }
     EXPECT_TRUE(log.Contains("beyond 4096 on a side"));
     EXPECT_TRUE(log.Contains("the file is empty"));
+}
+
+TEST(PngFile, InputsTheFuzzerFoundDecodeOrAreRefusedCleanly) {
+    // fuzz/corpus/Picture: the first byte picks the reader (odd: PNG); under
+    // the sanitizers any undefined behaviour on them fails this test.
+    const fs::path corpus = fs::path(__FILE__).parent_path() / ".." / ".." / "fuzz" / "corpus" / "Picture";
+    ASSERT_TRUE(fs::is_directory(corpus)) << corpus;
+    int replayed = 0;
+    for (const auto& entry : fs::directory_iterator(corpus)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes.empty() || !(bytes[0] & 1)) continue;
+        std::string why;
+        const auto image = DecodePng(bytes.data() + 1, bytes.size() - 1, why);
+        EXPECT_TRUE(image || !why.empty()) << entry.path();
+        ++replayed;
+    }
+    EXPECT_GT(replayed, 0);
+    // The first: an empty image data chunk ahead of any data.
+    std::ifstream in(corpus / "empty-first-idat", std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string why;
+    EXPECT_FALSE(DecodePng(bytes.data() + 1, bytes.size() - 1, why));
+    EXPECT_NE(why.find("empty image data chunk"), std::string::npos) << why;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/desktop/PngFile.hpp"
 
 #include <climits>
+#include <cstring>
 #include <fstream>
 
 #include <stb_image.h>
@@ -9,6 +10,25 @@
 #include "platform/system/Log.hpp"
 
 namespace ff::desktop {
+
+namespace {
+
+// The decoder copies an IDAT chunk into a buffer it allocates for the first
+// chunk with data; an empty chunk before that is copied into no buffer at all
+// (undefined behaviour, if of no bytes). Such a file is damaged: refused here.
+bool EmptyImageDataFirst(const std::uint8_t* bytes, std::size_t size) {
+    constexpr std::size_t kSignature = 8;
+    for (std::size_t at = kSignature; size >= 8 && at <= size - 8;) {
+        const std::size_t length = static_cast<std::size_t>(bytes[at]) << 24 | static_cast<std::size_t>(bytes[at + 1]) << 16 |
+                                   static_cast<std::size_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+        if (std::memcmp(bytes + at + 4, "IDAT", 4) == 0) return length == 0;
+        if (length > size - at - 8) return false; // cut short: the decoder says so itself
+        at += 12 + length;
+    }
+    return false;
+}
+
+} // namespace
 
 std::optional<RgbaImage> DecodePng(const std::uint8_t* bytes, std::size_t size, std::string& why) {
     if (!bytes || size == 0) {
@@ -29,6 +49,10 @@ std::optional<RgbaImage> DecodePng(const std::uint8_t* bytes, std::size_t size, 
     if (w <= 0 || h <= 0 || w > kMostPictureSide || h > kMostPictureSide) {
         why = std::to_string(w) + " x " + std::to_string(h) + " pixels is beyond " + std::to_string(kMostPictureSide) +
               " on a side";
+        return std::nullopt;
+    }
+    if (EmptyImageDataFirst(bytes, size)) {
+        why = "damaged (an empty image data chunk)";
         return std::nullopt;
     }
     stbi_uc* data = stbi_load_from_memory(bytes, length, &w, &h, &channels, 4);
