@@ -15,6 +15,7 @@
 #include "platform/scene/Engine.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/physics/Rigidbody.hpp"
+#include "menu/SaveNotice.hpp"
 #include "presentation/TouchCamera.hpp"
 #include "presentation/fichaMover.hpp"
 #include "presentation/transicionMensaje.hpp"
@@ -205,6 +206,7 @@ void BuildRoom1Scene(Engine& e) {
     label->bold = true;
     label->color = {0.8f, 0.8f, 0.0f, 0.0f};
     message->AddComponent<transicionMensaje>();
+    SaveNotice::AddTo(e);
 }
 
 } // namespace ff
