@@ -1,4 +1,5 @@
 // facefold: plays in a window, or headless from a script with --script.
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +51,8 @@ bool ParseCount(const std::string& text, long long& out) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write fails (and the store plays on in memory) instead of killing the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::string script;
     std::string prefsPath;
     std::string screenshot;

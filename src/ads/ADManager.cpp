@@ -87,6 +87,9 @@ void ADManager::SetCallBack(ADName adName, CallBack callBack) { CallBackDictiona
 void ADManager::Video_CallBack() {
     if (!IsRewardPlacement(lastReward_)) return;
     const auto found = CallBackDictionary().find(lastReward_);
+    // One report pays one request: a report with no video asked for since
+    // (a repeated or stray message) pays nothing.
+    lastReward_ = ADName::None;
     if (found == CallBackDictionary().end() || !found->second) return;
     CallBack reward = found->second; // a reward may request another placement
     reward();

@@ -49,7 +49,7 @@ public:
 
     /// The host reports a reward video watched: runs the callback of the
     /// reward placement requested last (FreeCoinVideo or TipVideo), once per
-    /// report; plain placements requested while the video played change
+    /// request: a second report with no new request pays nothing; plain placements requested while the video played change
     /// nothing, and plain placements never run a callback. The callback stays
     /// registered until the next request of its placement replaces it. The
     /// host reaches it as the receiver "Video_CallBack" of the object.
@@ -67,7 +67,7 @@ public:
 private:
     static ADManager* instance_;
     static ADName currentAD_;
-    static ADName lastReward_; // the reward placement requested last
+    static ADName lastReward_; // the reward placement requested last and not paid yet
     static std::map<ADName, CallBack>* callBacks_;
 };
 

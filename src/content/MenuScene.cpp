@@ -12,6 +12,7 @@
 #include "content/SceneKit.hpp"
 #include "localization/TextLocalize.hpp"
 #include "menu/CoinText.hpp"
+#include "menu/SaveNotice.hpp"
 #include "menu/giftsController.hpp"
 #include "menu/menuControl.hpp"
 #include "menu/options.hpp"
@@ -593,6 +594,7 @@ void BuildMenuScene(Engine& e) {
     BuildRatingPanel(e, menu, *control);
     BuildClearDataPopUp(e, menu, clearData);
     BuildLoadingPanel(e, menu, *control);
+    SaveNotice::AddTo(e);
 }
 
 } // namespace ff

@@ -14,6 +14,7 @@
 #include "platform/render/Camera.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/physics/Rigidbody.hpp"
+#include "menu/SaveNotice.hpp"
 #include "presentation/TouchCamera.hpp"
 #include "presentation/fichaMover.hpp"
 
@@ -195,6 +196,7 @@ void BuildRoom1Scene(Engine& e) {
     screen->SoundWin = &kWin;
     screen->SoundTouchCard = &kTouchCard;
     BuildMatchScreen(e, *screen, *settings);
+    SaveNotice::AddTo(e);
 }
 
 } // namespace ff

@@ -27,6 +27,6 @@ void CoinText::Init() {
     inited_ = true;
 }
 
-void CoinText::OnEnable() { UpdateText(PlayerPrefs::GetInt(pref_keys::kCoins, 0)); }
+void CoinText::OnEnable() { UpdateText(PlayerPrefs::GetCount(pref_keys::kCoins)); }
 
 } // namespace ff

@@ -12,7 +12,7 @@ namespace ff {
 
 void Core::UpdateTotalCoins() {
     if (!Social::IsSignedIn()) return;
-    Social::ReportScore(GPGSIds::leaderboard_total_earned_coins, PlayerPrefs::GetInt(pref_keys::kHistoryCoins),
+    Social::ReportScore(GPGSIds::leaderboard_total_earned_coins, PlayerPrefs::GetCount(pref_keys::kHistoryCoins),
                         [](bool ok) {
                             // The report completes a frame later at the earliest;
                             // the engine that asked may have gone by then.

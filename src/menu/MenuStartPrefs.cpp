@@ -38,7 +38,7 @@ MenuStartPrefs::Selection MenuStartPrefs::Run(const std::string& systemLanguage,
     DefaultInt(kBoard, 0);
     DefaultInt(BoardOwned(0), 1);
     // An existing balance counts as earned; an unreadable one is no balance to count.
-    if (PlayerPrefs::FindKey(kCoins) == KeyState::kPresent) DefaultInt(kHistoryCoins, PlayerPrefs::GetInt(kCoins));
+    if (PlayerPrefs::FindKey(kCoins) == KeyState::kPresent) DefaultInt(kHistoryCoins, PlayerPrefs::GetCount(kCoins));
     for (int n = 0; n < kColorCount; ++n) DefaultInt(ColorOwned(n), n <= 1 ? 1 : 0);
 
     switch (PlayerPrefs::FindKey(kInstallDate)) {
@@ -53,7 +53,11 @@ MenuStartPrefs::Selection MenuStartPrefs::Run(const std::string& systemLanguage,
         break;
     }
 
-    Selection selection{PlayerPrefs::GetInt(PlayerColor(1)), PlayerPrefs::GetInt(PlayerColor(2)), PlayerPrefs::GetInt(kBoard)};
+    // A hand-edited store may hold anything: a selection out of range starts
+    // from the defaults.
+    Selection selection{PlayerPrefs::GetInRange(PlayerColor(1), 0, kColorCount - 1, 0),
+                        PlayerPrefs::GetInRange(PlayerColor(2), 0, kColorCount - 1, 1),
+                        PlayerPrefs::GetInRange(kBoard, 0, kBoardCount - 1, 0)};
 
     if (Missing(kLanguage)) PlayerPrefs::SetString(kLanguage, LanguageCodeFor(systemLanguage));
     DefaultInt(kMusic, 1);

@@ -46,12 +46,11 @@ void SetText(const Ref<Label>& label, const std::string& text) {
 
 std::string PrizeText(int coins) { return "x" + std::to_string(coins) + "!"; }
 
-// A coin gain: the balance and the all-time total rise together, then the
-// total goes to the leaderboard.
-void GainCoins(int coins) {
-    PlayerPrefs::SetInt(pref_keys::kCoins, PlayerPrefs::GetInt(pref_keys::kCoins) + coins);
-    PlayerPrefs::SetInt(pref_keys::kHistoryCoins, PlayerPrefs::GetInt(pref_keys::kHistoryCoins) + coins);
-    Core::UpdateTotalCoins();
+// A coin gain: the balance and the all-time total rise together, in the
+// same write as whatever else the prize changes.
+void AddCoinGain(std::vector<PreferenceWrite>& writes, int coins) {
+    writes.push_back(PreferenceWrite::AddInt(pref_keys::kCoins, coins));
+    writes.push_back(PreferenceWrite::AddInt(pref_keys::kHistoryCoins, coins));
 }
 
 } // namespace
@@ -87,12 +86,12 @@ void giftsController::StartOrStopRoulette() {
         Show(tapToStopRoulette, true);
         SetSpinning(true);
     } else {
-        PlayerPrefs::SetInt(pref_keys::kGamesDone, 0);
         rouletteRunning = false;
         options::PlayClip(soundRouletteFinish);
         Show(tapToStopRoulette, false);
         SetSpinning(false);
-        LootRoulette();
+        // The spin is spent in the same write that pays its prize.
+        PayRoulette({PreferenceWrite::SetInt(pref_keys::kGamesDone, 0)});
     }
     RefreshRouletteStatus();
 }
@@ -100,13 +99,16 @@ void giftsController::StartOrStopRoulette() {
 void giftsController::LootChest() {
     Show(panelLootDetail, true);
     const std::int64_t next = engine().time().UtcNow() + static_cast<std::int64_t>(hoursBetweenChest) * 3600;
-    PlayerPrefs::SetString(pref_keys::kNextChest, date_time_text::Format(next));
+    const int coins = engine().random().RangeInt(20, 35);
+    // The chest locks in the same write that pays it.
+    std::vector<PreferenceWrite> writes{PreferenceWrite::SetText(pref_keys::kNextChest, date_time_text::Format(next))};
+    AddCoinGain(writes, coins);
+    PlayerPrefs::Apply(writes);
+    Core::UpdateTotalCoins();
     ComputeAllowChest();
     RefreshChestStatus();
     options::PlayClip(soundChestOpen);
     if (Image* img = rewardDetailImg.get()) img->sprite = ChestLoot; // the tint of the last prize stays
-    const int coins = engine().random().RangeInt(20, 35);
-    GainCoins(coins);
     SetText(lootDetailDesc, PrizeText(coins));
 }
 
@@ -119,7 +121,7 @@ void giftsController::RefreshChestStatus() {
 }
 
 void giftsController::RefreshRouletteStatus() {
-    const int games = PlayerPrefs::GetInt(pref_keys::kGamesDone);
+    const int games = PlayerPrefs::GetCount(pref_keys::kGamesDone);
     for (std::size_t i = 0; i < gamesDone.size(); ++i) {
         Object* mark = gamesDone[i].get();
         if (Object* done = mark ? mark->FindChild("done") : nullptr) done->SetActive(static_cast<int>(i) < games);
@@ -131,7 +133,9 @@ void giftsController::RefreshRouletteStatus() {
     SetText(rouletteLabel, ready ? Diccionario::RouletteReady() : Diccionario::RouletteReadyIn(kGamesForRoulette - games));
 }
 
-void giftsController::LootRoulette() {
+void giftsController::LootRoulette() { PayRoulette({}); }
+
+void giftsController::PayRoulette(std::vector<PreferenceWrite> writes) {
     Show(panelLootDetail, true);
     Image* img = rewardDetailImg.get();
     if (img) {
@@ -141,23 +145,27 @@ void giftsController::LootRoulette() {
     }
     const int coins = SectorCoins(rndArrow);
     SetText(lootDetailDesc, PrizeText(coins));
-    GainCoins(coins); // also for the prizes that are no coins, as every prize reports
+    AddCoinGain(writes, coins); // also for the prizes that are no coins, as every prize reports
     if (rndArrow == kChestSector) {
-        PlayerPrefs::SetString(pref_keys::kNextChest, date_time_text::Format(engine().time().UtcNow()));
-        ComputeAllowChest();
-        RefreshChestStatus();
+        writes.push_back(PreferenceWrite::SetText(pref_keys::kNextChest, date_time_text::Format(engine().time().UtcNow())));
         SetText(lootDetailDesc, Diccionario::ChestReseted());
     } else if (rndArrow >= kFirstColorSector && rndArrow <= kLastColorSector) {
         // An owned colour can come up again: it stays owned, nothing more is given.
         const int colour = engine().random().RangeInt(0, pref_keys::kColorCount - 1);
-        PlayerPrefs::SetInt(pref_keys::ColorOwned(colour), 1);
+        writes.push_back(PreferenceWrite::SetInt(pref_keys::ColorOwned(colour), 1));
         if (img) img->color = options::BoardColors(colour);
         SetText(lootDetailDesc, Diccionario::NewColorAvailable());
+    }
+    PlayerPrefs::Apply(writes);
+    Core::UpdateTotalCoins();
+    if (rndArrow == kChestSector) {
+        ComputeAllowChest();
+        RefreshChestStatus();
     }
 }
 
 void giftsController::AddGame() {
-    PlayerPrefs::SetInt(pref_keys::kGamesDone, PlayerPrefs::GetInt(pref_keys::kGamesDone) + 1);
+    PlayerPrefs::AddInt(pref_keys::kGamesDone, 1);
     RefreshRouletteStatus();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/audio/AudioSource.hpp"
 #include "platform/scene/Component.hpp"
 #include "platform/scene/Ref.hpp"
+#include "platform/store/PreferenceStore.hpp"
 #include "platform/schedule/Sequence.hpp"
 #include "platform/system/Resources.hpp"
 
@@ -99,6 +100,9 @@ public:
     static std::string CountdownText(long long secondsLeft);
 
 private:
+    /// The prize of the lit sector, written in one go with `writes` (the
+    /// spin's own reset when the roulette stops): all of it or none.
+    void PayRoulette(std::vector<PreferenceWrite> writes);
     Sequence RefreshChestTime();
     Sequence MoveRoulette();
     /// Seconds from now until "NEXT_CHEST"; nothing when it does not parse.

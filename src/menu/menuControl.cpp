@@ -59,15 +59,23 @@ bool Locked(const std::string& key) { return PlayerPrefs::GetInt(key) == 0; }
 /// What a purchase would write: a key already at 1 has nothing left to sell.
 bool Bought(const std::string& key) { return PlayerPrefs::GetInt(key) == 1; }
 
+/// Pays `price` coins for `ownedKey` in one write, all or nothing: the coins
+/// never go without the item, nor the item come without the coins. False,
+/// with nothing written, when the balance is short.
+bool Buy(const std::string& ownedKey, int price) {
+    if (PlayerPrefs::GetCount(pref_keys::kCoins) < price) return false;
+    PlayerPrefs::Apply({PreferenceWrite::AddInt(pref_keys::kCoins, -price), PreferenceWrite::SetInt(ownedKey, 1)});
+    return true;
+}
+
 /// The free-coins reward. It touches nothing of the menu itself, so the ad
 /// manager may keep it past the menu scene: a video reported watched after
 /// the menu has gone still pays.
 void FreeCoinsReward() {
     using namespace pref_keys;
-    const int coins = PlayerPrefs::GetInt(kCoins) + menuControl::kFreeCoinsReward;
-    PlayerPrefs::SetInt(kCoins, coins);
-    PlayerPrefs::SetInt(kHistoryCoins, PlayerPrefs::GetInt(kHistoryCoins) + menuControl::kFreeCoinsReward);
-    CoinText::UpdateCoin(coins);
+    PlayerPrefs::Apply({PreferenceWrite::AddInt(kCoins, menuControl::kFreeCoinsReward),
+                        PreferenceWrite::AddInt(kHistoryCoins, menuControl::kFreeCoinsReward)});
+    CoinText::UpdateCoin(PlayerPrefs::GetCount(kCoins));
     Core::UpdateTotalCoins();
 }
 
@@ -109,7 +117,7 @@ Sequence menuControl::GiftAlertLoop() {
 
 Sequence menuControl::CoinCounterLoop() {
     for (;;) {
-        SetText(userCoins, "x" + std::to_string(PlayerPrefs::GetInt(pref_keys::kCoins)));
+        SetText(userCoins, "x" + std::to_string(PlayerPrefs::GetCount(pref_keys::kCoins)));
         co_await WaitForSeconds{kRefreshSeconds};
     }
 }
@@ -233,13 +241,11 @@ void menuControl::BuyColorP2() { BuyColor(P2ColorIdx); }
 
 void menuControl::BuyColor(int index) {
     using namespace pref_keys;
+    if (index < 0 || index >= kColorCount) return;
     // An owned colour is never sold twice, whatever control asks.
     if (Bought(ColorOwned(index))) return;
-    const int coins = PlayerPrefs::GetInt(kCoins);
-    if (coins < boardColorPrice) return;
+    if (!Buy(ColorOwned(index), boardColorPrice)) return;
     options::PlayClip(SoundBuy);
-    PlayerPrefs::SetInt(kCoins, coins - boardColorPrice);
-    PlayerPrefs::SetInt(ColorOwned(index), 1);
     // Both selectors: the colour may be the other player's selection too.
     Player1ChangeColor(0);
     Player2ChangeColor(0);
@@ -247,12 +253,10 @@ void menuControl::BuyColor(int index) {
 
 void menuControl::BuyBoard() {
     using namespace pref_keys;
+    if (boardIdx < 0 || boardIdx >= kBoardCount) return;
     if (Bought(BoardOwned(boardIdx))) return;
-    const int coins = PlayerPrefs::GetInt(kCoins);
-    if (coins < charactersBoardPrice) return;
+    if (!Buy(BoardOwned(boardIdx), charactersBoardPrice)) return;
     options::PlayClip(SoundBuy);
-    PlayerPrefs::SetInt(kCoins, coins - charactersBoardPrice);
-    PlayerPrefs::SetInt(BoardOwned(boardIdx), 1);
     ChangeBoard(0);
 }
 
@@ -337,7 +341,7 @@ void menuControl::GiftOrChestAvailable() {
     // roulette's readiness does not depend on it.
     const auto nextChest = date_time_text::Parse(PlayerPrefs::GetString(kNextChest));
     const bool chestReady = nextChest && *nextChest <= engine().time().UtcNow();
-    const bool rouletteReady = PlayerPrefs::GetInt(kGamesDone) > 4;
+    const bool rouletteReady = PlayerPrefs::GetCount(kGamesDone) > 4;
     Show(alert, chestReady || rouletteReady);
 }
 

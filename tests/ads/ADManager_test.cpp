@@ -54,8 +54,30 @@ TEST_F(ADManagerTest, TheRewardBelongsToThePlacementRequestedLast) {
     EXPECT_EQ(ADManager::CurrentAD(), ADName::FreeCoinVideo);
     engine.Tick(kFrame);
     ADManager::Instance().Video_CallBack();
+    EXPECT_EQ(rewards, 1);
+}
+
+TEST_F(ADManagerTest, AReportWithNoVideoAskedForPaysNothing) {
+    // Reports from the host that follow no request (repeated, stray) must
+    // never pay the last reward again.
+    int rewards = 0;
+    ADManager::ShowAD(ADName::FreeCoinVideo, [&] { rewards += 30; });
+    engine.Tick(kFrame);
+    for (int i = 0; i < 4; ++i) ADManager::Instance().Video_CallBack();
+    EXPECT_EQ(rewards, 30) << "one request, one payment";
+    ADManager::ShowAD(ADName::DetailAD);
     ADManager::Instance().Video_CallBack();
-    EXPECT_EQ(rewards, 2) << "the reward stays registered";
+    EXPECT_EQ(rewards, 30) << "a plain placement asks for no reward";
+    ADManager::ShowAD(ADName::FreeCoinVideo, [&] { rewards += 30; });
+    ADManager::Instance().Video_CallBack();
+    ADManager::Instance().Video_CallBack();
+    EXPECT_EQ(rewards, 60) << "the next request pays once again";
+    // Through the host's messages too: each arrives as Video_CallBack.
+    ADManager::ShowAD(ADName::FreeCoinVideo, [&] { rewards += 30; });
+    Watched();
+    engine.host().Send({"ADManager", "Video_CallBack", ""});
+    engine.Tick(kFrame);
+    EXPECT_EQ(rewards, 90);
 }
 
 TEST_F(ADManagerTest, OneManagerOutlivesSceneLoadsAndKeepsItsRewards) {

@@ -24,6 +24,7 @@
 
 #include "platform/desktop/LinkOpener.hpp"
 #include "platform/desktop/NetworkReachability.hpp"
+#include "platform/host/StoreLink.hpp"
 #include "platform/store/StoreFaults.hpp"
 
 namespace ff::desktop {
@@ -83,12 +84,24 @@ TEST(LinkOpener, PassesTheLinkAsOneArgumentWithoutAShellAndLeavesNoZombie) {
         const pid_t child = opener.Open(link, error);
         ASSERT_GT(child, 0) << error;
         ReapAll(opener);
-        EXPECT_EQ(Recorded(record), std::vector<std::string>{link});
+        EXPECT_EQ(Recorded(record), std::vector<std::string>{BrowsableLink(link)});
         EXPECT_FALSE(fs::exists(pwned)) << "part of the link ran as a command";
         errno = 0;
         EXPECT_EQ(::waitpid(child, nullptr, WNOHANG), -1) << "the child is reaped, not a zombie";
         EXPECT_EQ(errno, ECHILD);
     }
+    ::unsetenv("RECORD_TO");
+}
+
+TEST(LinkOpener, AStoreLinkOpensTheStoresWebPage) {
+    testing::TempDir dir;
+    const fs::path record = dir.path() / "args";
+    ::setenv("RECORD_TO", record.c_str(), 1);
+    LinkOpener opener(WriteRecorder(dir.path()).string());
+    std::string error;
+    ASSERT_GT(opener.Open("market://details?id=org.facefold.game", error), 0) << error;
+    ReapAll(opener);
+    EXPECT_EQ(Recorded(record), std::vector<std::string>{"https://play.google.com/store/apps/details?id=org.facefold.game"});
     ::unsetenv("RECORD_TO");
 }
 

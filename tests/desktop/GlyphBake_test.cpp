@@ -12,6 +12,7 @@
 #include "platform/desktop/FontSet.hpp"
 #include "platform/desktop/GlyphAtlas.hpp"
 #include "platform/desktop/GlyphBake.hpp"
+#include "platform/system/Log.hpp"
 #include "platform/text/Utf8.hpp"
 
 namespace ff::desktop {
@@ -79,14 +80,18 @@ TEST_F(GlyphBakeTest, FieldsOfAnotherFontFileAreNotUsed) {
     EXPECT_EQ(GlyphBake::Load(file, FontSet(files))->size(), 0u) << "the file changed";
 }
 
-TEST_F(GlyphBakeTest, ADamagedFileIsRefused) {
+TEST_F(GlyphBakeTest, ADamagedFileIsRefusedAndLoggedWithItsReason) {
     const FontSet fonts(FontFiles::SystemDefault());
     ASSERT_TRUE(GlyphBake::Write(file, fonts, kCharacters));
-    EXPECT_FALSE(GlyphBake::Load(dir / "missing.sdf", fonts));
+    Log log;
+    EXPECT_FALSE(GlyphBake::Load(dir / "missing.sdf", fonts, &log));
+    EXPECT_TRUE(log.Lines().empty()) << "no file made: nothing to report";
     std::filesystem::resize_file(file, std::filesystem::file_size(file) - 1);
-    EXPECT_FALSE(GlyphBake::Load(file, fonts)) << "cut short";
+    EXPECT_FALSE(GlyphBake::Load(file, fonts, &log)) << "cut short";
+    EXPECT_TRUE(log.Contains("glyph file " + file.string() + " not used: glyph "));
     std::ofstream(file, std::ios::binary) << "not a glyph file at all";
-    EXPECT_FALSE(GlyphBake::Load(file, fonts)) << "not one";
+    EXPECT_FALSE(GlyphBake::Load(file, fonts, &log)) << "not one";
+    EXPECT_TRUE(log.Contains("glyph file " + file.string() + " not used: not a glyph file"));
 }
 
 

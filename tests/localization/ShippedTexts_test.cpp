@@ -35,6 +35,9 @@ const std::vector<std::string> kGameTexts{
     "VICTORY PLAYER ", "YOU LOSE", "Start!", "Change language", "1 player", "2 players", " color", "Characters",
     "Do you like this game? Please rate it: ", "Next chest: {0}", "Roulette ready!", "{0} games for roulette",
     "Chest available!", "New color available!",
+    "Progress cannot be saved for now; the game keeps it and saves it as soon as it can",
+    "Your old progress was damaged and is kept as", "Progress is saved again",
+    "Another copy of the game is open; the progress of both is kept",
     // Captions the menu scene lays out itself (titles, hints, the publisher's links).
     "Game setup", "Gifts", "Free chest", "Tap to stop!", "Your prize", "OK", "Shop", "Free coins", "Watch a video",
     "Later", "Clear all game data?", "Loading...", "Contact us", "More games", "Privacy policy", "Clear data",

@@ -2,8 +2,8 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
+#include "platform/system/Log.hpp"
 #include "platform/system/Resources.hpp"
 
 namespace ff {
@@ -12,6 +12,9 @@ namespace {
 
 constexpr std::uint16_t kPcmFormat = 1;
 constexpr std::uint16_t kBitsPerSample = 16;
+// Rates outside telephone quality to studio masters are damage.
+constexpr std::uint32_t kFewestSamplesASecond = 4000;
+constexpr std::uint32_t kMostSamplesASecond = 192000;
 
 // WAVE is little-endian whatever the machine is.
 std::uint32_t Read32(const std::uint8_t* p) {
@@ -33,40 +36,81 @@ bool IsTag(const std::uint8_t* p, const char* tag) { return std::memcmp(p, tag, 
 
 } // namespace
 
-std::optional<PcmClip> ReadWav(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 12 || !IsTag(bytes.data(), "RIFF") || !IsTag(bytes.data() + 8, "WAVE")) return std::nullopt;
-
+std::optional<PcmClip> DecodeWav(const std::uint8_t* bytes, std::size_t size, std::string& why) {
+    if (!bytes || size < 12 || !IsTag(bytes, "RIFF") || !IsTag(bytes + 8, "WAVE")) {
+        why = "not a WAVE file";
+        return std::nullopt;
+    }
     PcmClip clip;
     bool haveFormat = false;
     std::size_t at = 12;
-    while (at + 8 <= bytes.size()) {
-        const std::uint8_t* chunk = bytes.data() + at;
-        const std::size_t size = Read32(chunk + 4);
+    while (at + 8 <= size) {
+        const std::uint8_t* chunk = bytes + at;
+        const std::size_t length = Read32(chunk + 4);
         const std::uint8_t* body = chunk + 8;
-        if (size > bytes.size() - at - 8) return std::nullopt;
+        if (length > size - at - 8) {
+            why = "a chunk claims " + std::to_string(length) + " bytes and the file has " + std::to_string(size - at - 8) +
+                  " after it";
+            return std::nullopt;
+        }
         if (IsTag(chunk, "fmt ")) {
-            if (size < 16) return std::nullopt;
-            const std::uint16_t format = Read16(body);
-            clip.channels = Read16(body + 2);
-            clip.sampleRate = static_cast<int>(Read32(body + 4));
-            if (format != kPcmFormat || Read16(body + 14) != kBitsPerSample || clip.channels < 1 || clip.channels > 2 ||
-                clip.sampleRate <= 0)
+            if (length < 16) {
+                why = "the format chunk is too short";
                 return std::nullopt;
+            }
+            const std::uint16_t format = Read16(body);
+            const std::uint16_t bits = Read16(body + 14);
+            clip.channels = Read16(body + 2);
+            const std::uint32_t rate = Read32(body + 4);
+            if (format != kPcmFormat || bits != kBitsPerSample) {
+                why = "format " + std::to_string(format) + " with " + std::to_string(bits) + " bits (16-bit PCM only)";
+                return std::nullopt;
+            }
+            if (clip.channels < 1 || clip.channels > 2) {
+                why = std::to_string(clip.channels) + " channels";
+                return std::nullopt;
+            }
+            if (rate < kFewestSamplesASecond || rate > kMostSamplesASecond) {
+                why = std::to_string(rate) + " samples a second";
+                return std::nullopt;
+            }
+            clip.sampleRate = static_cast<int>(rate);
             haveFormat = true;
         } else if (IsTag(chunk, "data")) {
-            if (!haveFormat) return std::nullopt;
-            clip.samples.resize(size / 2);
+            if (!haveFormat) {
+                why = "the samples come before their format";
+                return std::nullopt;
+            }
+            clip.samples.resize(length / 2);
             for (std::size_t i = 0; i < clip.samples.size(); ++i)
                 clip.samples[i] = static_cast<std::int16_t>(Read16(body + 2 * i));
             return clip;
         }
         // Chunks are padded to an even length.
-        at += 8 + size + (size & 1);
+        at += 8 + length + (length & 1);
     }
+    why = haveFormat ? "no samples" : "no format chunk";
     return std::nullopt;
+}
+
+std::optional<PcmClip> ReadWav(const std::filesystem::path& file, Log* log) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) return std::nullopt; // not there: the clip stays silent
+    std::string why;
+    std::optional<PcmClip> clip;
+    if (size > kMostWavBytes) {
+        why = "the file is " + std::to_string(size >> 20) + " MB";
+    } else {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+        std::ifstream in(file, std::ios::binary);
+        if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+            why = "it cannot be read";
+        else
+            clip = DecodeWav(bytes.data(), bytes.size(), why);
+    }
+    if (!clip && log) log->Write("facefold: sound " + file.string() + " not played: " + why);
+    return clip;
 }
 
 bool WriteWav(const std::filesystem::path& file, const PcmClip& clip) {

@@ -61,6 +61,7 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(Log& log, const Resources& assets
     }
     std::unique_ptr<AudioOutput> out(new AudioOutput());
     out->assets_ = &assets;
+    out->log_ = &log;
     out->device_ = device;
     out->context_ = context;
     out->voices_.resize(kVoices);
@@ -87,7 +88,7 @@ AudioOutput::~AudioOutput() {
 unsigned AudioOutput::Buffer(const std::string& clip) {
     if (auto it = buffers_.find(clip); it != buffers_.end()) return it->second;
     std::optional<PcmClip> pcm;
-    if (const auto file = FindSoundFile(*assets_, clip)) pcm = ReadWav(*file);
+    if (const auto file = FindSoundFile(*assets_, clip)) pcm = ReadWav(*file, log_);
     ALuint buffer = 0;
     if (pcm && !pcm->samples.empty()) {
         alGenBuffers(1, &buffer);

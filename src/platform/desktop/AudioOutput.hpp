@@ -53,6 +53,7 @@ private:
     unsigned FreeVoice();
 
     const Resources* assets_ = nullptr;
+    Log* log_ = nullptr; // where a sound file that cannot be played is reported
     void* device_ = nullptr;
     void* context_ = nullptr;
     std::map<std::string, unsigned> buffers_; // 0 for a clip with no samples

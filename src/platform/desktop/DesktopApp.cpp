@@ -42,7 +42,7 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
                   << "); to play without one, run `facefold --script FILE` (see tests/driver/ for scripts)\n";
         return 2;
     }
-    auto renderer = FrameRenderer::Create(FontFiles::SystemDefault(), why);
+    auto renderer = FrameRenderer::Create(FontFiles::SystemDefault(), why, ShaderTarget::Desktop, &engine.log());
     if (!renderer) {
         std::cerr << "facefold: the renderer could not start (" << why << ")\n";
         return 2;
@@ -52,8 +52,11 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
         if (renderer->LoadGlyphBake(root / "glyphs.sdf")) break;
 
     using Clock = std::chrono::steady_clock;
-    engine.SetUtcAtStart(
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+    // The game's UTC instant is the system's clock read every frame, so a
+    // stalled or minimised window's time is never lost from it (dt is cut short).
+    engine.SetWallClock([] {
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    });
     engine.device().SetSystemLanguage(SystemLanguage());
     engine.device().SetNetworkReachable(NetworkReachable());
     // Links go to the desktop's browser; the loop reaps the openers that are done.

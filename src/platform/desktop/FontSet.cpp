@@ -3,16 +3,21 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include <stb_truetype.h>
 
+#include "platform/desktop/FontCheck.hpp"
 #include "platform/render/DistanceField.hpp"
+#include "platform/system/Log.hpp"
 
 namespace ff::desktop {
 
 struct FontSet::Font {
     std::filesystem::path file;
     std::vector<unsigned char> data;
+    std::optional<FontCheck> check; // set once the file passed its checks
     stbtt_fontinfo info{};
     float ascent = 0.8f; // body-height units
     float descent = -0.2f;
@@ -32,16 +37,39 @@ FontFiles FontFiles::SystemDefault() {
 
 namespace {
 
-// One read of the whole file: a stream iterator goes byte by byte.
-std::vector<unsigned char> ReadFile(const std::filesystem::path& file) {
+// The largest font file read: the CJK font is about 5 MB; anything far
+// beyond is not a font the game ships.
+constexpr std::uintmax_t kMostFontBytes = 64u << 20;
+
+// One read of the whole file (a stream iterator goes byte by byte); empty,
+// with the reason, when it cannot be read.
+std::vector<unsigned char> ReadFile(const std::filesystem::path& file, std::string& why) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);
-    if (ec || size == 0) return {};
+    if (ec) {
+        why = "it cannot be read (" + ec.message() + ")";
+        return {};
+    }
+    if (size == 0) {
+        why = "the file is empty";
+        return {};
+    }
+    if (size > kMostFontBytes) {
+        why = "the file is " + std::to_string(size >> 20) + " MB";
+        return {};
+    }
     std::ifstream in(file, std::ios::binary);
     std::vector<unsigned char> data(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size))) return {};
+    if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size))) {
+        why = "it cannot be read";
+        return {};
+    }
     return data;
 }
+
+// Glyphs are drawn at a few dozen pixels: a box far beyond that comes from
+// damaged coordinates, and its bitmap would cost gigabytes.
+constexpr float kMostGlyphBoxInBodies = 8.0f;
 
 // The outline of the box that stands in for a missing character: a rectangle
 // 0.55 wide and 0.7 tall resting on the baseline, with a stroke of 0.06.
@@ -52,7 +80,7 @@ constexpr float kBoxAdvance = 0.7f;
 
 } // namespace
 
-FontSet::FontSet(const FontFiles& files) {
+FontSet::FontSet(const FontFiles& files, Log* log) : log_(log) {
     const auto slot = [this](const std::filesystem::path& file) -> int {
         for (std::size_t i = 0; i < fonts_.size(); ++i)
             if (fonts_[i]->file == file) return static_cast<int>(i);
@@ -75,14 +103,33 @@ bool FontSet::Open(int slot) const {
     Font& font = *fonts_[static_cast<std::size_t>(slot)];
     if (font.tried) return font.usable;
     font.tried = true;
-    font.data = ReadFile(font.file);
-    if (font.data.empty()) return false;
-    const int offset = stbtt_GetFontOffsetForIndex(font.data.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&font.info, font.data.data(), offset)) return false;
+    std::string why;
+    font.data = ReadFile(font.file, why);
+    if (!font.data.empty()) font.check = FontCheck::Check(font.data.data(), font.data.size(), why);
+    const auto refuse = [&] {
+        font.check.reset();
+        font.data = {};
+        if (log_) log_->Write("facefold: font " + font.file.string() + " not used: " + why + "; the next font stands in");
+        return false;
+    };
+    if (!font.check) return refuse();
+    if (!stbtt_InitFont(&font.info, font.data.data(), static_cast<int>(font.check->fontOffset()))) {
+        why = "the font library refused it";
+        return refuse();
+    }
+    if (!font.check->kerningSound()) {
+        // Damaged kerning costs the font its kerning, not its glyphs.
+        font.info.gpos = 0;
+        font.info.kern = 0;
+        if (log_) log_->Write("facefold: font " + font.file.string() + " drawn without kerning: " + font.check->kerningProblem());
+    }
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&font.info, &ascent, &descent, &gap);
     const float body = static_cast<float>(ascent - descent);
-    if (body <= 0.0f) return false;
+    if (body <= 0.0f) {
+        why = "its line height is not positive";
+        return refuse();
+    }
     font.ascent = static_cast<float>(ascent) / body;
     font.descent = static_cast<float>(descent) / body;
     font.lineGap = static_cast<float>(gap) / body;
@@ -117,7 +164,11 @@ GlyphKey FontSet::Find(char32_t cp, bool bold) const {
     GlyphKey key;
     for (const int f : bold ? boldChain_ : regularChain_) {
         if (!Open(f)) continue;
-        if (const int g = stbtt_FindGlyphIndex(&fonts_[static_cast<std::size_t>(f)]->info, static_cast<int>(cp)); g != 0) {
+        const Font& font = *fonts_[static_cast<std::size_t>(f)];
+        const int g = stbtt_FindGlyphIndex(&font.info, static_cast<int>(cp));
+        // A map entry past the last glyph, or a damaged outline, is as good as
+        // no glyph: the next font (or the box) draws the character.
+        if (g > 0 && g < font.check->numGlyphs() && font.check->OutlineIsSound(g)) {
             key = {f, g};
             break;
         }
@@ -179,6 +230,8 @@ SdfBitmap FontSet::RenderSdf(GlyphKey key, float bodyPx) const {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     stbtt_GetGlyphBitmapBox(&f.info, key.glyph, scale, scale, &x0, &y0, &x1, &y1);
     if (x1 <= x0 || y1 <= y0) return out;
+    const float most = kMostGlyphBoxInBodies * bodyPx;
+    if (static_cast<float>(x1 - x0) > most || static_cast<float>(y1 - y0) > most) return out;
     out.width = x1 - x0 + 2 * pad;
     out.height = y1 - y0 + 2 * pad;
     out.offset = {static_cast<float>(x0 - pad), static_cast<float>(y0 - pad)};

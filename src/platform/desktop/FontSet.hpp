@@ -9,6 +9,10 @@
 
 #include "platform/text/TextLayout.hpp"
 
+namespace ff {
+class Log;
+}
+
 namespace ff::desktop {
 
 /// A glyph of one of the loaded fonts; font −1 stands for the box drawn for a
@@ -39,14 +43,20 @@ struct FontFiles {
 
 /// The game's fonts (TrueType, read with stb_truetype) with per-glyph
 /// fallback: a character takes the first font of its style's list that has
-/// it; a fallback font is read only when a character needs it. Files that are missing or unreadable are skipped; with none at all
-/// every character is a box. Sizes here are in units of a line's body height.
+/// it; a fallback font is read only when a character needs it. Every file is
+/// checked (FontCheck) before the rasteriser sees it: one that is missing,
+/// unreadable or damaged is skipped with a line in the log naming it and why,
+/// and a glyph whose outline is damaged counts as missing from its font; with
+/// no font at all every character is a box. Sizes here are in units of a
+/// line's body height.
 class FontSet {
 public:
     static constexpr int kSdfPadding = 8;
     static constexpr float kSdfStep = 16.0f; // value change per pixel, 128 / padding
 
-    explicit FontSet(const FontFiles& files);
+    /// Opens each style's first usable font now; problems go to `log` when
+    /// given (it must outlive the set).
+    explicit FontSet(const FontFiles& files, Log* log = nullptr);
     ~FontSet();
     FontSet(const FontSet&) = delete;
     FontSet& operator=(const FontSet&) = delete;
@@ -80,6 +90,7 @@ private:
     bool Open(int slot) const;
 
     std::vector<std::unique_ptr<Font>> fonts_;
+    Log* log_ = nullptr;
     std::vector<int> regularChain_;
     std::vector<int> boldChain_;
     mutable std::unordered_map<std::uint64_t, GlyphKey> found_;

@@ -7,8 +7,9 @@
 
 namespace ff::desktop {
 
-std::unique_ptr<FrameRenderer> FrameRenderer::Create(const FontFiles& fonts, std::string& error, ShaderTarget dialect) {
-    std::unique_ptr<FrameRenderer> r(new FrameRenderer(fonts));
+std::unique_ptr<FrameRenderer> FrameRenderer::Create(const FontFiles& fonts, std::string& error, ShaderTarget dialect,
+                                                     Log* log) {
+    std::unique_ptr<FrameRenderer> r(new FrameRenderer(fonts, log));
     r->keepFrames_ = dialect == ShaderTarget::Desktop;
     if (!r->scene_.Init(dialect, error) || !r->ui_.Init(dialect, error)) return nullptr;
     if (const GLenum problem = glGetError(); problem != GL_NO_ERROR) {
@@ -20,7 +21,7 @@ std::unique_ptr<FrameRenderer> FrameRenderer::Create(const FontFiles& fonts, std
 
 bool FrameRenderer::LoadGlyphBake(const std::filesystem::path& file) {
     ui_.UseGlyphBake(nullptr);
-    bake_ = GlyphBake::Load(file, fonts_);
+    bake_ = GlyphBake::Load(file, fonts_, log_);
     if (!bake_ || bake_->size() == 0) return false;
     ui_.UseGlyphBake(&*bake_);
     return true;

@@ -14,6 +14,7 @@
 
 namespace ff {
 class Engine;
+class Log;
 }
 
 namespace ff::desktop {
@@ -24,9 +25,11 @@ namespace ff::desktop {
 class FrameRenderer {
 public:
     /// Builds the renderer for a context of the given shader dialect, or
-    /// returns nullptr with a one-line reason.
+    /// returns nullptr with a one-line reason. Fonts, pictures and glyph files
+    /// that cannot be used are reported to `log` when given (it must outlive
+    /// the renderer).
     static std::unique_ptr<FrameRenderer> Create(const FontFiles& fonts, std::string& error,
-                                                 ShaderTarget dialect = ShaderTarget::Desktop);
+                                                 ShaderTarget dialect = ShaderTarget::Desktop, Log* log = nullptr);
 
     /// Copies the glyph fields of `file` (made at build time, see GlyphBake)
     /// instead of rendering them, as far as they fit the fonts; whether any do.
@@ -50,8 +53,10 @@ public:
     const FontSet& fonts() const { return fonts_; }
 
 private:
-    explicit FrameRenderer(const FontFiles& fonts) : fonts_(fonts), styles_(fonts_), uiList_(styles_), ui_(fonts_) {}
+    FrameRenderer(const FontFiles& fonts, Log* log)
+        : log_(log), fonts_(fonts, log), styles_(fonts_), textures_(log), uiList_(styles_), ui_(fonts_) {}
 
+    Log* log_;
     FontSet fonts_;
     std::optional<GlyphBake> bake_;
     FontSetStyles styles_;

@@ -1,5 +1,6 @@
 #include "platform/desktop/GlyphBake.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "platform/desktop/GlyphAtlas.hpp"
+#include "platform/system/Log.hpp"
 #include "platform/text/Utf8.hpp"
 
 namespace ff::desktop {
@@ -29,7 +31,8 @@ bool Put(std::FILE* f, const T& v) { return std::fwrite(&v, sizeof v, 1, f) == 1
 
 // Reads out of a byte buffer, failing (and staying failed) past its end.
 struct Reader {
-    const std::vector<std::uint8_t>& bytes;
+    const std::uint8_t* bytes;
+    std::size_t size;
     std::size_t at = 0;
     bool ok = true;
     template <typename T>
@@ -39,13 +42,14 @@ struct Reader {
         return v;
     }
     void Copy(void* to, std::size_t n) {
-        if (!ok || bytes.size() - at < n) {
+        if (!ok || size - at < n) {
             ok = false;
             return;
         }
-        std::memcpy(to, bytes.data() + at, n);
+        if (n > 0) std::memcpy(to, bytes + at, n);
         at += n;
     }
+    std::size_t left() const { return ok ? size - at : 0; }
 };
 
 std::uint64_t SizeOf(const std::filesystem::path& file) {
@@ -90,34 +94,59 @@ bool GlyphBake::Write(const std::filesystem::path& file, const FontSet& fonts, s
     return ok && std::fflush(f.get()) == 0;
 }
 
-std::optional<GlyphBake> GlyphBake::Load(const std::filesystem::path& file, const FontSet& fonts) {
-    std::vector<std::uint8_t> bytes;
-    {
+std::optional<GlyphBake> GlyphBake::Load(const std::filesystem::path& file, const FontSet& fonts, Log* log) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) return std::nullopt; // not made here: every glyph is rendered
+    std::string why;
+    std::optional<GlyphBake> bake;
+    if (size > kMostBytes) {
+        why = "the file is " + std::to_string(size >> 20) + " MB";
+    } else {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
         File f(std::fopen(file.string().c_str(), "rb"));
-        if (!f) return std::nullopt;
-        const std::uint64_t size = SizeOf(file);
-        bytes.resize(static_cast<std::size_t>(size));
-        if (std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) return std::nullopt;
+        if (!f || std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size())
+            why = "it cannot be read";
+        else
+            bake = Parse(bytes.data(), bytes.size(), fonts, why);
     }
-    Reader in{bytes};
+    if (!bake && log) log->Write("facefold: glyph file " + file.string() + " not used: " + why + "; glyphs are rendered instead");
+    return bake;
+}
+
+std::optional<GlyphBake> GlyphBake::Parse(const std::uint8_t* bytes, std::size_t size, const FontSet& fonts,
+                                          std::string& why) {
+    Reader in{bytes, bytes ? size : 0};
     char magic[sizeof kMagic] = {};
     in.Copy(magic, sizeof magic);
     const auto bodyPx = in.Get<float>();
     const auto padding = in.Get<std::int32_t>();
     const auto step = in.Get<float>();
-    if (!in.ok || std::memcmp(magic, kMagic, sizeof kMagic) != 0 || bodyPx != GlyphAtlas::kBodyPx ||
-        padding != FontSet::kSdfPadding || step != FontSet::kSdfStep)
+    if (!in.ok || std::memcmp(magic, kMagic, sizeof kMagic) != 0) {
+        why = "not a glyph file";
         return std::nullopt;
+    }
+    if (bodyPx != GlyphAtlas::kBodyPx || padding != FontSet::kSdfPadding || step != FontSet::kSdfStep) {
+        why = "made with other field settings";
+        return std::nullopt;
+    }
     // The slot each of the file's fonts has here, or -1 when it is not the same file.
-    std::vector<int> slots(in.Get<std::uint32_t>());
-    if (!in.ok || slots.size() > 64) return std::nullopt;
+    std::vector<int> slots(std::min<std::uint32_t>(in.Get<std::uint32_t>(), 65));
+    if (!in.ok || slots.size() > 64) {
+        why = "the font list is damaged";
+        return std::nullopt;
+    }
     for (int& slot : slots) {
-        std::string path(in.Get<std::uint32_t>(), '\0');
-        if (!in.ok || path.size() > 4096) return std::nullopt;
+        const auto length = in.Get<std::uint32_t>();
+        if (!in.ok || length > 4096) {
+            why = "the font list is damaged";
+            return std::nullopt;
+        }
+        std::string path(length, '\0');
         in.Copy(path.data(), path.size());
-        const auto size = in.Get<std::uint64_t>();
+        const auto fileSize = in.Get<std::uint64_t>();
         slot = fonts.SlotOf(path);
-        if (slot >= 0 && SizeOf(path) != size) slot = -1;
+        if (slot >= 0 && SizeOf(path) != fileSize) slot = -1;
     }
     GlyphBake bake;
     const auto count = in.Get<std::uint32_t>();
@@ -130,13 +159,24 @@ std::optional<GlyphBake> GlyphBake::Load(const std::filesystem::path& file, cons
         field.offset.x = in.Get<float>();
         field.offset.y = in.Get<float>();
         if (!in.ok || font >= slots.size() || field.width < 0 || field.height < 0 || field.width > 4096 ||
-            field.height > 4096)
+            field.height > 4096) {
+            why = "glyph " + std::to_string(i) + " is damaged";
             return std::nullopt;
-        field.texels.resize(static_cast<std::size_t>(field.width) * static_cast<std::size_t>(field.height));
+        }
+        const std::size_t texels = static_cast<std::size_t>(field.width) * static_cast<std::size_t>(field.height);
+        // Checked before allocating: a damaged size would ask for megabytes the file does not hold.
+        if (texels > in.left()) {
+            why = "glyph " + std::to_string(i) + " is cut short";
+            return std::nullopt;
+        }
+        field.texels.resize(texels);
         in.Copy(field.texels.data(), field.texels.size());
         if (slots[font] >= 0) bake.fields_.emplace(IdOf({slots[font], glyph}), std::move(field));
     }
-    if (!in.ok || in.at != bytes.size()) return std::nullopt;
+    if (!in.ok || in.at != in.size) {
+        why = in.ok ? "bytes follow the last glyph" : "it is cut short";
+        return std::nullopt;
+    }
     return bake;
 }
 

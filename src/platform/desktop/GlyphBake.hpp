@@ -8,6 +8,10 @@
 
 #include "platform/desktop/FontSet.hpp"
 
+namespace ff {
+class Log;
+}
+
 namespace ff::desktop {
 
 /// Distance fields made ahead of time (at build time, for every character of
@@ -22,8 +26,16 @@ public:
     /// when it cannot be written.
     static bool Write(const std::filesystem::path& file, const FontSet& fonts, std::string_view characters);
     /// The fields of `file` that fit `fonts`; nothing when the file is
-    /// missing, damaged or made with other field settings.
-    static std::optional<GlyphBake> Load(const std::filesystem::path& file, const FontSet& fonts);
+    /// missing (quietly), damaged or made with other field settings (with a
+    /// line naming the file and why in `log`, when given).
+    static std::optional<GlyphBake> Load(const std::filesystem::path& file, const FontSet& fonts, Log* log = nullptr);
+    /// The fields of the `size` bytes of a glyph file that fit `fonts`;
+    /// nothing, with the reason in `why`, when they are damaged or made with
+    /// other field settings.
+    static std::optional<GlyphBake> Parse(const std::uint8_t* bytes, std::size_t size, const FontSet& fonts,
+                                          std::string& why);
+    /// The largest glyph file read, in bytes (the game's texts make about 2 MB).
+    static constexpr std::uint64_t kMostBytes = 64u << 20;
 
     /// The field of `key`, or nullptr when it was not made ahead.
     const SdfBitmap* Find(GlyphKey key) const;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host/StoreLink.hpp"
+
 extern char** environ;
 
 namespace ff::desktop {
@@ -15,7 +17,8 @@ pid_t LinkOpener::Open(const std::string& url, std::string& error) {
     Reap();
     // argv is exactly {program, url}: the link stays one argument whatever it holds.
     std::string program = program_;
-    std::string link = url;
+    // The phone's store links mean nothing to a desktop: their web page opens instead.
+    std::string link = BrowsableLink(url);
     char* const args[] = {program.data(), link.data(), nullptr};
     pid_t child = -1;
     const int rc = posix_spawnp(&child, program_.c_str(), nullptr, nullptr, args, environ);

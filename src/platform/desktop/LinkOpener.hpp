@@ -23,8 +23,10 @@ public:
     LinkOpener(const LinkOpener&) = delete;
     LinkOpener& operator=(const LinkOpener&) = delete;
 
-    /// Starts `program url`; the id of the child, or -1 (with the reason in
-    /// `error`) when it could not be started, e.g. the program is not installed.
+    /// Starts `program url`, a store link of the phone ("market://...") turned
+    /// into the store's web page first (BrowsableLink); the id of the child,
+    /// or -1 (with the reason in `error`) when it could not be started, e.g.
+    /// the program is not installed.
     pid_t Open(const std::string& url, std::string& error);
     /// Reaps the children that have exited, without waiting for the others;
     /// returns how many are still running.

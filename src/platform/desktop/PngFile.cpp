@@ -1,19 +1,90 @@
 #include "platform/desktop/PngFile.hpp"
 
+#include <climits>
+#include <cstring>
+#include <fstream>
+
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include "platform/system/Log.hpp"
+
 namespace ff::desktop {
 
-std::optional<RgbaImage> ReadPng(const std::filesystem::path& file) {
+namespace {
+
+// The decoder copies an IDAT chunk into a buffer it allocates for the first
+// chunk with data; an empty chunk before that is copied into no buffer at all
+// (undefined behaviour, if of no bytes). Such a file is damaged: refused here.
+bool EmptyImageDataFirst(const std::uint8_t* bytes, std::size_t size) {
+    constexpr std::size_t kSignature = 8;
+    for (std::size_t at = kSignature; size >= 8 && at <= size - 8;) {
+        const std::size_t length = static_cast<std::size_t>(bytes[at]) << 24 | static_cast<std::size_t>(bytes[at + 1]) << 16 |
+                                   static_cast<std::size_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+        if (std::memcmp(bytes + at + 4, "IDAT", 4) == 0) return length == 0;
+        if (length > size - at - 8) return false; // cut short: the decoder says so itself
+        at += 12 + length;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<RgbaImage> DecodePng(const std::uint8_t* bytes, std::size_t size, std::string& why) {
+    if (!bytes || size == 0) {
+        why = "the file is empty";
+        return std::nullopt;
+    }
+    if (size > static_cast<std::size_t>(INT_MAX) || size > kMostPngBytes) {
+        why = "the file is too large";
+        return std::nullopt;
+    }
+    const int length = static_cast<int>(size);
     int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
-    if (!data) return std::nullopt;
+    // The header alone first: the size it claims decides whether decoding starts.
+    if (!stbi_info_from_memory(bytes, length, &w, &h, &channels)) {
+        why = std::string("not a picture (") + stbi_failure_reason() + ")";
+        return std::nullopt;
+    }
+    if (w <= 0 || h <= 0 || w > kMostPictureSide || h > kMostPictureSide) {
+        why = std::to_string(w) + " x " + std::to_string(h) + " pixels is beyond " + std::to_string(kMostPictureSide) +
+              " on a side";
+        return std::nullopt;
+    }
+    if (EmptyImageDataFirst(bytes, size)) {
+        why = "damaged (an empty image data chunk)";
+        return std::nullopt;
+    }
+    stbi_uc* data = stbi_load_from_memory(bytes, length, &w, &h, &channels, 4);
+    if (!data) {
+        why = std::string("damaged (") + stbi_failure_reason() + ")";
+        return std::nullopt;
+    }
     RgbaImage image;
     image.width = w;
     image.height = h;
     image.pixels.assign(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     stbi_image_free(data);
+    return image;
+}
+
+std::optional<RgbaImage> ReadPng(const std::filesystem::path& file, Log* log) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) return std::nullopt; // not there: the caller decides what that means
+    std::string why;
+    std::optional<RgbaImage> image;
+    if (size > kMostPngBytes) {
+        why = "the file is " + std::to_string(size >> 20) + " MB";
+    } else {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+        std::ifstream in(file, std::ios::binary);
+        if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+            why = "it cannot be read";
+        else
+            image = DecodePng(bytes.data(), bytes.size(), why);
+    }
+    if (!image && log) log->Write("facefold: picture " + file.string() + " not shown: " + why);
     return image;
 }
 

@@ -2,7 +2,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
+
+namespace ff {
+class Log;
+}
 
 namespace ff::desktop {
 
@@ -18,9 +23,20 @@ struct RgbaImage {
     }
 };
 
-/// Decodes a PNG (any bit depth or colour type) into RGBA, or nothing when the
-/// file is missing or not a picture.
-std::optional<RgbaImage> ReadPng(const std::filesystem::path& file);
+/// The largest picture decoded, pixels on a side (4096 × 4096 is 64 MB of
+/// RGBA): a header that claims more is refused before anything is decoded,
+/// so a small damaged or hostile file cannot cost gigabytes.
+inline constexpr int kMostPictureSide = 4096;
+/// The largest PNG file read, in bytes.
+inline constexpr std::uintmax_t kMostPngBytes = 64u << 20;
+
+/// Decodes the `size` bytes of a PNG (any bit depth or colour type) into
+/// RGBA; nothing, with the reason in `why`, when they are not a picture or
+/// it is larger than kMostPictureSide on a side.
+std::optional<RgbaImage> DecodePng(const std::uint8_t* bytes, std::size_t size, std::string& why);
+/// Reads and decodes a PNG file; nothing when it is missing (quietly) or
+/// cannot be used (with a line naming the file and why in `log`, when given).
+std::optional<RgbaImage> ReadPng(const std::filesystem::path& file, Log* log = nullptr);
 /// Writes `image` as a PNG; false when the file cannot be written.
 bool WritePng(const std::filesystem::path& file, const RgbaImage& image);
 

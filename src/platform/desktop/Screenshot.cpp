@@ -21,7 +21,7 @@ bool TakeScreenshot(Engine& engine, const std::filesystem::path& out, std::strin
         error = "no OpenGL context for the screenshot: " + why;
         return false;
     }
-    auto renderer = FrameRenderer::Create(FontFiles::SystemDefault(), why, dialect);
+    auto renderer = FrameRenderer::Create(FontFiles::SystemDefault(), why, dialect, &engine.log());
     if (!renderer) {
         error = "the renderer could not start: " + why;
         return false;

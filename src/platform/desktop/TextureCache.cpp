@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/system/Log.hpp"
 #include "platform/system/Resources.hpp"
 #include "platform/desktop/GlHeaders.hpp"
 #include "platform/desktop/PngFile.hpp"
@@ -62,10 +63,14 @@ const GpuTexture& TextureCache::Get(const Texture* texture) {
     std::filesystem::path mips = texture->file;
     mips.replace_extension(".mips");
     const MappedFile mapped(mips);
-    std::optional<std::vector<MipLevelView>> levels = ViewMipFile(mapped.bytes(), mapped.size());
+    std::string why;
+    std::optional<std::vector<MipLevelView>> levels = ViewMipFile(mapped.bytes(), mapped.size(), &why);
+    // No levels file is usual (a picture added by hand); a damaged one is worth a line.
+    if (!levels && mapped.size() > 0 && log_)
+        log_->Write("facefold: mip levels " + mips.string() + " not used: " + why + "; the picture is decoded instead");
     std::vector<MipLevel> made;
     if (!levels) {
-        if (const auto image = ReadPng(texture->file)) {
+        if (const auto image = ReadPng(texture->file, log_)) {
             made = BuildMipChain(image->width, image->height, image->pixels.data());
             levels.emplace();
             for (const MipLevel& l : made) levels->push_back({l.width, l.height, l.pixels.data()});

@@ -7,6 +7,7 @@
 #include "platform/render/UiDrawList.hpp"
 
 namespace ff {
+class Log;
 class Texture;
 }
 
@@ -19,11 +20,13 @@ struct GpuTexture {
 };
 
 /// GPU copies of the game's pictures, keyed by file; each file is read once
-/// (a missing or broken one is remembered as missing). Needs a current GL
-/// context for its whole life.
+/// (a missing or broken one is remembered as missing, a broken one with a
+/// line in the log naming it and why). Needs a current GL context for its
+/// whole life.
 class TextureCache final : public UiPictures {
 public:
-    TextureCache() = default;
+    /// Problems go to `log` when given; it must outlive the cache.
+    explicit TextureCache(Log* log = nullptr) : log_(log) {}
     ~TextureCache() override;
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -34,6 +37,7 @@ public:
     glm::ivec2 SizeOf(const Texture& texture) override { return Get(&texture).size; }
 
 private:
+    Log* log_ = nullptr;
     std::map<std::string, GpuTexture> byFile_;
     GpuTexture none_;
 };

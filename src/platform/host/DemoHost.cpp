@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/host/PageLink.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/PreferenceStore.hpp"
 #include "platform/text/XmlReader.hpp"
@@ -143,15 +144,22 @@ void DemoHost::AskToClear(Engine& engine) {
 }
 
 void DemoHost::OpenPage(Engine& engine, const std::string& page) {
+    if (settings_.pageUrlPrefix) {
+        if (const std::optional<std::string> plain = NormalisePagePath(page))
+            engine.device().OpenURL(*settings_.pageUrlPrefix + PercentEncodePath(*plain));
+        else
+            engine.log().Write("host: page " + page + " refused: it could lead outside the page's folder");
+        return;
+    }
+    std::string why = "there is no such file";
     for (const auto& root : engine.resources().roots()) {
-        std::error_code ec;
-        const auto file = std::filesystem::absolute(root / page, ec);
-        if (!ec && std::filesystem::is_regular_file(file, ec)) {
-            engine.device().OpenURL("file://" + file.generic_string());
+        if (const auto file = PageFileUnder(root, page, why)) {
+            engine.device().OpenURL(FileUrl(*file));
             return;
         }
+        if (!NormalisePagePath(page)) break; // refused whatever the folder
     }
-    engine.log().Write("host: no page " + page);
+    engine.log().Write("host: no page " + page + " (" + why + ")");
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,15 @@ struct DemoHostSettings {
     /// The local page each page method opens, a path under a resource folder.
     std::vector<std::pair<std::string, std::string>> pages{
         {"MoreGame", "host/moregames.html"}, {"Policy", "host/policy.html"}};
+    /// Where the pages open. Without a prefix (the desktop) a page is the
+    /// file under the first resource folder that has it, opened as a
+    /// percent-encoded file:// link; with one (a browser, whose file links
+    /// are blocked) it is the prefix followed by the page's path,
+    /// percent-encoded: "./" opens "./host/policy.html", the copy served
+    /// beside the page. Either way a path that could lead out of its folder
+    /// ("..", absolute, a link out of it) is refused with a log line. Not
+    /// read from host.xml: the backend sets it.
+    std::optional<std::string> pageUrlPrefix;
 
     /// The settings of `xml`; what it lacks (or all, when it does not parse) keeps the defaults.
     static DemoHostSettings Parse(std::string_view xml);

@@ -65,17 +65,55 @@ bool WriteMipFile(const std::filesystem::path& file, const std::vector<MipLevel>
     return std::fclose(f.release()) == 0 && ok;
 }
 
-std::optional<std::vector<MipLevel>> ReadMipFile(const std::filesystem::path& file) {
-    File f(std::fopen(file.string().c_str(), "rb"));
-    if (!f) return std::nullopt;
+namespace {
+
+// The header's claim checked against the bytes there are: the levels' total
+// in bytes, or 0 (with the reason) when the header is damaged or claims more
+// than `available` bytes after it.
+std::size_t ClaimedBytes(const std::uint32_t (&header)[3], std::size_t available, std::string& why) {
+    if (header[0] == 0 || header[1] == 0 || header[0] > kMostMipSide || header[1] > kMostMipSide) {
+        why = std::to_string(header[0]) + " x " + std::to_string(header[1]) + " texels is not a picture's size";
+        return 0;
+    }
+    if (header[2] == 0 || header[2] > 15) {
+        why = std::to_string(header[2]) + " levels";
+        return 0;
+    }
+    std::size_t total = 0;
+    int w = static_cast<int>(header[0]), h = static_cast<int>(header[1]);
+    for (std::uint32_t i = 0; i < header[2]; ++i) {
+        total += BytesOf(w, h);
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+    if (total > available) {
+        why = "the header claims " + std::to_string(total) + " bytes of levels and the file has " + std::to_string(available);
+        return 0;
+    }
+    return total;
+}
+
+} // namespace
+
+std::optional<std::vector<MipLevel>> ReadMipFile(const std::filesystem::path& file, std::string* why) {
+    std::string reason;
+    std::string& out = why ? *why : reason;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    File f(ec ? nullptr : std::fopen(file.string().c_str(), "rb"));
+    if (!f) {
+        out = "it cannot be read";
+        return std::nullopt;
+    }
     char magic[sizeof kMagic] = {};
     std::uint32_t header[3] = {0, 0, 0};
     if (std::fread(magic, 1, sizeof magic, f.get()) != sizeof magic || std::memcmp(magic, kMagic, sizeof kMagic) != 0 ||
-        std::fread(header, sizeof header, 1, f.get()) != 1)
+        std::fread(header, sizeof header, 1, f.get()) != 1) {
+        out = "not a mip file";
         return std::nullopt;
-    // Pictures are at most a few thousand texels a side; anything else is damage.
-    if (header[0] == 0 || header[1] == 0 || header[0] > 16384 || header[1] > 16384 || header[2] == 0 || header[2] > 15)
-        return std::nullopt;
+    }
+    // Checked before anything is allocated: a header may claim gigabytes.
+    if (ClaimedBytes(header, static_cast<std::size_t>(size) - sizeof kMagic - sizeof header, out) == 0) return std::nullopt;
     std::vector<MipLevel> levels;
     int w = static_cast<int>(header[0]), h = static_cast<int>(header[1]);
     for (std::uint32_t i = 0; i < header[2]; ++i) {
@@ -83,27 +121,32 @@ std::optional<std::vector<MipLevel>> ReadMipFile(const std::filesystem::path& fi
         l.width = w;
         l.height = h;
         l.pixels.resize(BytesOf(w, h));
-        if (std::fread(l.pixels.data(), 1, l.pixels.size(), f.get()) != l.pixels.size()) return std::nullopt;
+        if (std::fread(l.pixels.data(), 1, l.pixels.size(), f.get()) != l.pixels.size()) {
+            out = "it is cut short";
+            return std::nullopt;
+        }
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
     }
     return levels;
 }
 
-std::optional<std::vector<MipLevelView>> ViewMipFile(const std::uint8_t* bytes, std::size_t size) {
+std::optional<std::vector<MipLevelView>> ViewMipFile(const std::uint8_t* bytes, std::size_t size, std::string* why) {
+    std::string reason;
+    std::string& out = why ? *why : reason;
     std::uint32_t header[3] = {0, 0, 0};
-    if (!bytes || size < sizeof kMagic + sizeof header || std::memcmp(bytes, kMagic, sizeof kMagic) != 0) return std::nullopt;
-    std::memcpy(header, bytes + sizeof kMagic, sizeof header);
-    if (header[0] == 0 || header[1] == 0 || header[0] > 16384 || header[1] > 16384 || header[2] == 0 || header[2] > 15)
+    if (!bytes || size < sizeof kMagic + sizeof header || std::memcmp(bytes, kMagic, sizeof kMagic) != 0) {
+        out = "not a mip file";
         return std::nullopt;
-    std::vector<MipLevelView> levels;
+    }
+    std::memcpy(header, bytes + sizeof kMagic, sizeof header);
     std::size_t at = sizeof kMagic + sizeof header;
+    if (ClaimedBytes(header, size - at, out) == 0) return std::nullopt;
+    std::vector<MipLevelView> levels;
     int w = static_cast<int>(header[0]), h = static_cast<int>(header[1]);
     for (std::uint32_t i = 0; i < header[2]; ++i) {
-        const std::size_t bytesOfLevel = BytesOf(w, h);
-        if (size - at < bytesOfLevel) return std::nullopt;
         levels.push_back({w, h, bytes + at});
-        at += bytesOfLevel;
+        at += BytesOf(w, h);
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
     }

@@ -351,6 +351,21 @@ void Engine::ReportSound(PlayedSound sound) {
 
 // --- the frame -----------------------------------------------------------------
 
+void Engine::SetUtcAtStart(std::int64_t seconds) {
+    time_.utcAtStart = seconds;
+    ReadUtc();
+}
+
+void Engine::SetWallClock(WallClock clock) {
+    wallClock_ = std::move(clock);
+    ReadUtc();
+}
+
+void Engine::ReadUtc() {
+    time_.utc = wallClock_ ? wallClock_()
+                           : static_cast<double>(time_.utcAtStart) + time_.realtimeSinceStartup;
+}
+
 void Engine::Tick(double dt) {
     if (dt < 0.0) dt = 0.0;
     // Requests made between frames count as made at the end of the last one.
@@ -369,6 +384,7 @@ void Engine::Tick(double dt) {
         time_.deltaTime = dt * time_.timeScale;
         time_.realtimeSinceStartup += dt;
         time_.time += time_.deltaTime;
+        ReadUtc();
 
         ProcessInput();
         RunPhysics(time_.deltaTime);

@@ -49,7 +49,8 @@ struct PlayedSound {
 ///
 /// Destruction is deferred: Destroy queues, and the queue is carried out at
 /// the end of each frame, after a scene's wake, or by FlushDestroyed. Nothing
-/// here reads the OS clock: time moves only through Tick(dt).
+/// here reads the OS clock: time moves only through Tick(dt), and the UTC
+/// instant through the wall clock a backend may give (SetWallClock).
 ///
 /// The last engine constructed that is still alive is current: the game's
 /// static services (PlayerPrefs, the text catalogue) reach it through
@@ -139,9 +140,18 @@ public:
     const Time& time() const { return time_; }
     /// Scale from real to game time (0 pauses game time; 1 is normal speed).
     void SetTimeScale(double scale) { time_.timeScale = scale < 0.0 ? 0.0 : scale; }
-    /// The UTC instant, in seconds since 1970-01-01, of real time 0: the
-    /// backend's clock, or a script's.
-    void SetUtcAtStart(std::int64_t seconds) { time_.utcAtStart = seconds; }
+    /// The UTC instant, in seconds since 1970-01-01, of real time 0: a test's
+    /// or a script's clock, for an engine with no wall clock (the UTC instant
+    /// then moves exactly with Tick's dt). Takes effect at once.
+    void SetUtcAtStart(std::int64_t seconds);
+    /// Reads the device's wall clock: the UTC instant in seconds since
+    /// 1970-01-01, with fractions.
+    using WallClock = std::function<double()>;
+    /// Gives the engine the device's wall clock (the backend's, which alone
+    /// reads the OS): read now and at the start of every frame, it is
+    /// time().utc, however long the frame took or however short the backend
+    /// cut its dt. Empty: back to utcAtStart plus the real time ticked.
+    void SetWallClock(WallClock clock);
     Random& random() { return random_; }
     Log& log() { return log_; }
     Input& input() { return input_; }
@@ -178,6 +188,8 @@ public:
 private:
     friend struct EngineInternal;
 
+    // time().utc from the wall clock, or from utcAtStart and the real time ticked.
+    void ReadUtc();
     void ProcessInput();
     void RunPhysics(double dt);
     void RunStarts();
@@ -190,6 +202,7 @@ private:
     void AssertNotWalking() const;
 
     Time time_;
+    WallClock wallClock_;
     Random random_;
     Log log_;
     Input input_;

@@ -34,14 +34,22 @@ namespace ff {
 /// kept in memory at once, saved with the values or at a later try, read
 /// with the values. A record played on while the file could not be read is
 /// joined with the file's (see Joined) rather than replaced by it.
+///
+/// Several copies of the game may play on one file at once: every save is
+/// one transaction that reads the file's current values first, takes the
+/// keys other copies wrote since, and moves each count written with AddInt
+/// by this copy's own change (so coins earned in two copies all count), so
+/// no copy's saved progress is ever replaced by another's stale value. Keys
+/// written with SetInt or SetString keep the last copy's value.
 class FilePreferenceStore final : public PreferenceStore, public LeaderboardStore {
 public:
     struct Options {
         /// Busy timeout of the first open, in milliseconds.
         int openBusyTimeoutMs = SqlitePreferenceStore::kDefaultBusyTimeoutMs;
-        /// Busy timeout of every later open and write, in milliseconds: short,
-        /// since it is paid during play; a write that times out is retried.
-        int playBusyTimeoutMs = 250;
+        /// Busy timeout of every later open and write, in milliseconds: a few,
+        /// since it is paid during a frame; a write that times out stays
+        /// pending in memory and is retried at the next write or SaveNow.
+        int playBusyTimeoutMs = 5;
     };
 
     /// Opens the store kept in `file` (see SqlitePreferenceStore::Open); never
@@ -79,10 +87,18 @@ public:
     /// at a later try, and the player is told as for any value.
     bool RecordScore(const std::string& board, std::int64_t score, std::int64_t utcSeconds) override;
 
+    /// Moved at once; saved as a change of the file's value (see the class).
+    void AddInt(const std::string& key, std::int32_t delta) override;
+    /// Kept at once, and saved in one transaction: all or nothing.
+    void Apply(const std::vector<PreferenceWrite>& writes) override;
+
     /// Tries now to reach the file, read it if it never was, and write every
     /// value and leaderboard record not saved yet. True when nothing is left
     /// unsaved.
-    bool SaveNow();
+    bool SaveNow() override;
+    /// True while something written is not in the file yet.
+    bool Pending() const { return clearPending_ || !unsaved_.empty() || !unsavedBoards_.empty(); }
+    std::vector<StoreNotice> TakeNotices() override { return std::exchange(screenNotices_, {}); }
 
     /// One line a player understands while progress is not being saved: why,
     /// and that the game keeps it until it can. Empty while all is saved.
@@ -97,12 +113,13 @@ public:
     const std::filesystem::path& File() const { return file_; }
 
 private:
-    void Write(const PreferenceEntry& entry);
+    void Keep(const PreferenceWrite& write);
     bool Connect(int busyTimeoutMs);
     bool ReadFile();
     bool Flush();
+    bool WriteAll();
     void Stopped(const std::string& reason);
-    void Tell(const std::string& line);
+    void Tell(const std::string& line, StoreNotice notice);
 
     std::filesystem::path file_;
     Options options_;
@@ -111,6 +128,12 @@ private:
     PreferenceEntries values_;
     // Written in this run and not in the file yet.
     std::set<std::string, std::less<>> unsaved_;
+    // Unsaved keys written only with AddInt since the last save: their change.
+    std::map<std::string, std::int64_t, std::less<>> deltas_;
+    // The file's values as of the last read or save: a key that differs
+    // from it at the next save was written by another copy of the game.
+    PreferenceEntries synced_;
+    bool toldOtherCopy_ = false;
     // Written while the file's value could not be read: the file's value wins.
     std::set<std::string, std::less<>> writtenBlind_;
     // ClearAll was asked for and the file still holds the values it removed.
@@ -125,6 +148,7 @@ private:
     std::string status_;
     std::function<void(const std::string&)> sink_;
     std::vector<std::string> heldNotices_;
+    std::vector<StoreNotice> screenNotices_;
 };
 
 } // namespace ff

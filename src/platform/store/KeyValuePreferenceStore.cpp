@@ -97,8 +97,24 @@ bool MemoryKeyValueBacking::Write(const std::string& name, const std::string& va
         error = "the storage is full";
         return false;
     }
+    std::size_t used = value.size();
+    for (const auto& [other, bytes] : values) used += other == name ? 0 : bytes.size();
+    if (used > quota) {
+        error = "the storage is full (quota exceeded)";
+        return false;
+    }
     values[name] = value;
     return true;
+}
+
+bool KeyValueBacking::Copy(const std::string& from, const std::string& to, std::string& error) {
+    std::string value;
+    switch (Read(from, value, error)) {
+    case ReadResult::kFailed: return false;
+    case ReadResult::kMissing: value.clear(); break;
+    case ReadResult::kFound: break;
+    }
+    return Write(to, value, error);
 }
 
 std::string KeyValuePreferenceStore::Encode(const PreferenceEntries& values,
@@ -178,7 +194,7 @@ bool KeyValuePreferenceStore::Decode(const std::string& bytes,
 }
 
 KeyValuePreferenceStore::KeyValuePreferenceStore(KeyValueBacking& backing, std::string name)
-    : backing_(backing), name_(std::move(name)) {
+    : backing_(backing), name_(std::move(name)), writeName_(name_) {
     ReadRecord();
 }
 
@@ -201,23 +217,52 @@ KeyState KeyValuePreferenceStore::FindKey(const std::string& key) const {
 
 std::vector<PreferenceEntry> KeyValuePreferenceStore::Entries() const { return ListOf(values_); }
 
-void KeyValuePreferenceStore::SetInt(const std::string& key, std::int32_t value) { Write({key, false, value, {}}); }
-
-void KeyValuePreferenceStore::SetString(const std::string& key, const std::string& value) {
-    Write({key, true, 0, value});
+void KeyValuePreferenceStore::SetInt(const std::string& key, std::int32_t value) {
+    Apply({PreferenceWrite::SetInt(key, value)});
 }
 
-void KeyValuePreferenceStore::Write(const PreferenceEntry& entry) {
-    values_.insert_or_assign(entry.key, entry);
-    if (!read_ && !clearPending_) writtenBlind_.insert(entry.key);
-    dirty_ = true;
+void KeyValuePreferenceStore::SetString(const std::string& key, const std::string& value) {
+    Apply({PreferenceWrite::SetText(key, value)});
+}
+
+void KeyValuePreferenceStore::AddInt(const std::string& key, std::int32_t delta) {
+    Apply({PreferenceWrite::AddInt(key, delta)});
+}
+
+void KeyValuePreferenceStore::Apply(const std::vector<PreferenceWrite>& writes) {
+    for (const PreferenceWrite& write : writes) Keep(write);
     Flush();
+}
+
+void KeyValuePreferenceStore::Keep(const PreferenceWrite& write) {
+    const std::string& key = write.key;
+    const bool pendingValue = unsaved_.count(key) != 0 && deltas_.count(key) == 0;
+    switch (write.kind) {
+    case PreferenceWrite::Kind::kSetInt:
+        values_.insert_or_assign(key, PreferenceEntry{key, false, write.value, {}});
+        deltas_.erase(key);
+        break;
+    case PreferenceWrite::Kind::kSetText:
+        values_.insert_or_assign(key, PreferenceEntry{key, true, 0, write.text});
+        deltas_.erase(key);
+        break;
+    case PreferenceWrite::Kind::kAddInt:
+        values_.insert_or_assign(key, PreferenceEntry{key, false, CountPlus(IntIn(values_, key, 0), write.value), {}});
+        // A value set and not saved yet is saved as it stands.
+        if (!pendingValue) deltas_[key] += write.value;
+        break;
+    }
+    unsaved_.insert(key);
+    if (!read_ && !clearPending_) writtenBlind_.insert(key);
+    dirty_ = true;
 }
 
 void KeyValuePreferenceStore::ClearAll() {
     values_.clear();
     writtenBlind_.clear();
-    if (!read_) clearPending_ = true;
+    unsaved_.clear();
+    deltas_.clear();
+    clearPending_ = true;
     dirty_ = true;
     Flush();
 }
@@ -242,51 +287,86 @@ void KeyValuePreferenceStore::SetNoticeSink(std::function<void(const std::string
     for (const std::string& line : std::exchange(heldNotices_, {})) sink_(line);
 }
 
-bool KeyValuePreferenceStore::ReadRecord() {
+bool KeyValuePreferenceStore::ReadStored(PreferenceEntries& stored, LeaderboardRecords& storedBoards) {
     std::string bytes;
     std::string error;
-    PreferenceEntries stored;
-    LeaderboardRecords storedBoards;
     const std::string what = "preference record " + name_;
-    switch (backing_.Read(name_, bytes, error)) {
+    switch (backing_.Read(writeName_, bytes, error)) {
     case KeyValueBacking::ReadResult::kFailed:
         Stopped(what + " cannot be read (" + error + ")");
         return false;
     case KeyValueBacking::ReadResult::kMissing:
-        break;
+        return true;
     case KeyValueBacking::ReadResult::kFound:
-        // An empty value is a record never written to: a fresh store.
-        if (!bytes.empty() && !Decode(bytes, stored, storedBoards)) {
-            // The lowest free name; nothing already moved aside is overwritten.
-            std::string aside;
-            for (int n = 1;; ++n) {
-                aside = name_ + ".damaged-" + std::to_string(n);
-                std::string existing;
-                const auto found = backing_.Read(aside, existing, error);
-                if (found == KeyValueBacking::ReadResult::kMissing) break;
-                if (found == KeyValueBacking::ReadResult::kFailed) {
-                    Stopped(what + " is damaged; could not move it aside (" + error + ")");
-                    return false;
-                }
-            }
-            if (!backing_.Write(aside, bytes, error)) {
-                Stopped(what + " is damaged; could not move it aside (" + error + ")");
-                return false;
-            }
-            Tell(what + " is damaged (not a record of this game, or changed); moved it to " + aside +
-                 " and started afresh");
-            dirty_ = true;
-        }
         break;
     }
-    // Values the player asked to clear are not taken back.
-    if (clearPending_) {
-        stored.clear();
-        clearPending_ = false;
-        dirty_ = true;
+    // An empty value is a record never written to: a fresh store.
+    if (bytes.empty() || Decode(bytes, stored, storedBoards)) return true;
+    if (writeName_ != name_) {
+        // The record kept beside a damaged one is damaged too: nothing of it
+        // can be kept where the backing has no room, so the game's goes over it.
+        return true;
     }
+    // The lowest free name; nothing already moved aside is overwritten.
+    std::string aside;
+    for (int n = 1;; ++n) {
+        aside = name_ + ".damaged-" + std::to_string(n);
+        std::string existing;
+        const auto found = backing_.Read(aside, existing, error);
+        if (found == KeyValueBacking::ReadResult::kMissing) break;
+        if (found == KeyValueBacking::ReadResult::kFailed) {
+            Stopped(what + " is damaged; could not move it aside (" + error + ")");
+            return false;
+        }
+    }
+    // Copied by the backing itself: a browser's value may hold characters
+    // that do not come through Read as bytes.
+    const std::string beside = name_ + ".next";
+    if (backing_.Copy(name_, aside, error)) {
+        Tell(what + " is damaged (not a record of this game, or changed); moved it to " + aside + " and started afresh",
+             {StoreNotice::Kind::kMovedAside, aside});
+        dirty_ = true;
+        // Progress kept beside it while there was no room for the copy comes back.
+        if (ReadBeside(beside, stored, storedBoards)) nextToClear_ = true;
+        return true;
+    }
+    // No room for a copy: the damaged record stays as it is, and the game's
+    // record goes beside it (where an earlier run may have kept it already),
+    // so saving goes on. An empty record tells whether there is room for it.
+    std::string probe;
+    if (!ReadBeside(beside, stored, storedBoards) && !backing_.Write(beside, Encode({}, {}), probe)) {
+        Stopped(what + " is damaged; could not move it aside (" + error + ")");
+        return false;
+    }
+    writeName_ = beside;
+    Tell(what + " is damaged and there is no room to copy it aside (" + error + "); left it as it is and keep progress in " +
+             beside,
+         {StoreNotice::Kind::kMovedAside, name_});
+    dirty_ = true;
+    return true;
+}
+
+bool KeyValuePreferenceStore::ReadBeside(const std::string& beside, PreferenceEntries& stored,
+                                         LeaderboardRecords& storedBoards) const {
+    std::string bytes;
+    std::string error;
+    return backing_.Read(beside, bytes, error) == KeyValueBacking::ReadResult::kFound && !bytes.empty() &&
+           Decode(bytes, stored, storedBoards);
+}
+
+bool KeyValuePreferenceStore::ReadRecord() {
+    PreferenceEntries stored;
+    LeaderboardRecords storedBoards;
+    if (!ReadStored(stored, storedBoards)) return false;
+    synced_ = stored;
+    // Values the player asked to clear are not taken back.
+    if (clearPending_) stored.clear();
     for (auto& [key, entry] : stored) {
-        if (writtenBlind_.count(key) != 0 || values_.find(key) == values_.end()) {
+        if (const auto delta = deltas_.find(key); delta != deltas_.end()) {
+            // Counted on top of a value nobody could see: the count goes on from it.
+            values_.insert_or_assign(key, PreferenceEntry{key, false, CountPlus(IntIn(stored, key, 0), delta->second), {}});
+        } else if (writtenBlind_.count(key) != 0 || values_.find(key) == values_.end()) {
+            unsaved_.erase(key);
             values_.insert_or_assign(key, std::move(entry));
         }
     }
@@ -304,18 +384,57 @@ bool KeyValuePreferenceStore::ReadRecord() {
 }
 
 bool KeyValuePreferenceStore::Flush() {
+    const bool firstRead = !read_;
     if (!read_ && !ReadRecord()) return false;
     // A store that was told it could not save writes once more to say it can.
     if (!dirty_ && status_.empty()) return true;
+    // The record as it is now (another tab may have saved since), this
+    // copy's writes on top: nothing another copy saved is lost.
+    PreferenceEntries now;
+    LeaderboardRecords boards;
+    if (!firstRead && !ReadStored(now, boards)) return false;
+    // A record that is gone (or was moved aside since) takes nothing with it.
+    if (now.empty() && boards.empty()) now = synced_;
+    const bool otherCopy = now != synced_;
+    if (clearPending_) now.clear();
+    for (const std::string& key : unsaved_) {
+        PreferenceEntry entry = values_.at(key);
+        if (const auto delta = deltas_.find(key); delta != deltas_.end()) {
+            entry.intValue = CountPlus(IntIn(now, key, 0), delta->second);
+        }
+        now.insert_or_assign(key, std::move(entry));
+    }
+    for (const auto& [board, record] : boards_) {
+        const auto stored = boards.find(board);
+        if (stored == boards.end()) {
+            boards.emplace(board, record);
+        } else {
+            stored->second = Joined(stored->second, record);
+        }
+    }
     std::string error;
-    if (!backing_.Write(name_, Encode(values_, boards_), error)) {
+    if (!backing_.Write(writeName_, Encode(now, boards), error)) {
         Stopped("preference record " + name_ + ": could not write (" + error + ")");
         return false;
     }
+    // The record kept beside a damaged one is not needed once the damaged
+    // one is copied aside and the game's record is back under its name.
+    if (nextToClear_ && writeName_ == name_ && backing_.Write(name_ + ".next", std::string(), error)) nextToClear_ = false;
+    values_ = now;
+    synced_ = std::move(now);
+    boards_ = std::move(boards);
+    unsaved_.clear();
+    deltas_.clear();
+    clearPending_ = false;
     dirty_ = false;
+    if (otherCopy && !toldOtherCopy_) {
+        toldOtherCopy_ = true;
+        Tell("another copy of the game is using " + name_ + "; the progress of both is kept",
+             {StoreNotice::Kind::kOtherCopy, {}});
+    }
     if (!status_.empty()) {
         status_.clear();
-        Tell("progress is saved again in " + name_);
+        Tell("progress is saved again in " + name_, {StoreNotice::Kind::kSavedAgain, name_});
     }
     return true;
 }
@@ -323,10 +442,11 @@ bool KeyValuePreferenceStore::Flush() {
 void KeyValuePreferenceStore::Stopped(const std::string& reason) {
     const bool first = status_.empty();
     status_ = "Progress cannot be saved (" + reason + "); the game goes on and saves it as soon as it can";
-    if (first) Tell(status_);
+    if (first) Tell(status_, {StoreNotice::Kind::kCannotSave, reason});
 }
 
-void KeyValuePreferenceStore::Tell(const std::string& line) {
+void KeyValuePreferenceStore::Tell(const std::string& line, StoreNotice notice) {
+    screenNotices_.push_back(std::move(notice));
     if (sink_) {
         sink_(line);
     } else {

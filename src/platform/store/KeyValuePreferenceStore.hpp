@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ff {
@@ -29,6 +30,13 @@ public:
     /// and the old value kept, when the backing cannot take them (full,
     /// switched off).
     virtual bool Write(const std::string& name, const std::string& value, std::string& error) = 0;
+    /// Copies the value under `from` to `to` exactly as the backing holds it,
+    /// whatever it holds (a browser's storage keeps characters, not bytes,
+    /// and a value written by another program may have characters that Read
+    /// cannot give as bytes); false, with `error` set and `to` as it was,
+    /// when the backing cannot take it (full). By default a Read and a Write,
+    /// which is exact for a backing of bytes.
+    virtual bool Copy(const std::string& from, const std::string& to, std::string& error);
 };
 
 /// A backing in memory, for the tests and for tools; `failReads` and
@@ -41,6 +49,9 @@ public:
     std::map<std::string, std::string> values;
     bool failReads = false;
     bool failWrites = false;
+    /// The most bytes all values together may hold, as a browser's quota;
+    /// a write past it fails.
+    std::size_t quota = static_cast<std::size_t>(-1);
 };
 
 /// The store the game plays on where there is no file system to speak of
@@ -58,6 +69,13 @@ public:
 /// store starts empty. While the backing cannot be read, keys the game has
 /// not written are KeyState::kUnknown, and once it can, the stored value of
 /// a key wins over one written blind. One thread at a time.
+///
+/// A damaged record that the backing has no room to copy aside stays where
+/// it is, untouched, and the game's record is kept under "<name>.next" until
+/// the copy can be made. Several copies of the game (a page open in two
+/// tabs) may share one record: every save reads the record again and
+/// writes this copy's changes on top of it, as FilePreferenceStore does
+/// (other copies' keys kept, counts moved by AddInt added up).
 class KeyValuePreferenceStore final : public PreferenceStore, public LeaderboardStore {
 public:
     /// The name the game's record is kept under.
@@ -89,9 +107,15 @@ public:
     /// Kept at once; true when it is saved now, false when it is saved later.
     bool RecordScore(const std::string& board, std::int64_t score, std::int64_t utcSeconds) override;
 
+    /// Moved at once; saved as a change of the stored count.
+    void AddInt(const std::string& key, std::int32_t delta) override;
+    /// Kept at once and saved in one write of the record: all or nothing.
+    void Apply(const std::vector<PreferenceWrite>& writes) override;
+
     /// Tries now to read the record if it never was, and to write everything
     /// not saved yet. True when nothing is left unsaved.
-    bool SaveNow();
+    bool SaveNow() override;
+    std::vector<StoreNotice> TakeNotices() override { return std::exchange(screenNotices_, {}); }
     /// One line a player understands while progress is not being saved; empty while all is saved.
     const std::string& Status() const { return status_; }
     /// Receives each line the player should be told, once per event (a record
@@ -107,11 +131,13 @@ public:
                        LeaderboardRecords& boards);
 
 private:
-    void Write(const PreferenceEntry& entry);
+    void Keep(const PreferenceWrite& write);
     bool ReadRecord();
+    bool ReadStored(PreferenceEntries& values, LeaderboardRecords& boards);
+    bool ReadBeside(const std::string& beside, PreferenceEntries& values, LeaderboardRecords& boards) const;
     bool Flush();
     void Stopped(const std::string& reason);
-    void Tell(const std::string& line);
+    void Tell(const std::string& line, StoreNotice notice);
 
     KeyValueBacking& backing_;
     std::string name_;
@@ -122,6 +148,18 @@ private:
     bool clearPending_ = false;
     bool read_ = false;
     bool dirty_ = false;
+    // Where the game's record goes: name_, or name_ + ".next" while a
+    // damaged record that could not be copied aside holds name_.
+    std::string writeName_;
+    // Written and not saved yet; those written only with AddInt, with their change.
+    std::set<std::string, std::less<>> unsaved_;
+    std::map<std::string, std::int64_t, std::less<>> deltas_;
+    // The record as last read or written, to tell another copy's writes.
+    PreferenceEntries synced_;
+    bool toldOtherCopy_ = false;
+    // name_ + ".next" holds a record no longer needed: emptied at the next save.
+    bool nextToClear_ = false;
+    std::vector<StoreNotice> screenNotices_;
     std::string status_;
     std::function<void(const std::string&)> sink_;
     std::vector<std::string> heldNotices_;

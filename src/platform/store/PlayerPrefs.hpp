@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/store/PreferenceStore.hpp"
 
@@ -18,6 +19,17 @@ struct PlayerPrefs {
     /// Like HasKey, but tells a key that is missing from one whose value could
     /// not be read (see PreferenceStore::FindKey).
     static KeyState FindKey(const std::string& key);
+    /// Moves the count under `key` by `delta`, never below 0 nor past the
+    /// largest int (see PreferenceStore::AddInt); what every gain and price uses.
+    static void AddInt(const std::string& key, std::int32_t delta);
+    /// Every write at once, all or none (see PreferenceStore::Apply): a
+    /// purchase, a prize, with everything it changes.
+    static void Apply(const std::vector<PreferenceWrite>& writes);
+    /// The count under `key` as the game may use it: 0 for a missing or
+    /// negative value (a hand-edited store).
+    static std::int32_t GetCount(const std::string& key);
+    /// The whole number under `key` when it lies in `low`..`high`, else `fallback`.
+    static std::int32_t GetInRange(const std::string& key, std::int32_t low, std::int32_t high, std::int32_t fallback);
 };
 
 } // namespace ff

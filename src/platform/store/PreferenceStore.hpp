@@ -1,6 +1,8 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@ struct PreferenceEntry {
     bool isText = false;
     std::int32_t intValue = 0;
     std::string textValue;
+
+    bool operator==(const PreferenceEntry&) const = default;
 };
 
 /// Values kept in memory by key, sorted bytewise (the order Entries promises).
@@ -37,6 +41,40 @@ inline std::vector<PreferenceEntry> ListOf(const PreferenceEntries& entries) {
     for (const auto& [key, entry] : entries) list.push_back(entry);
     return list;
 }
+
+/// `base + delta` for a count kept in the store (coins, matches): never below
+/// 0 and never past the largest 32-bit integer, whatever a hand-edited store
+/// holds (a negative base counts as 0).
+inline std::int32_t CountPlus(std::int32_t base, std::int64_t delta) {
+    const std::int64_t sum = std::int64_t{std::max(base, 0)} + delta;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+/// One write of a batch (PreferenceStore::Apply): a whole number or a text
+/// set, or a count moved by `value` (see CountPlus).
+struct PreferenceWrite {
+    enum class Kind { kSetInt, kAddInt, kSetText };
+    Kind kind = Kind::kSetInt;
+    std::string key;
+    std::int32_t value = 0;
+    std::string text;
+
+    static PreferenceWrite SetInt(std::string key, std::int32_t value) { return {Kind::kSetInt, std::move(key), value, {}}; }
+    static PreferenceWrite AddInt(std::string key, std::int32_t delta) { return {Kind::kAddInt, std::move(key), delta, {}}; }
+    static PreferenceWrite SetText(std::string key, std::string text) { return {Kind::kSetText, std::move(key), 0, std::move(text)}; }
+};
+
+/// Something about saving progress that the player is told on screen.
+struct StoreNotice {
+    enum class Kind {
+        kCannotSave,   // progress is kept in memory only, for now
+        kMovedAside,   // the old progress was damaged; `detail` is where it was kept
+        kSavedAgain,   // saving works again after kCannotSave
+        kOtherCopy,    // another copy of the game writes to the same progress
+    };
+    Kind kind = Kind::kCannotSave;
+    std::string detail;
+};
 
 /// What a store knows of one key: a value, no value, or nothing at all
 /// because the value could not be read (the file is busy or unreadable).
@@ -83,6 +121,31 @@ public:
     /// and failing like a write of the store where the file cannot take it.
     /// For the app's host only; the game itself never calls it.
     virtual void ClearAll() = 0;
+
+    /// Moves the count under `key` by `delta` (saturating, never below 0; see
+    /// CountPlus). Where several copies of the game share one store, each
+    /// copy's moves add up rather than replace each other. Durable on return.
+    virtual void AddInt(const std::string& key, std::int32_t delta) { Apply({PreferenceWrite::AddInt(key, delta)}); }
+
+    /// Every write of `writes`, in order, as one: after a crash or a kill at
+    /// any moment the store holds all of them or none. Durable on return.
+    virtual void Apply(const std::vector<PreferenceWrite>& writes) {
+        for (const PreferenceWrite& w : writes) {
+            switch (w.kind) {
+            case PreferenceWrite::Kind::kSetInt: SetInt(w.key, w.value); break;
+            case PreferenceWrite::Kind::kAddInt: SetInt(w.key, CountPlus(GetInt(w.key), w.value)); break;
+            case PreferenceWrite::Kind::kSetText: SetString(w.key, w.text); break;
+            }
+        }
+    }
+
+    /// Tries again to save what a busy or failing backing could not take;
+    /// true when nothing is left unsaved. Cheap when all is saved: the game
+    /// calls it about once a second.
+    virtual bool SaveNow() { return true; }
+
+    /// The notices raised since the last call, oldest first, for the screen.
+    virtual std::vector<StoreNotice> TakeNotices() { return {}; }
 };
 
 } // namespace ff

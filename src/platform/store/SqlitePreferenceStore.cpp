@@ -1,12 +1,15 @@
 #include "platform/store/SqlitePreferenceStore.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -186,7 +189,108 @@ std::optional<Finding> CheckHeader(const fs::path& file) {
     if (id != static_cast<std::uint32_t>(kApplicationId)) {
         return NotAStore("it is a database of another program");
     }
+    // The format's read and write versions (1, or 2 for a write-ahead log).
+    // Any other write version makes SQLite open the file read-only for
+    // ever, any other read version not at all: one changed byte of a file
+    // that is otherwise ours. The store never uses a write-ahead log, so
+    // both are put back to 1 and the full check that follows judges the rest.
+    const auto known = [](unsigned char v) { return v == 1 || v == 2; };
+    if (!known(header[18]) || !known(header[19])) {
+        std::fstream repair(file, std::ios::binary | std::ios::in | std::ios::out);
+        const char versions[2] = {1, 1};
+        repair.seekp(18);
+        repair.write(versions, 2);
+        repair.flush();
+        if (!repair) {
+            return Finding{Verdict::kMoveAside, "is damaged (its header's format version is unknown)"};
+        }
+    }
     return std::nullopt;
+}
+
+std::uint32_t BigEndian32(const unsigned char* at) {
+    return (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) | (std::uint32_t{at[2]} << 8) | std::uint32_t{at[3]};
+}
+
+// True when another process holds a lock on `file` at SQLite's lock bytes
+// (the reserved byte of a writer, the shared range of readers): its journal
+// is then its own open transaction's, not one left by a crash.
+bool LockedByAnotherProcess(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;  // Cannot tell: treat the journal as live and leave it alone.
+    struct flock probe{};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 0x40000000;  // SQLite's pending byte, then reserved, then the shared range.
+    probe.l_len = 512;
+    const bool locked = ::fcntl(fd, F_GETLK, &probe) != 0 || probe.l_type != F_UNLCK;
+    ::close(fd);
+    return locked;
+}
+
+// The change counter (header offset 24) of the file's first page.
+std::optional<std::uint32_t> ChangeCounter(const fs::path& file) {
+    std::array<unsigned char, 28> header{};
+    std::ifstream in(file, std::ios::binary);
+    in.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    if (in.gcount() != static_cast<std::streamsize>(header.size())) return std::nullopt;
+    return BigEndian32(header.data() + 24);
+}
+
+// A rollback journal left by a crash holds the pages its write replaced,
+// first page included, whose change counter is the file's as it was
+// before the write (or one less than the file's, when the write reached the
+// first page before the crash). A journal whose first page says otherwise
+// was left by another file at this path, one the player has since put back
+// by hand: rolled into this one it would undo progress this file never had.
+// True only for such a journal; false when it belongs, or cannot be told.
+bool JournalIsForeign(const fs::path& file) {
+    const fs::path journal = WithSuffix(file, "-journal");
+    if (!Exists(journal) || LockedByAnotherProcess(file)) return false;
+    const std::optional<std::uint32_t> before = ChangeCounter(file);
+    std::ifstream in(journal, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    static constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    if (!before || bytes.size() < 28 || std::memcmp(bytes.data(), kJournalMagic, sizeof kJournalMagic) != 0) {
+        return false;  // No header: SQLite ignores such a journal.
+    }
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::uint64_t records = BigEndian32(data + 8);
+    const std::uint32_t sectorSize = BigEndian32(data + 20);
+    const std::uint32_t pageSize = BigEndian32(data + 24);
+    const auto powerOfTwo = [](std::uint32_t v) { return v != 0 && (v & (v - 1)) == 0; };
+    if (!powerOfTwo(sectorSize) || sectorSize < 32 || sectorSize > 65536 || !powerOfTwo(pageSize) || pageSize < 512 ||
+        pageSize > 65536) {
+        return false;
+    }
+    const std::uint64_t recordSize = std::uint64_t{pageSize} + 8;
+    if (records == 0xFFFFFFFFu) records = (bytes.size() - std::min<std::uint64_t>(bytes.size(), sectorSize)) / recordSize;
+    for (std::uint64_t i = 0; i < records; ++i) {
+        const std::uint64_t at = sectorSize + i * recordSize;
+        if (at + recordSize > bytes.size()) break;
+        if (BigEndian32(data + at) != 1) continue;
+        const std::uint32_t journalled = BigEndian32(data + at + 4 + 24);
+        // Read again: a counter that moved meanwhile belongs to a live writer.
+        if (ChangeCounter(file) != before) return false;
+        return *before != journalled && *before != journalled + 1;
+    }
+    return false;
+}
+
+// Moves a foreign journal out of the way to "<file>-journal.foreign-N"
+// (nothing overwritten); true when it is gone from beside the file.
+bool SetJournalAside(const fs::path& file, std::string& where) {
+    const fs::path journal = WithSuffix(file, "-journal");
+    for (int n = 1; n <= 10000; ++n) {
+        const fs::path dest = WithSuffix(journal, ".foreign-" + std::to_string(n));
+        if (Exists(dest)) continue;
+        std::error_code ec;
+        fs::rename(journal, dest, ec);
+        if (ec) return false;
+        where = PathText(dest);
+        return true;
+    }
+    return false;
 }
 
 // The statements the store keeps prepared. Validate compiles them against the
@@ -297,6 +401,12 @@ Finding Examine(const fs::path& file, int busyTimeoutMs) {
     }
     if (auto finding = CheckHeader(file)) {
         return *finding;
+    }
+    if (JournalIsForeign(file)) {
+        std::string where;
+        if (!SetJournalAside(file, where)) {
+            return {Verdict::kGiveUp, "has a journal of another file beside it that cannot be moved away"};
+        }
     }
 
     std::string error;
@@ -461,6 +571,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
         return nullptr;
     }
     std::string moved;
+    fs::path movedTo;
     if (finding.verdict == Verdict::kMoveAside) {
         std::string error;
         const std::optional<fs::path> dest = MoveAside(file, error);
@@ -469,6 +580,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
             return nullptr;
         }
         moved = prefix + finding.reason + "; moved it to " + PathText(*dest);
+        movedTo = *dest;
     }
     const auto cannotCreate = [&](const std::string& why) {
         notice = moved.empty() ? prefix + "cannot be created (" + why + ")"
@@ -508,6 +620,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
         return cannotCreate(ErrorText(store->db_, sqlite3_errcode(store->db_)));
     }
     store->PrepareLeaderboards();
+    store->movedAside_ = movedTo;
     if (!moved.empty()) {
         notice = moved + " and started afresh";
     } else if (readOnly) {
@@ -565,6 +678,8 @@ void SqlitePreferenceStore::PrepareLeaderboards() {
 }
 
 void SqlitePreferenceStore::Fail(const char* operation) const {
+    const int code = sqlite3_extended_errcode(db_) & 0xff;
+    lastBusy_ = code == SQLITE_BUSY || code == SQLITE_LOCKED;
     lastError_ = "preference store " + PathText(file_) + ": could not " + operation + " (" +
                  ErrorText(db_, sqlite3_extended_errcode(db_)) + ")";
 }
@@ -638,7 +753,7 @@ bool SqlitePreferenceStore::Put(const PreferenceEntry& entry) {
     if (rc == SQLITE_OK) {
         rc = entry.isText ? BindText(upsert_, 4, entry.textValue) : sqlite3_bind_null(upsert_, 4);
     }
-    // No transaction is open, so the step commits (and syncs) on its own.
+    // Outside a transaction (Begin) the step commits (and syncs) on its own.
     if (rc != SQLITE_OK || sqlite3_step(upsert_) != SQLITE_DONE) {
         Fail("write");
         return false;
@@ -647,6 +762,30 @@ bool SqlitePreferenceStore::Put(const PreferenceEntry& entry) {
 }
 
 void SqlitePreferenceStore::ClearAll() { RemoveAll(); }
+
+bool SqlitePreferenceStore::Begin() {
+    // IMMEDIATE takes the write lock now, so the reads inside the
+    // transaction see the state the writes will replace: no other process
+    // can write in between.
+    if (Exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) {
+        Fail("start a write");
+        return false;
+    }
+    return true;
+}
+
+bool SqlitePreferenceStore::Commit() {
+    if (Exec(db_, "COMMIT") != SQLITE_OK) {
+        Fail("write");
+        Rollback();
+        return false;
+    }
+    return true;
+}
+
+void SqlitePreferenceStore::Rollback() {
+    if (sqlite3_get_autocommit(db_) == 0) Exec(db_, "ROLLBACK");
+}
 
 bool SqlitePreferenceStore::RemoveAll() {
     const StatementUse use(clear_);
@@ -726,7 +865,7 @@ bool SqlitePreferenceStore::PutLeaderboard(const LeaderboardRecord& record) {
     for (int i = 0; i < 4 && rc == SQLITE_OK; ++i) {
         rc = sqlite3_bind_int64(boardUpsert_, i + 2, values[i]);
     }
-    // No transaction is open, so the step commits (and syncs) on its own.
+    // Outside a transaction (Begin) the step commits (and syncs) on its own.
     if (rc != SQLITE_OK || sqlite3_step(boardUpsert_) != SQLITE_DONE) {
         Fail("write a leaderboard");
         return false;

@@ -96,6 +96,21 @@ public:
     /// the file could not take it.
     bool RemoveAll();
 
+    /// Opens a write transaction at once (it waits at most the busy timeout
+    /// for another process); the reads and writes that follow, up to Commit,
+    /// see one state of the file and reach it together or not at all. False,
+    /// with LastError set, when the file is busy or cannot be written.
+    bool Begin();
+    /// Commits (and syncs) the open transaction; false, with LastError set,
+    /// the transaction rolled back and the file as it was before Begin, when
+    /// it could not be committed.
+    bool Commit();
+    /// Drops the open transaction, if any: the file stays as it was before Begin.
+    void Rollback();
+    /// True when the last operation that failed did so because another
+    /// process held the file (busy or locked), a fault that passes by itself.
+    bool LastFailureWasBusy() const { return lastBusy_; }
+
     /// Every local leaderboard's record into `records` (sorted by board, as
     /// LeaderboardStore::Leaderboards); false, with LastError set and
     /// `records` incomplete, when the file could not be read to the end. A
@@ -119,6 +134,9 @@ public:
 
     /// The file this store lives in.
     const std::filesystem::path& File() const { return file_; }
+    /// Where Open moved a damaged file aside before starting afresh; empty
+    /// when it found nothing to move.
+    const std::filesystem::path& MovedAside() const { return movedAside_; }
 
 private:
     SqlitePreferenceStore(std::filesystem::path file, sqlite3* db);
@@ -127,6 +145,7 @@ private:
     void Fail(const char* operation) const;
 
     std::filesystem::path file_;
+    std::filesystem::path movedAside_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
@@ -136,6 +155,7 @@ private:
     sqlite3_stmt* boardUpsert_ = nullptr;
     sqlite3_stmt* boardList_ = nullptr;
     mutable std::string lastError_;
+    mutable bool lastBusy_ = false;
 };
 
 } // namespace ff

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/WavFile.hpp"
+#include "platform/system/Log.hpp"
 #include "platform/system/Resources.hpp"
 
 namespace ff {
@@ -118,6 +119,37 @@ TEST_F(WavFileTest, RejectsWhatItCannotPlay) {
     for (const Case& c : cases) EXPECT_FALSE(ReadWav(Write("bad.wav", c.wave.Build())).has_value()) << c.name;
     EXPECT_FALSE(ReadWav(Write("text.wav", {'h', 'e', 'l', 'l', 'o'})).has_value()) << "not a WAVE file";
     EXPECT_FALSE(ReadWav(dir / "missing.wav").has_value());
+}
+
+TEST_F(WavFileTest, AbsurdHeadersAreRefusedAndLoggedWithTheFileAndWhy) {
+    struct Case {
+        const char* name;
+        WaveBytes wave;
+        const char* reason;
+    };
+    std::vector<Case> cases(5);
+    cases[0] = {"a rate of one sample a second", {}, "1 samples a second"};
+    cases[0].wave.rate = 1;
+    cases[1] = {"a rate of a billion", {}, "1000000000 samples a second"};
+    cases[1].wave.rate = 1000000000;
+    cases[2] = {"no channel", {}, "0 channels"};
+    cases[2].wave.channels = 0;
+    cases[3] = {"more data claimed than there is", {}, "claims 8 bytes and the file has 5"};
+    cases[3].wave.truncateData = 3;
+    cases[4] = {"eight bits", {}, "8 bits"};
+    cases[4].wave.bits = 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log log;
+        const fs::path file = Write("bad.wav", c.wave.Build());
+        EXPECT_FALSE(ReadWav(file, &log));
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines().front().find("sound " + file.string() + " not played: "), std::string::npos) << log.Lines().front();
+        EXPECT_NE(log.Lines().front().find(c.reason), std::string::npos) << log.Lines().front();
+    }
+    Log log;
+    EXPECT_FALSE(ReadWav(dir / "missing.wav", &log));
+    EXPECT_TRUE(log.Lines().empty()) << "a clip without a file is silent, not damaged";
 }
 
 TEST_F(WavFileTest, WrittenClipsReadBackUnchanged) {

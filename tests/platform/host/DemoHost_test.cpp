@@ -150,6 +150,46 @@ TEST_F(DemoHostTest, PagesOpenAsLocalFilesThroughTheDevice) {
     std::filesystem::remove_all(folder);
 }
 
+TEST_F(DemoHostTest, PagesNamedOutsideTheAssetsAreRefusedAndFileLinksAreEncoded) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("facefold-host-out-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(folder / "assets" / "host");
+    std::ofstream(folder / "secret") << "secret";
+    std::ofstream(folder / "assets" / "host" / "more games#1.html") << "<p>more</p>";
+    engine.resources().SetRoot(folder / "assets");
+    std::vector<std::string> opened;
+    engine.device().SetUrlHandler([&](const std::string& url) { opened.push_back(url); });
+    DemoHostSettings settings;
+    settings.pages = {{"Policy", "../secret"}, {"MoreGame", "host/more games#1.html"}};
+    DemoHost outside(settings);
+    engine.SetHostActivity(&outside);
+    engine.host().Call("Policy");
+    engine.host().Call("MoreGame");
+    ASSERT_EQ(opened.size(), 1u) << "the page outside the assets is not opened";
+    EXPECT_EQ(opened[0], "file://" + std::filesystem::canonical(folder).generic_string() + "/assets/host/more%20games%231.html");
+    EXPECT_TRUE(engine.log().Contains("host: no page ../secret (it could lead outside the assets folder)"));
+    engine.SetHostActivity(&host);
+    engine.device().SetUrlHandler(nullptr);
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(DemoHostTest, InABrowserPagesOpenAsThePagesOwnCopies) {
+    std::vector<std::string> opened;
+    engine.device().SetUrlHandler([&](const std::string& url) { opened.push_back(url); });
+    DemoHostSettings settings;
+    settings.pageUrlPrefix = "./";
+    settings.pages.emplace_back("Other", "/etc/passwd");
+    DemoHost page(settings);
+    engine.SetHostActivity(&page);
+    engine.host().Call("MoreGame");
+    engine.host().Call("Policy");
+    engine.host().Call("Other");
+    EXPECT_EQ(opened, (std::vector<std::string>{"./host/moregames.html", "./host/policy.html"}));
+    EXPECT_TRUE(engine.log().Contains("host: page /etc/passwd refused"));
+    engine.SetHostActivity(&host);
+    engine.device().SetUrlHandler(nullptr);
+}
+
 // Stands where the game's menu stands: at its start it writes a default for
 // each key that is missing, as the menu brings the store up to date.
 class MenuDefaults final : public Component {

@@ -88,5 +88,37 @@ TEST(MipChain, TheFileKeepsEveryLevelAndRefusesDamage) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(MipChain, AHeaderClaimingMoreThanTheFileHoldsIsRefusedBeforeAnyAllocation) {
+    const auto dir = std::filesystem::temp_directory_path() / ("ff-mips-claim-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(dir);
+    const struct {
+        std::uint32_t width, height, levels;
+        const char* reason;
+    } cases[] = {
+        {16384, 16384, 15, "16384 x 16384 texels is not a picture's size"}, // a gigabyte asked for by 32 bytes
+        {4097, 1, 1, "4097 x 1 texels"},
+        {0, 4, 1, "0 x 4 texels"},
+        {1024, 1024, 11, "claims 5592404 bytes of levels and the file has 12"},
+        {2, 2, 0, "0 levels"},
+        {2, 2, 16, "16 levels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        std::vector<std::uint8_t> bytes = {'F', 'F', 'M', 'I', 'P', 'S', '1', '\n'};
+        for (const std::uint32_t v : {c.width, c.height, c.levels})
+            bytes.insert(bytes.end(), reinterpret_cast<const std::uint8_t*>(&v), reinterpret_cast<const std::uint8_t*>(&v) + 4);
+        bytes.resize(bytes.size() + 12, 0x55);
+        std::string why;
+        EXPECT_FALSE(ViewMipFile(bytes.data(), bytes.size(), &why));
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+        const auto file = dir / "claim.mips";
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        why.clear();
+        EXPECT_FALSE(ReadMipFile(file, &why));
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    }
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace
 } // namespace ff

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -761,6 +762,72 @@ TEST(Sequences, AFrameThatThrowsStillEndsSoLaterDestroysAndLoadsWork) {
     engine.LoadScene("timing.after");
     EXPECT_EQ(engine.activeSceneName(), "timing.after") << "a load between frames happens at once";
     EXPECT_NE(engine.FindPath("Fresh"), nullptr);
+}
+
+// --- the UTC instant --------------------------------------------------------------
+
+constexpr double kDec23 = 1'798'020'000.0; // 2026-12-23 10:00:00 UTC
+
+TEST(UtcInstant, FollowsTheWallClockThroughAStallWhileDtStaysCapped) {
+    Engine engine;
+    double wall = kDec23 + 0.25;
+    engine.SetWallClock([&wall] { return wall; });
+    EXPECT_DOUBLE_EQ(engine.time().utc, kDec23 + 0.25) << "read as soon as it is given, before any frame";
+    Advance(engine, 3);
+    // The window stalls for 30 s (a drag, a hidden tab); the backend cuts the
+    // frame to 0.1 s of animation, the day's clock loses none of it.
+    wall += 30.0;
+    const double realBefore = engine.time().realtimeSinceStartup;
+    engine.Tick(0.1);
+    EXPECT_DOUBLE_EQ(engine.time().realtimeSinceStartup - realBefore, 0.1);
+    EXPECT_DOUBLE_EQ(engine.time().utc, kDec23 + 30.25);
+    EXPECT_EQ(engine.time().UtcNow(), static_cast<std::int64_t>(kDec23) + 30);
+    // The device's clock is what counts, also when it is set back.
+    wall = kDec23 - 3600.0;
+    engine.Tick(kFrame);
+    EXPECT_EQ(engine.time().UtcNow(), static_cast<std::int64_t>(kDec23) - 3600);
+}
+
+TEST(UtcInstant, KeepsFractionsAndItsWholeSecondIsTheOneBegun) {
+    struct Case {
+        const char* what;
+        double wall;
+        std::int64_t wholeSecond;
+    };
+    const auto start = static_cast<std::int64_t>(kDec23);
+    const Case cases[] = {
+        {"on the second", kDec23, start},
+        {"four tenths in", kDec23 + 0.4, start},
+        {"just before the next", kDec23 + 0.999, start},
+        {"before 1970", -0.5, -1},
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        engine.SetWallClock([&c] { return c.wall; });
+        engine.Tick(kFrame);
+        EXPECT_DOUBLE_EQ(engine.time().utc, c.wall) << c.what;
+        EXPECT_EQ(engine.time().UtcNow(), c.wholeSecond) << c.what;
+    }
+    // 11:59:59.4 before a chest: the time left, rounded down, is 11:59:59.
+    Engine engine;
+    const double chestDue = kDec23 + 12 * 3600.0;
+    engine.SetWallClock([&] { return chestDue - (11 * 3600 + 59 * 60 + 59.4); });
+    EXPECT_EQ(static_cast<long long>(std::floor(chestDue - engine.time().utc)), 11 * 3600 + 59 * 60 + 59);
+}
+
+TEST(UtcInstant, WithoutAWallClockMovesExactlyWithTheTicksFromTheScriptedStart) {
+    Engine engine;
+    const auto start = static_cast<std::int64_t>(kDec23);
+    engine.SetUtcAtStart(start);
+    EXPECT_EQ(engine.time().UtcNow(), start) << "a script's \"now\" holds before the first frame";
+    Advance(engine, 3, 0.5);
+    EXPECT_DOUBLE_EQ(engine.time().utc, kDec23 + 1.5);
+    EXPECT_EQ(engine.time().UtcNow(), start + 1);
+    // A wall clock taken away again hands the instant back to the ticks.
+    engine.SetWallClock([] { return 5.0; });
+    EXPECT_EQ(engine.time().UtcNow(), 5);
+    engine.SetWallClock({});
+    EXPECT_EQ(engine.time().UtcNow(), start + 1);
 }
 
 TEST(SequencesDeathTest, AMemberSequenceOfAnotherComponentIsRefused) {

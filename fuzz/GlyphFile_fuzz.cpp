@@ -1,0 +1,22 @@
+// libFuzzer target for the glyph file (the distance fields made at build
+// time): any bytes parsed against the desktop's fonts, as the window loads
+// it, then every field it kept copied into an atlas.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/desktop/GlyphAtlas.hpp"
+#include "platform/desktop/GlyphBake.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The fonts a glyph file made on this machine names, so its fields are kept.
+    static const ff::desktop::FontSet fonts(ff::desktop::FontFiles::SystemDefault());
+    std::string why;
+    const auto bake = ff::desktop::GlyphBake::Parse(data, size, fonts, why);
+    if (!bake) return 0;
+    ff::desktop::GlyphAtlas atlas(fonts, 256);
+    atlas.UseBake(&*bake);
+    for (int glyph = 0; glyph < 64; ++glyph)
+        for (int font = 0; font < 3; ++font) (void)atlas.Get({font, glyph});
+    return 0;
+}
