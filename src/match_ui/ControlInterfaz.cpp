@@ -48,7 +48,13 @@ int Other(int side) { return side == 1 ? 2 : 1; }
 /// was under it cannot dismiss the answer unread.
 constexpr double kAnswerTapGuard = 0.5;
 
-void AddToPref(const std::string& key, int amount) { PlayerPrefs::SetInt(key, PlayerPrefs::GetInt(key) + amount); }
+// Counts saturate in the store: a hand-edited value at the end of int stays there.
+void AddToPref(const std::string& key, int amount) { PlayerPrefs::AddInt(key, amount); }
+/// Coins won and the lifetime total they count towards, in one write.
+void GainCoins(int amount) {
+    PlayerPrefs::Apply({PreferenceWrite::AddInt(pref_keys::kCoins, amount),
+                        PreferenceWrite::AddInt(pref_keys::kHistoryCoins, amount)});
+}
 
 // --- scene objects, each step forgiving a missing one ----------------------------
 
@@ -849,8 +855,7 @@ void ControlInterfaz::ShowGameResult(bool playerHasWon) {
             Show(reward, false);
         } else {
             Show(reward, true);
-            AddToPref(pref_keys::kCoins, 4);
-            AddToPref(pref_keys::kHistoryCoins, 4);
+            GainCoins(4);
             Core::UpdateTotalCoins();
         }
         SetText(Child(reward, "qty"), "+4");
@@ -863,8 +868,7 @@ void ControlInterfaz::ShowGameResult(bool playerHasWon) {
         Show(Child(result, "loseLogo"), true);
         for (const char* star : {"star1", "star2", "star3"}) Show(Child(result, star), false);
         Show(reward, true);
-        AddToPref(pref_keys::kCoins, 2);
-        AddToPref(pref_keys::kHistoryCoins, 2);
+        GainCoins(2);
         Core::UpdateTotalCoins();
         SetText(Child(reward, "qty"), "+2");
         coinsOnHold = 2;
@@ -936,8 +940,7 @@ void ControlInterfaz::GrantReward(int type) {
         Show(panelRewarded, true);
         if (CtrlPartida) CtrlPartida->ObtenerPista();
     } else if (type == 1) {
-        AddToPref(pref_keys::kCoins, coinsOnHold);
-        AddToPref(pref_keys::kHistoryCoins, coinsOnHold);
+        GainCoins(coinsOnHold);
         Core::UpdateTotalCoins();
         SetText(Child(panelGameResult, "rewardPanel/qty"), "+" + std::to_string(2 * coinsOnHold));
     }

@@ -317,12 +317,12 @@ TEST_F(EndingTest, TheClueVideoShowsOneClueOncePerPlayer) {
     engine.device().SetNetworkReachable(true);
 }
 
-TEST_F(EndingTest, TheDoublingVideoAddsTheResultsCoinsAgain) {
+TEST_F(EndingTest, TheDoublingVideoAddsTheResultsCoinsOncePerRequest) {
     const struct {
         bool win;
-        int first, second;
+        int doubled;
         const char* shown;
-    } cases[] = {{true, 8, 12, "+8"}, {false, 4, 6, "+4"}};
+    } cases[] = {{true, 8, "+8"}, {false, 4, "+4"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.win ? "win" : "loss");
         prefs.SetInt("COINS", 0);
@@ -332,13 +332,14 @@ TEST_F(EndingTest, TheDoublingVideoAddsTheResultsCoinsAgain) {
         Solve(c.win ? 10 : 1);
         ASSERT_TRUE(Up("//panelGameResult/rewardPanel/panelDouble"));
         ASSERT_TRUE(Tap("//panelGameResult/rewardPanel/panelDouble/double"));
-        EXPECT_EQ(prefs.GetInt("COINS"), c.first / 2) << "nothing before the video is watched";
+        EXPECT_EQ(prefs.GetInt("COINS"), c.doubled / 2) << "nothing before the video is watched";
         VideoWatched();
-        EXPECT_EQ(prefs.GetInt("COINS"), c.first);
-        EXPECT_EQ(prefs.GetInt("HISTORY_COINS"), c.first);
+        EXPECT_EQ(prefs.GetInt("COINS"), c.doubled);
+        EXPECT_EQ(prefs.GetInt("HISTORY_COINS"), c.doubled);
         EXPECT_EQ(Text("//panelGameResult/rewardPanel/qty"), c.shown);
+        // A second report of the same video pays nothing: one reward per request.
         VideoWatched();
-        EXPECT_EQ(prefs.GetInt("COINS"), c.second);
+        EXPECT_EQ(prefs.GetInt("COINS"), c.doubled);
         EXPECT_EQ(Text("//panelGameResult/rewardPanel/qty"), c.shown);
     }
 }

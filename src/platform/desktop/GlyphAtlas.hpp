@@ -23,9 +23,10 @@ struct AtlasGlyph {
 class GlyphAtlas {
 public:
     static constexpr float kBodyPx = 44.0f;
-    /// Texels on a side: room for every glyph of the game's own texts in both
-    /// styles (about 400) with space to spare, at a quarter of the memory of 2048.
-    static constexpr int kDefaultSide = 1024;
+    /// Texels on a side: room for every glyph of the game's own texts in all
+    /// nine languages and both styles (the catalogue outgrew 1024 once its
+    /// notices and coin texts came in Chinese), at about half the memory of 2048.
+    static constexpr int kDefaultSide = 1536;
 
     explicit GlyphAtlas(const FontSet& fonts, int side = kDefaultSide);
 
