@@ -1,6 +1,7 @@
-# The page: the game built with emscripten into build/web/ (index.html, the
-# loader facefold.js, facefold.wasm, the data packages, the manifest, the
-# service worker, icons). Included from the top CMakeLists.txt for an
+# The page: the game built with emscripten into build/web/site/ (index.html,
+# its script and style sheet, the loader facefold.js, facefold.wasm, the data
+# packages, the manifest, the service worker, icons, the host's _headers):
+# that folder holds the page's own files only and is what a server serves. Included from the top CMakeLists.txt for an
 # emscripten toolchain (the `web` preset).
 #
 # The pictures, sounds and glyph fields made at build time come from tools
@@ -39,7 +40,7 @@ set(FACEFOLD_FONT_DIR /usr/share/fonts/truetype)
 # ES 3.00 dialect), fonts and glyph fields, textures, sound through
 # emscripten's OpenAL, the mouse translator. The window (GLFW), the link
 # opener (a child process), the network check (interfaces) stay behind.
-set(FACEFOLD_DESKTOP_FOR_WEB AudioOutput FontSet FrameRenderer GlProgram GlyphAtlas GlyphBake InputTranslator
+set(FACEFOLD_DESKTOP_FOR_WEB AudioOutput FontCheck FontSet FrameRenderer GlProgram GlyphAtlas GlyphBake InputTranslator
     KeptFrame PngFile SceneRenderer SystemLanguage TextureCache UiRenderer StbImplementation)
 list(TRANSFORM FACEFOLD_DESKTOP_FOR_WEB PREPEND ${CMAKE_SOURCE_DIR}/src/platform/desktop/)
 list(TRANSFORM FACEFOLD_DESKTOP_FOR_WEB APPEND .cpp)
@@ -51,7 +52,8 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/desktop/StbImplemen
 
 add_executable(facefold ${CMAKE_SOURCE_DIR}/apps/facefold/web/main.cpp)
 target_link_libraries(facefold PRIVATE facefold_app facefold_web facefold_warnings)
-set_target_properties(facefold PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+set(FACEFOLD_SITE ${CMAKE_BINARY_DIR}/site)
+set_target_properties(facefold PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${FACEFOLD_SITE})
 target_link_options(facefold PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1 -lopenal
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sENVIRONMENT=web -sFORCE_FILESYSTEM=1
@@ -66,7 +68,6 @@ add_dependencies(facefold facefold_host_assets)
 # fetched when that board is chosen. The Chinese font is a plain file
 # fetched when a text first needs it.
 set(FACEFOLD_STAGE ${CMAKE_BINARY_DIR}/stage)
-set(FACEFOLD_SITE ${CMAKE_BINARY_DIR})
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # fontTools cuts the Chinese font; Debian's package serves the system's Python.
 set(FACEFOLD_FONTTOOLS_PYTHON "")

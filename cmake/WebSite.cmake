@@ -62,7 +62,21 @@ endforeach()
 file(MAKE_DIRECTORY ${SITE}/fonts)
 file(COPY ${FONTS}/wqy/wqy-microhei.ttc DESTINATION ${SITE}/fonts)
 
-file(COPY ${SOURCE}/web/index.html ${SOURCE}/web/manifest.webmanifest ${SOURCE}/web/icon.svg DESTINATION ${SITE})
+file(COPY ${SOURCE}/web/index.html ${SOURCE}/web/page.js ${SOURCE}/web/page.css ${SOURCE}/web/manifest.webmanifest
+     ${SOURCE}/web/icon.svg DESTINATION ${SITE})
+# The host's pages (more games, the privacy policy) open beside the page, as
+# ./host/<name>.html: a browser follows no link into the page's memory files.
+file(REMOVE_RECURSE ${SITE}/host)
+file(COPY ${SOURCE}/assets/host DESTINATION ${SITE})
+file(GLOB hostPages RELATIVE ${SITE} ${SITE}/host/*.html)
+# The response headers a host gives the page; the inline styles of the host's
+# pages are allowed by their hashes.
+execute_process(COMMAND ${PYTHON} ${SOURCE}/cmake/WebStyleHashes.py ${hostPages} WORKING_DIRECTORY ${SITE}
+                OUTPUT_VARIABLE FACEFOLD_HOST_STYLE_HASHES OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the host pages' style hashes could not be made (${status})")
+endif()
+configure_file(${SOURCE}/web/_headers.in ${SITE}/_headers @ONLY)
 foreach(size 192 512)
   if(NOT EXISTS ${SITE}/icon-${size}.png OR ${SOURCE}/web/icon.svg IS_NEWER_THAN ${SITE}/icon-${size}.png)
     execute_process(COMMAND rsvg-convert -w ${size} -h ${size} -o ${SITE}/icon-${size}.png ${SOURCE}/web/icon.svg
@@ -77,8 +91,8 @@ endforeach()
 # what the page fetches later (a board's pictures, the Chinese font) as it
 # comes; its cache is named after all their contents, so a new build
 # replaces the old cache.
-set(kept index.html manifest.webmanifest icon.svg icon-192.png icon-512.png facefold.js facefold.wasm
-    first.js first.data later.js later.data)
+set(kept index.html page.js page.css manifest.webmanifest icon.svg icon-192.png icon-512.png facefold.js facefold.wasm
+    first.js first.data later.js later.data ${hostPages})
 set(digest "")
 foreach(f IN LISTS kept onDemand ITEMS fonts/wqy-microhei.ttc)
   file(SHA256 ${SITE}/${f} one)

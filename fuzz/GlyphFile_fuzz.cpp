@@ -1,6 +1,6 @@
 // libFuzzer target for the glyph file (the distance fields made at build
 // time): any bytes parsed against the desktop's fonts, as the window loads
-// it, then every field it kept copied into an atlas.
+// it, then the glyphs of many characters placed in an atlas from its fields.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!bake) return 0;
     ff::desktop::GlyphAtlas atlas(fonts, 256);
     atlas.UseBake(&*bake);
-    for (int glyph = 0; glyph < 64; ++glyph)
-        for (int font = 0; font < 3; ++font) (void)atlas.Get({font, glyph});
+    // Glyphs asked for as the UI asks: by character, in both styles.
+    for (char32_t cp = 0x21; cp < 0x180; ++cp)
+        for (const bool bold : {false, true}) (void)atlas.Get(fonts.Find(cp, bold));
     return 0;
 }

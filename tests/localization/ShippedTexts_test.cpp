@@ -41,6 +41,8 @@ const std::vector<std::string> kGameTexts{
     // Captions the menu scene lays out itself (titles, hints, the publisher's links).
     "Game setup", "Gifts", "Free chest", "Tap to stop!", "Your prize", "OK", "Shop", "Free coins", "Watch a video",
     "Later", "Clear all game data?", "Loading...", "Contact us", "More games", "Privacy policy", "Clear data",
+    // The browser page's own screen once the game has quit.
+    "The game has ended. You can close this tab.",
 };
 
 const SystemLanguage kShippedLanguages[] = {

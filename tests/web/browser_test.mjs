@@ -2,13 +2,19 @@
 // pipe (no driver library, no downloaded browser): the menu to a one-player
 // match's result by touch, screenshots, no console error; a reload finds the
 // coins earned; only a board chosen brings its pictures, only Chinese the
-// Chinese font; with the server gone, a reload starts from the service worker.
-// The bare emscripten page of build/web/bench/ (a GLFW window on WebGL 2 that
-// clears once) is timed beside the game's first frame.
+// Chinese font; a new version of the site reaches a player within one reload
+// though the server lets the browser keep files for an hour; with the server
+// gone, a reload starts from the service worker; the exit confirmation ends
+// the game in a screen that says so. Every page runs under the headers of the
+// site's _headers file (its Content-Security-Policy), and a violation of the
+// policy fails the test. The bare emscripten page of build/web/bench/ (a GLFW
+// window on WebGL 2 that clears once) is timed beside the game's first frame.
 //
 // Usage: node tests/web/browser_test.mjs SITE_DIR [SHOTS_DIR]
 //        node tests/web/browser_test.mjs SITE_DIR SHOTS_DIR --first-frames N
-//   CHROMIUM=/usr/bin/chromium by default. Exit 0 when all held, 1 otherwise.
+//   SITE_DIR is the page's folder (build/web/site); the bare page is served
+//   from the bench/ folder beside it. CHROMIUM=/usr/bin/chromium by default.
+//   Exit 0 when all held, 1 otherwise.
 //   --first-frames N only times N first visits of the game's page and of the
 //   bare page, each in a fresh browser context, and prints their medians.
 import { spawn } from "node:child_process";
@@ -18,28 +24,70 @@ import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
 
-const site = path.resolve(process.argv[2] || "build/web");
-const shots = path.resolve(process.argv[3] || path.join(site, "..", "web-shots"));
+const site = path.resolve(process.argv[2] || "build/web/site");
+const bench = path.join(site, "..", "bench");
+const shots = path.resolve(process.argv[3] || path.join(site, "..", "..", "web-shots"));
 fs.mkdirSync(shots, { recursive: true });
 const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
 const kPhone = { width: 844, height: 390, deviceScaleFactor: 2, mobile: true };
 
 // ---- a static server that can be switched off ----
+// It serves the site as an ordinary static host would: every file may be kept
+// by the browser for an hour (Cache-Control: max-age=3600, with an ETag and
+// Last-Modified to revalidate), whatever the site's _headers says of caching;
+// its other headers (the Content-Security-Policy and the rest) as _headers gives
+// them. The bare page of bench/ gets no headers of the page's.
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
   ".json": "application/json", ".webmanifest": "application/manifest+json", ".png": "image/png",
-  ".svg": "image/svg+xml" };
+  ".svg": "image/svg+xml", ".css": "text/css", ".data": "application/octet-stream", ".ttc": "font/collection",
+  ".ttf": "font/ttf" };
 const served = []; // every path asked of the server, in order
-function serve(root) {
+const roots = { site }; // the site's folder: a test may put a new version in its place
+
+// The rules of a _headers file: [pattern, {name: value}] in file order.
+function readHeaders(folder) {
+  const rules = [];
+  const file = path.join(folder, "_headers");
+  if (!fs.existsSync(file)) return rules;
+  for (const line of fs.readFileSync(file, "utf8").split("\n")) {
+    if (!line.trim() || line.trim().startsWith("#")) continue;
+    if (!/^\s/.test(line)) rules.push([line.trim(), {}]);
+    else if (rules.length && line.includes(":")) {
+      const at = line.indexOf(":");
+      rules[rules.length - 1][1][line.slice(0, at).trim()] = line.slice(at + 1).trim();
+    }
+  }
+  return rules;
+}
+function headersFor(rules, url) {
+  const found = {};
+  for (const [pattern, headers] of rules)
+    if (pattern.endsWith("*") ? url.startsWith(pattern.slice(0, -1)) : url === pattern) Object.assign(found, headers);
+  for (const name of Object.keys(found)) if (name.toLowerCase() === "cache-control") delete found[name];
+  return found;
+}
+function serve() {
   const server = http.createServer((req, res) => {
     const url = decodeURIComponent(new URL(req.url, "http://x").pathname);
     served.push(url);
-    const file = path.join(root, url.endsWith("/") ? url + "index.html" : url);
-    if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      res.writeHead(404).end();
+    const inBench = url.startsWith("/bench/");
+    const root = inBench ? bench : roots.site;
+    const file = path.join(root, inBench ? url.slice("/bench".length) : url, url.endsWith("/") ? "index.html" : "");
+    const hidden = url.split("/").some((part) => part.startsWith("_") || part.startsWith("."));
+    const headers = inBench ? {} : headersFor(readHeaders(roots.site), url);
+    if (hidden || !file.startsWith(root + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404, headers).end();
       return;
     }
-    res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream",
-      "Cache-Control": "no-store" });
+    const stat = fs.statSync(file);
+    const tag = `"${stat.mtimeMs.toString(16)}-${stat.size.toString(16)}"`;
+    Object.assign(headers, { "Content-Type": types[path.extname(file)] || "application/octet-stream",
+      "Cache-Control": "max-age=3600", "ETag": tag, "Last-Modified": stat.mtime.toUTCString() });
+    if (req.headers["if-none-match"] === tag) {
+      res.writeHead(304, headers).end();
+      return;
+    }
+    res.writeHead(200, headers);
     fs.createReadStream(file).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
@@ -92,6 +140,10 @@ class Browser {
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// True once the page's loop has stopped asking for frames (nothing moves):
+// it runs no frame in a quarter of a second. A screen that keeps moving never is.
+const settled = `new Promise((done) => { const ran = () => Module.ccall("ff_web_frames", "number", ["number"], [0]);
+  const before = ran(); setTimeout(() => done(ran() === before), 250); })`;
 
 class Tab {
   // A tab in the browser's default context, or in `context` (one made by
@@ -105,6 +157,11 @@ class Tab {
     for (const domain of ["Page", "Runtime", "Log"]) await tab.send(`${domain}.enable`);
     await tab.send("Emulation.setDeviceMetricsOverride", kPhone);
     await tab.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+    // Every page tells the test of each breach of its Content-Security-Policy.
+    await tab.send("Runtime.addBinding", { name: "facefoldTestViolation" });
+    await tab.send("Page.addScriptToEvaluateOnNewDocument", { source: `document.addEventListener("securitypolicyviolation",
+      (e) => facefoldTestViolation(e.effectiveDirective + " refused " + (e.blockedURI || "inline") + " at " +
+                                   e.sourceFile + ":" + e.lineNumber));` });
     return tab;
   }
   constructor(browser, sessionId, problems) {
@@ -112,16 +169,22 @@ class Tab {
     this.sessionId = sessionId;
     this.problems = problems;
     this.lines = [];
+    this.violations = []; // breaches of the page's Content-Security-Policy
+    this.breachExpected = false; // a probe of the policy is under way
   }
   send(method, params) { return this.browser.send(method, params, this.sessionId); }
   event(m) {
-    if (m.method === "Runtime.consoleAPICalled") {
+    if (m.method === "Runtime.bindingCalled" && m.params.name === "facefoldTestViolation") {
+      this.violations.push(m.params.payload);
+      if (!this.breachExpected) this.problems.push("Content-Security-Policy violation: " + m.params.payload);
+    } else if (m.method === "Runtime.consoleAPICalled") {
       const text = m.params.args.map((a) => a.value ?? a.description ?? "").join(" ");
       this.lines.push(text);
       if (m.params.type === "error" || m.params.type === "assert") this.problems.push("console error: " + text);
     } else if (m.method === "Runtime.exceptionThrown") {
       this.problems.push("exception: " + (m.params.exceptionDetails.exception?.description || m.params.exceptionDetails.text));
     } else if (m.method === "Log.entryAdded" && m.params.entry.level === "error" && !this.quietNetwork &&
+               !this.breachExpected &&
                !/favicon\.ico$/.test(m.params.entry.url || "")) {
       this.problems.push("browser error: " + m.params.entry.text + " " + (m.params.entry.url || ""));
     }
@@ -202,7 +265,7 @@ setTimeout(() => {
   process.exit(1);
 }, 10 * 60 * 1000).unref();
 
-const server = await serve(site);
+const server = await serve();
 const base = `http://127.0.0.1:${server.address().port}`;
 const browser = new Browser();
 const timedRuns = process.argv[4] === "--first-frames" ? Number(process.argv[5]) : 0;
@@ -231,12 +294,62 @@ if (timedRuns > 0) {
   server.close();
   process.exit(problems.length === 0 ? 0 : 1);
 }
+// The site folder holds the page's files only, and scripts/web's server hands
+// out nothing else: not the build's files, nothing above the folder, not the
+// host's _headers; the page itself comes with its headers.
+async function checkSiteServer() {
+  const buildFiles = fs.readdirSync(site).filter((f) =>
+    /^(CMakeCache\.txt|CMakeFiles|Makefile|cmake_install\.cmake|compile_commands\.json|CTestTestfile\.cmake|stage|bench)$|\.(a|o|cmake)$/.test(f));
+  check("the site folder holds no build files", buildFiles.length === 0, buildFiles.join(" "));
+  const script = path.join(path.dirname(new URL(import.meta.url).pathname), "..", "..", "scripts", "web_server.py");
+  const child = spawn("python3", [script, site, "--port", "0"], { stdio: ["ignore", "pipe", "ignore"] });
+  try {
+    const address = await new Promise((resolve, reject) => {
+      let said = "";
+      child.stdout.on("data", (d) => {
+        said += d;
+        const m = /on (http:\/\/[^/]+)\//.exec(said);
+        if (m) resolve(m[1]);
+      });
+      child.once("exit", () => reject(new Error("web_server.py stopped: " + said)));
+      setTimeout(() => reject(new Error("web_server.py did not start in 30 s")), 30000);
+    });
+    // Raw paths, as a client may send them: no URL normalising on this side.
+    const get = (pathname) => new Promise((resolve, reject) => {
+      const url = new URL(address);
+      http.get({ host: url.hostname, port: url.port, path: pathname }, (res) => {
+        res.resume();
+        res.on("end", () => resolve(res));
+      }).on("error", reject);
+    });
+    const page = await get("/");
+    const csp = page.headers["content-security-policy"] || "";
+    check("scripts/web serves the page with its headers", page.statusCode === 200 && csp.includes("'wasm-unsafe-eval'") &&
+          page.headers["x-content-type-options"] === "nosniff" && page.headers["cache-control"] === "no-cache" &&
+          address.startsWith("http://127.0.0.1:"), `${address}: ${page.statusCode}, ${csp}`);
+    const wasm = await get("/facefold.wasm");
+    check("scripts/web serves the game's code with its type", wasm.headers["content-type"] === "application/wasm" &&
+          /max-age/.test(wasm.headers["cache-control"] || ""), `${wasm.headers["content-type"]}, ${wasm.headers["cache-control"]}`);
+    const outside = [];
+    for (const p of ["/CMakeCache.txt", "/../CMakeCache.txt", "/%2e%2e/CMakeCache.txt", "/..%2fCMakeCache.txt",
+                     "/_headers", "/fonts/", "/.hidden"]) {
+      const res = await get(p);
+      if (res.statusCode !== 404) outside.push(`${p}: ${res.statusCode}`);
+    }
+    check("scripts/web serves nothing but the page's files", outside.length === 0, outside.join(", "));
+  } finally {
+    child.kill();
+  }
+}
+
 let status = 1;
 let current = null; // the game's tab, for a screenshot of a failure
+const cleanups = []; // what the run leaves behind to remove
 try {
   // The bare page once to warm the browser up, then again in a new tab: the
   // figure is the second, a tab's first page in a browser already running, as
   // the game's is.
+  await checkSiteServer();
   let floorMs = 0;
   for (const visit of ["warm-up", "timed"]) {
     const floor = await Tab.open(browser, problems);
@@ -248,7 +361,8 @@ try {
   current = tab;
   const firstMs = await tab.go(base + "/index.html");
   check("the menu's first frame", firstMs > 0, `${firstMs.toFixed(0)} ms after navigation; a bare page's clear: ${floorMs.toFixed(0)} ms`);
-  await sleep(1500);
+  await tab.until("the menu's controls", `Module.ccall("ff_web_find", "number", ["string"], ["//SetGamePlayers_1"]) >= 0`, 30);
+  await tab.until("the menu at rest", settled, 3).catch(() => false); // for the picture only: it may keep moving
   await tab.shot("phone-menu.png");
   const englishLabel = await tab.text("//SetGamePlayers_1");
   const coinsBefore = Number((await tab.text("//userCoins")).replace(/[^0-9]/g, "")) || 0;
@@ -267,6 +381,26 @@ try {
   check("no other board's pictures before one is chosen", !served.some((u) => /^\/chars-/.test(u)),
         served.filter((u) => /^\/chars-/.test(u)).join(" "));
 
+  // The privacy policy opens in a tab of its own, the copy served beside the page.
+  {
+    const opened = [];
+    const watch = (m) => {
+      if ((m.method === "Target.targetCreated" || m.method === "Target.targetInfoChanged") && m.params.targetInfo.type === "page")
+        opened.push(m.params.targetInfo);
+    };
+    browser.listeners.push(watch);
+    await browser.send("Target.setDiscoverTargets", { discover: true });
+    await tab.tap("//Policy");
+    const policy = () => opened.find((t) => t.url.endsWith("/host/policy.html"));
+    for (const end = Date.now() + 15000; !(policy() && fetched("host/policy.html")) && Date.now() < end;) await sleep(100);
+    check("the privacy policy opens as the page's own copy", !!policy() && fetched("host/policy.html"),
+          opened.map((t) => t.url).filter((u) => u !== "about:blank").join(" ") || "no tab opened");
+    await browser.send("Target.setDiscoverTargets", { discover: false });
+    browser.listeners.splice(browser.listeners.indexOf(watch), 1);
+    if (policy()) await browser.send("Target.closeTarget", { targetId: policy().targetId }).catch(() => {});
+    await tab.send("Page.bringToFront");
+  }
+
   // One player; a look at the next board fetches its pictures, then back to
   // the default one, then the table.
   await tab.tap("//SetGamePlayers_1");
@@ -281,13 +415,17 @@ try {
   await tab.tap("//panelElegirFicha/3");
   await tab.tap("//panelElegirFicha/close");
   // Name a character as soon as it is the player's turn (dismissing the
-  // computer's answers until then): right or wrong, the match comes to its result.
-  for (const end = Date.now() + 60000; !(await tab.find("//panelJuego/resolver"));) {
-    if (Date.now() > end) throw new Error("the player's turn never came");
-    if (await tab.find("//ElegidoLadoCoin_cara")) await tab.tap("//ElegidoLadoCoin_cara"); // who starts: the gold side
-    else if (await tab.find("//panelRespuesta")) await tab.tap("//panelRespuesta");
-    else await sleep(200);
-  }
+  // computer's answers until then): right or wrong, the match comes to its
+  // result. Who starts is drawn afresh at every visit.
+  const playersTurn = async () => {
+    for (const end = Date.now() + 60000; !(await tab.find("//panelJuego/resolver"));) {
+      if (Date.now() > end) throw new Error("the player's turn never came");
+      if (await tab.find("//ElegidoLadoCoin_cara")) await tab.tap("//ElegidoLadoCoin_cara"); // who starts: the gold side
+      else if (await tab.find("//panelRespuesta")) await tab.tap("//panelRespuesta");
+      else await sleep(200);
+    }
+  };
+  await playersTurn();
   await tab.shot("phone-table.png");
   // Two fingers spread apart on the table: the touch camera comes closer.
   {
@@ -317,7 +455,15 @@ try {
   }
   await tab.until("the options closed by Escape", `!(${optionsOpen})`, 5);
   check("the back gesture and Escape are the back key", true);
-  await tab.tap("//panelJuego/resolver");
+  // The computer may have had its turn meanwhile: its answer is dismissed first.
+  for (let tries = 0; ; ++tries) {
+    await playersTurn();
+    await tab.tap("//panelJuego/resolver");
+    const grid = await tab.until("the cards to name", `Module.ccall("ff_web_find", "number", ["string"], ["//panelFichas/1"]) >= 0`, 5)
+      .catch(() => false);
+    if (grid) break;
+    if (tries === 3) throw new Error("the cards to name never came");
+  }
   await tab.tap("//panelFichas/1");
   await tab.tap("//panelConfirmResolver/ventana/confirm");
   await tab.until("the result", `Module.ccall("ff_web_find", "number", ["string"], ["//panelGameResult/title"]) >= 0 ||
@@ -361,9 +507,48 @@ try {
 
   // A reload (a closed tab, a new visit) finds the coins earned.
   await tab.go(base + "/index.html");
-  await sleep(500);
+  await tab.until("the coins shown", `/[0-9]/.test(Module.ccall("ff_web_text", "string", ["string"], ["//userCoins"]))`, 30);
   const coinsAfter = Number((await tab.text("//userCoins")).replace(/[^0-9]/g, "")) || 0;
   check("the coins earned survive a reload", coinsAfter > coinsBefore, `${coinsBefore} before the match, ${coinsAfter} after`);
+
+  // The policy is in force: an inline script the page did not bring is refused.
+  {
+    await tab.until("the service worker", "navigator.serviceWorker.controller !== null", 30);
+    tab.breachExpected = true;
+    const refused = await tab.eval(`new Promise((done) => {
+      document.addEventListener("securitypolicyviolation", (e) => done(e.effectiveDirective), { once: true });
+      const probe = document.createElement("script");
+      probe.textContent = "window.facefoldInlineRan = true;";
+      document.body.appendChild(probe);
+      setTimeout(() => done(window.facefoldInlineRan ? "ran" : "no report"), 5000);
+    })`);
+    tab.breachExpected = false;
+    check("the page's Content-Security-Policy is in force", refused === "script-src-elem", refused);
+  }
+
+  // A new version of the site, while the browser may keep the old files for an
+  // hour: one reload brings it, page and loader alike.
+  {
+    const v2 = fs.mkdtempSync(path.join(os.tmpdir(), "facefold-site-v2-"));
+    fs.cpSync(site, v2, { recursive: true });
+    const edit = (file, change) => fs.writeFileSync(path.join(v2, file), change(fs.readFileSync(path.join(v2, file), "utf8")));
+    edit("index.html", (t) => t.replace("<head>", '<head>\n<meta name="facefold-build" content="v2">'));
+    edit("facefold.js", (t) => t + '\nwindow.facefoldLoaderBuild = "v2";\n');
+    edit("sw.js", (t) => t.replace(/const CACHE = "facefold-([^"]*)"/, 'const CACHE = "facefold-$1-v2"'));
+    const isV2 = `document.querySelector('meta[name="facefold-build"]') !== null && window.facefoldLoaderBuild === "v2" &&
+      typeof Module !== "undefined" && Module.ccall("ff_web_find", "number", ["string"], ["//SetGamePlayers_1"]) >= 0`;
+    const before = await tab.eval(isV2);
+    roots.site = v2;
+    const reloadedAt = Date.now();
+    await tab.go(base + "/index.html");
+    await tab.until("the new version after one reload", isV2, 90).catch(() => false);
+    const seen = await tab.eval(isV2).catch(() => false);
+    check("a site update reaches the player within one reload", !before && seen,
+          seen ? `the new page and loader in ${((Date.now() - reloadedAt) / 1000).toFixed(1)} s` :
+            `still ${await tab.eval(`document.querySelector('meta[name="facefold-build"]') ? "the new page" : "the old page"`)
+            .catch(() => "?")} and ${await tab.eval("window.facefoldLoaderBuild || 'the old loader'").catch(() => "?")}`);
+    cleanups.push(() => fs.rmSync(v2, { recursive: true, force: true }));
+  }
 
   // A first start in a browser that prefers Chinese: only now the whole
   // Chinese font comes (and is kept for playing with no network).
@@ -372,10 +557,10 @@ try {
   const inChinese = await tab.send("Page.addScriptToEvaluateOnNewDocument", {
     source: "Object.defineProperty(navigator, 'languages', { get: () => ['zh-CN', 'zh'], configurable: true });" });
   await tab.go(base + "/index.html");
-  for (const end = Date.now() + 15000; !tab.lines.some((l) => l.includes("fetching the Chinese font")) && Date.now() < end;) {
-    await sleep(100);
-  }
-  await sleep(1000);
+  await tab.until("a Chinese label", `/[\u4e00-\u9fff]/.test(Module.ccall("ff_web_text", "string", ["string"], ["//SetGamePlayers_1"]))`, 30)
+    .catch(() => false);
+  for (const end = Date.now() + 30000; !fetched("fonts/wqy-microhei.ttc") && Date.now() < end;) await sleep(100);
+  await tab.until("the Chinese font drawn", settled, 3).catch(() => false);
   const chineseLabel = await tab.text("//SetGamePlayers_1");
   check("Chinese fetches the whole Chinese font", fetched("fonts/wqy-microhei.ttc") && /[\u4e00-\u9fff]/.test(chineseLabel),
         JSON.stringify(chineseLabel));
@@ -400,7 +585,7 @@ try {
 
   // The phone held upright: the page asks to turn it.
   await tab.send("Emulation.setDeviceMetricsOverride", { ...kPhone, width: 390, height: 844 });
-  await sleep(300);
+  await tab.until("the portrait prompt", `getComputedStyle(document.getElementById("turn")).display === "flex"`, 5).catch(() => false);
   const prompt = await tab.eval(`getComputedStyle(document.getElementById("turn")).display`);
   check("the portrait prompt", prompt === "flex", prompt);
   await tab.shot("phone-portrait.png");
@@ -412,10 +597,36 @@ try {
   await tab.send("Page.addScriptToEvaluateOnNewDocument", {
     source: "Object.defineProperty(navigator, 'languages', { get: () => ['fr-FR', 'fr'], configurable: true });" });
   await tab.go(base + "/index.html");
-  await sleep(500);
+  await tab.until("the menu in French", `(() => { const t = Module.ccall("ff_web_text", "string", ["string"], ["//SetGamePlayers_1"]);
+    return t !== "" && t !== ${JSON.stringify(englishLabel)}; })()`, 30).catch(() => false);
   const frenchLabel = await tab.text("//SetGamePlayers_1");
   check("the browser's language is the game's on a first start", frenchLabel !== "" && frenchLabel !== englishLabel,
         `${JSON.stringify(englishLabel)} in English, ${JSON.stringify(frenchLabel)} in French`);
+
+  // The menu's exit, confirmed: the game ends and the page says so in the
+  // player's language; its loop stops; "play again" loads the game anew.
+  {
+    await tab.tap("//ShowConfirmExit");
+    await tab.tap("//panelConfirmExit/ExitGame");
+    await tab.until("the page saying the game has ended", `document.body.classList.contains("left")`, 10);
+    const said = await tab.eval(`document.getElementById("left-text").textContent`);
+    const shown = await tab.eval(`getComputedStyle(document.getElementById("left")).display === "flex" &&
+      getComputedStyle(document.getElementById("canvas")).display === "none"`);
+    const frames = () => tab.eval(`Module.ccall("ff_web_frames", "number", ["number"], [0])`);
+    const ran = await frames();
+    await tab.eval(`new Promise((r) => setTimeout(r, 500))`);
+    const ranLater = await frames();
+    await tab.shot("phone-left.png");
+    check("the exit ends the game in a page that says so", shown && said.startsWith("Le jeu est terminé") &&
+          ranLater === ran, `${JSON.stringify(said)}, ${ranLater - ran} frames run after it`);
+    const again = await tab.eval(`(() => { const r = document.getElementById("left-again").getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()`);
+    const finger = { x: again.x, y: again.y, id: 1, radiusX: 4, radiusY: 4, force: 1 };
+    await tab.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [finger] });
+    await tab.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await tab.until("the game again after \"play again\"", `window.facefoldFirstFrameMs > 0 && !document.body.classList.contains("left")`, 60);
+    check("play again loads the game anew", true);
+  }
 
   check("no console error", problems.length === 0);
   console.log(`first frame: game ${firstMs.toFixed(0)} ms, bare page ${floorMs.toFixed(0)} ms, ratio ${(firstMs / floorMs).toFixed(1)}`);
@@ -426,6 +637,7 @@ try {
 } finally {
   await browser.close();
   server.close();
+  for (const clean of cleanups) clean();
 }
 console.log(downloads());
 for (const line of checks) console.log(line);

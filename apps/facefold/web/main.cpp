@@ -4,9 +4,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "App.hpp"
 #include "core/Board.hpp"
+#include "localization/Localizator.hpp"
+#include "platform/host/DemoHost.hpp"
 #include "progress/PrefKeys.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/KeyValuePreferenceStore.hpp"
@@ -28,8 +31,12 @@ int main() {
     // The assets are packaged into the page's file system at these folders.
     engine.resources().SetRoot("/assets");
     engine.resources().AddRoot("/generated");
-    static const auto host = ff::MakeHost("demo", engine);
-    engine.SetHostActivity(host.get());
+    // The host's pages (more games, the privacy policy) are served beside the
+    // page: a browser opens no link into the page's memory files.
+    ff::DemoHostSettings hostSettings = ff::DemoHostSettings::Load(engine.resources());
+    hostSettings.pageUrlPrefix = "./";
+    static ff::DemoHost host(std::move(hostSettings));
+    engine.SetHostActivity(&host);
     store.SetNoticeSink([](const std::string& line) { engine.log().Write("facefold: " + line); });
     ff::web::PageOptions options;
     options.boot = [](ff::Engine& e) { ff::BootGame(e, ""); };
@@ -40,5 +47,9 @@ int main() {
         options.packagesOnDemand.emplace_back("chars/" + set, "chars-" + set + ".js");
     }
     options.cjkEverywhereFont = "/fonts/cjk-everywhere.ttf";
+    options.leavingTexts = [] {
+        return ff::web::PageOptions::LeavingTexts{ff::Localizator::GetLoc("The game has ended. You can close this tab."),
+                                                  ff::Localizator::GetLoc("Play again")};
+    };
     return ff::web::PlayInPage(engine, std::move(options));
 }

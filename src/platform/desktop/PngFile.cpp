@@ -13,19 +13,26 @@ namespace ff::desktop {
 
 namespace {
 
-// The decoder copies an IDAT chunk into a buffer it allocates for the first
-// chunk with data; an empty chunk before that is copied into no buffer at all
-// (undefined behaviour, if of no bytes). Such a file is damaged: refused here.
-bool EmptyImageDataFirst(const std::uint8_t* bytes, std::size_t size) {
+// What in the chunk list the decoder would trip on, or nothing: it grows its
+// buffer to what an IDAT chunk claims before reading it (a chunk of 2 GB in a
+// file of 300 bytes costs 2 GB), and copies an empty IDAT ahead of any data
+// into no buffer at all (undefined behaviour, if of no bytes).
+const char* ChunkProblem(const std::uint8_t* bytes, std::size_t size) {
     constexpr std::size_t kSignature = 8;
-    for (std::size_t at = kSignature; size >= 8 && at <= size - 8;) {
+    bool data = false;
+    for (std::size_t at = kSignature; size >= 12 && at <= size - 12;) {
         const std::size_t length = static_cast<std::size_t>(bytes[at]) << 24 | static_cast<std::size_t>(bytes[at + 1]) << 16 |
                                    static_cast<std::size_t>(bytes[at + 2]) << 8 | bytes[at + 3];
-        if (std::memcmp(bytes + at + 4, "IDAT", 4) == 0) return length == 0;
-        if (length > size - at - 8) return false; // cut short: the decoder says so itself
+        const std::uint8_t* type = bytes + at + 4;
+        if (length > size - at - 12) return "a chunk claims more bytes than the file has";
+        if (std::memcmp(type, "IDAT", 4) == 0) {
+            if (length == 0 && !data) return "an empty image data chunk";
+            data = true;
+        }
+        if (std::memcmp(type, "IEND", 4) == 0) break;
         at += 12 + length;
     }
-    return false;
+    return nullptr;
 }
 
 } // namespace
@@ -51,8 +58,8 @@ std::optional<RgbaImage> DecodePng(const std::uint8_t* bytes, std::size_t size, 
               " on a side";
         return std::nullopt;
     }
-    if (EmptyImageDataFirst(bytes, size)) {
-        why = "damaged (an empty image data chunk)";
+    if (const char* problem = ChunkProblem(bytes, size)) {
+        why = std::string("damaged (") + problem + ")";
         return std::nullopt;
     }
     stbi_uc* data = stbi_load_from_memory(bytes, length, &w, &h, &channels, 4);

@@ -13,6 +13,7 @@
 #include "platform/desktop/AudioOutput.hpp"
 #include "platform/desktop/FrameRenderer.hpp"
 #include "platform/desktop/InputTranslator.hpp"
+#include "platform/host/StoreLink.hpp"
 #include "platform/render/FrameChange.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/system/Resources.hpp"
@@ -26,7 +27,7 @@
 namespace ff::web {
 namespace {
 
-constexpr double kLongestFrame = 0.1;       // seconds; a hidden tab's pause is not game time
+constexpr double kLongestFrame = 0.1;       // seconds; a hidden tab's pause is not animation time
 constexpr double kNetworkCheckPeriod = 2.0; // seconds between looks at navigator.onLine
 constexpr double kPackageCheckPeriod = 0.25; // seconds between looks for a package that is on its way
 // The canvas keeps the game's own resolution; the page scales it to the screen.
@@ -46,9 +47,16 @@ EM_JS(void, ff_page_watch_network, (), {
 EM_JS(void, ff_page_watch_history, (), {
     history.pushState({facefold: 1}, "");
     window.addEventListener("popstate", function() {
+        // Once the game has quit, back leaves the page as on any other.
+        if (window.facefoldLeft) return;
         history.pushState({facefold: 1}, "");
         Module._ff_web_back();
     });
+});
+
+// The game has quit: the page shows that it has ended (see web/page.js).
+EM_JS(void, ff_page_leave, (const char* ended, const char* playAgain), {
+    if (typeof window.facefoldLeave === "function") window.facefoldLeave(UTF8ToString(ended), UTF8ToString(playAgain));
 });
 
 // A hidden page falls silent and picks its sounds up where they were when it
@@ -90,6 +98,7 @@ struct Page {
     std::set<std::string> packagesAsked; // on their way or come
     std::vector<std::pair<std::string, std::filesystem::path>> packagesOnTheWay; // each with its ".ready" file
     bool handShown = false;
+    bool left = false; // the game quit: no more frames
 };
 
 Page* g_page = nullptr;
@@ -104,7 +113,7 @@ desktop::FontFiles PageFonts(const PageOptions& options) {
 }
 
 std::unique_ptr<desktop::FrameRenderer> MakeRenderer(Engine& engine, const PageOptions& options, std::string& why) {
-    auto renderer = desktop::FrameRenderer::Create(PageFonts(options), why, desktop::ShaderTarget::Web);
+    auto renderer = desktop::FrameRenderer::Create(PageFonts(options), why, desktop::ShaderTarget::Web, &engine.log());
     if (!renderer) return nullptr;
     for (const auto& root : engine.resources().roots())
         if (renderer->LoadGlyphBake(root / "glyphs.sdf")) break;
@@ -112,7 +121,7 @@ std::unique_ptr<desktop::FrameRenderer> MakeRenderer(Engine& engine, const PageO
 }
 
 void WakeUp(Page& page) {
-    if (!page.sleeping) return;
+    if (!page.sleeping || page.left) return;
     page.sleeping = false;
     if (page.wakeTimer != 0) emscripten_clear_timeout(page.wakeTimer);
     page.wakeTimer = 0;
@@ -195,7 +204,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* arg) {
         page.touches.ReleaseAll();
         page.mouse.ReleaseAll();
     }
-    ff_page_audio_running(e->hidden ? 0 : 1);
+    ff_page_audio_running(e->hidden || page.left ? 0 : 1);
     // Whatever was on screen may be gone when the page comes back.
     page.change.Invalidate();
     WakeUp(page);
@@ -253,6 +262,19 @@ void TakeArrivedPackages(Page& page) {
     page.change.Invalidate();
 }
 
+// The game asked to quit: a page cannot close its tab, so the loop and the
+// sounds stop for good and the page says the game has ended.
+void Leave(Page& page) {
+    page.left = true;
+    emscripten_cancel_main_loop();
+    if (page.wakeTimer != 0) emscripten_clear_timeout(page.wakeTimer);
+    page.wakeTimer = 0;
+    ff_page_audio_running(0);
+    const PageOptions::LeavingTexts texts = page.options.leavingTexts ? page.options.leavingTexts() : PageOptions::LeavingTexts{};
+    page.engine.log().Write("facefold: the game has quit; the page shows that it has ended");
+    ff_page_leave(texts.ended.c_str(), texts.playAgain.c_str());
+}
+
 void Frame(void* arg) {
     auto& page = *static_cast<Page*>(arg);
     Engine& engine = page.engine;
@@ -281,6 +303,10 @@ void Frame(void* arg) {
     }
     engine.Tick(dt);
     ++page.ticks;
+    if (engine.device().quitRequested()) {
+        Leave(page);
+        return;
+    }
     if (page.audio) page.audio->Update(engine);
 
     const glm::ivec2 size{kCanvasWidth, kCanvasHeight};
@@ -345,10 +371,14 @@ int PlayInPage(Engine& engine, PageOptions options) {
         return 2;
     }
 
-    engine.SetUtcAtStart(static_cast<std::int64_t>(std::floor(emscripten_date_now() / 1000.0)));
+    // The game's UTC instant is the browser's Date.now() read every frame: a
+    // hidden tab's time counts for the chest and the rating prompt, though not
+    // for animation (dt is cut short).
+    engine.SetWallClock([] { return emscripten_date_now() / 1000.0; });
     engine.device().SetSystemLanguage(BrowserLanguage());
     engine.device().SetNetworkReachable(BrowserOnline());
-    engine.device().SetUrlHandler([](const std::string& url) { OpenInNewTab(url); });
+    // The phone's store links become the store's web pages.
+    engine.device().SetUrlHandler([](const std::string& url) { OpenInNewTab(BrowsableLink(url)); });
     engine.screenSize = {static_cast<float>(kCanvasWidth), static_cast<float>(kCanvasHeight)};
     engine.onSound = [page](const PlayedSound& sound) {
         if (page->audio) {

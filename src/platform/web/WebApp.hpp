@@ -35,6 +35,15 @@ struct PageOptions {
     /// every language shows; tried before the fallback, so that texts made
     /// of those alone fetch nothing. Empty: none.
     std::string cjkEverywhereFont;
+    /// What the page says once the game has quit (Device::Quit), in the
+    /// player's language: a page cannot close its own tab, so the game gives
+    /// way to these two texts, the second on the control that loads it
+    /// again. Asked for when the game quits. Empty: English.
+    struct LeavingTexts {
+        std::string ended = "The game has ended. You can close this tab.";
+        std::string playAgain = "Play again";
+    };
+    std::function<LeavingTexts()> leavingTexts;
 };
 
 /// Plays the game in the page for as long as it is open: a frame runs at
@@ -43,7 +52,8 @@ struct PageOptions {
 /// differs from the one on screen, and stops asking for frames while nothing
 /// moves until input comes or the scheduler's next call falls due. Touches
 /// and the mouse are the game's fingers, Escape, Backspace and the browser's
-/// back gesture its back key. Returns at once: the browser runs the loop
+/// back gesture its back key. When the game quits, the loop and the sounds
+/// stop and the page shows PageOptions::leavingTexts. Returns at once: the browser runs the loop
 /// (the engine must outlive the page, so it is never destroyed). Returns 2
 /// with one line on standard error when the page has no WebGL 2.
 int PlayInPage(Engine& engine, PageOptions options);
