@@ -359,7 +359,12 @@ int ScriptDriver::RunLine(const std::string& line, int lineNumber) {
             need(1, 1, "now 2026-12-23T10:00:00Z");
             const auto at = date_time_text::Parse(w[1]);
             if (!at) throw Failure{2, "not a UTC instant: " + w[1]};
-            e.SetUtcAtStart(*at - static_cast<std::int64_t>(e.time().realtimeSinceStartup));
+            // Exactly this instant now, fractions and all, and on from it with
+            // the script's waits (whole seconds would leave the fraction of the
+            // time already ticked on the clock).
+            const double base = static_cast<double>(*at);
+            const double ticked = e.time().realtimeSinceStartup;
+            e.SetWallClock([&e, base, ticked] { return base + (e.time().realtimeSinceStartup - ticked); });
         } else if (cmd == "language") {
             need(1, 1, "language NAME");
             e.device().SetSystemLanguage(Unquote(w[1]));

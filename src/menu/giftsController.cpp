@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 #include "localization/Diccionario.hpp"
@@ -203,7 +204,7 @@ Sequence giftsController::RefreshChestTime() {
                 allowChest = true;
                 RefreshChestStatus();
             } else {
-                SetText(chestCountdown, Diccionario::nextChest(CountdownText(*left)));
+                SetText(chestCountdown, Diccionario::nextChest(CountdownText(WholeSecondsToChest().value_or(*left))));
             }
         }
         co_await WaitForSeconds{kCountdownStep};
@@ -236,6 +237,14 @@ std::optional<long long> giftsController::SecondsToChest() const {
     const std::optional<std::int64_t> next = date_time_text::Parse(PlayerPrefs::GetString(pref_keys::kNextChest));
     if (!next) return std::nullopt;
     return static_cast<long long>(*next - engine().time().UtcNow());
+}
+
+std::optional<long long> giftsController::WholeSecondsToChest() const {
+    const std::optional<std::int64_t> next = date_time_text::Parse(PlayerPrefs::GetString(pref_keys::kNextChest));
+    if (!next) return std::nullopt;
+    // A countdown shows the whole seconds left, as a clock does: 11:59:59.4
+    // to go reads 11:59:59, never a second high.
+    return static_cast<long long>(std::floor(static_cast<double>(*next) - engine().time().utc));
 }
 
 bool giftsController::ComputeAllowChest() {

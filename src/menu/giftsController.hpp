@@ -107,6 +107,9 @@ private:
     Sequence MoveRoulette();
     /// Seconds from now until "NEXT_CHEST"; nothing when it does not parse.
     std::optional<long long> SecondsToChest() const;
+    /// The whole seconds left until "NEXT_CHEST" as the countdown shows them
+    /// (the fraction dropped); nothing when it does not parse.
+    std::optional<long long> WholeSecondsToChest() const;
     /// allowChest = the chest is due; false (allowChest untouched) when
     /// "NEXT_CHEST" does not parse.
     bool ComputeAllowChest();

@@ -172,9 +172,11 @@ TEST(GiftsChest, OpeningAtTenLocksItUntilTwentyTwoAndTheNextStepCountsFromThere)
 
     p.RunUntil([&] { return !p.Text("chestCountdown").empty(); }, 1.0);
     EXPECT_EQ(p.Now(), At("2026-12-23 10:00:01"));
-    EXPECT_EQ(p.Text("chestCountdown"), "Next chest: 11:59:59");
-    p.Wait(1.1); // the step at 10:00:02
+    // A step a frame past the whole second has 11:59:58.98 left: the countdown
+    // shows the whole seconds left, as a clock does, never a second high.
     EXPECT_EQ(p.Text("chestCountdown"), "Next chest: 11:59:58");
+    p.Wait(1.1); // the step at 10:00:02
+    EXPECT_EQ(p.Text("chestCountdown"), "Next chest: 11:59:57");
 }
 
 TEST(GiftsChest, EachOpeningPaysTwentyToThirtyFiveCoinsCountedAsEarned) {
@@ -212,7 +214,7 @@ TEST(GiftsChest, CountdownReachingZeroReadiesTheChest) {
     p.Show();
     EXPECT_FALSE(p.G().chest->interactable);
     p.Wait(0.6);
-    EXPECT_EQ(p.Text("chestCountdown"), "Next chest: 0:00:02");
+    EXPECT_EQ(p.Text("chestCountdown"), "Next chest: 0:00:01");
     p.RunToClock(2.6); // the first step at 10:00:02 or later
     EXPECT_TRUE(p.G().allowChest);
     EXPECT_TRUE(p.G().chest->interactable);
@@ -238,7 +240,7 @@ TEST(GiftsChest, HidingThePanelEndsTheCountdown) {
         p.prefs.SetString("NEXT_CHEST", "2026-12-23 11:00:00");
         p.Show();
         p.Wait(1.2); // two steps: 10:00:00, then 10:00:01
-        ASSERT_EQ(p.Text("chestCountdown"), "Next chest: 0:59:59") << wholePanel;
+        ASSERT_EQ(p.Text("chestCountdown"), "Next chest: 0:59:58") << wholePanel;
         if (wholePanel)
             p.Hide();
         else
@@ -263,7 +265,7 @@ TEST(GiftsChest, ShowingAgainRunsOneCountdown) {
     p.Wait(0.4);
     EXPECT_EQ(p.Text("chestCountdown"), "");
     p.Wait(0.2);
-    EXPECT_EQ(p.Text("chestCountdown"), "Next chest: 1:00:00");
+    EXPECT_EQ(p.Text("chestCountdown"), "Next chest: 0:59:59");
 }
 
 TEST(GiftsChest, AnUnreadableNextChestChangesNothingAndDoesNotStop) {
@@ -275,7 +277,7 @@ TEST(GiftsChest, AnUnreadableNextChestChangesNothingAndDoesNotStop) {
             p.prefs.SetString("NEXT_CHEST", "2026-12-23 11:00:00");
             p.Show();
             p.Wait(1.2);
-            ASSERT_EQ(p.Text("chestCountdown"), "Next chest: 0:59:59");
+            ASSERT_EQ(p.Text("chestCountdown"), "Next chest: 0:59:58");
         }
         p.prefs.SetString("NEXT_CHEST", "23/12/2026 10:00");
         const bool chestOn = p.G().chest->interactable, allow = p.G().allowChest;
