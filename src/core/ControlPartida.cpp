@@ -212,8 +212,16 @@ void ControlPartida::ShowPlayerTurn() {
 
 void ControlPartida::MensajeInicio() {
     MostrarMensaje(Diccionario::GameStart());
-    if (turnoDe == 2 && OnePlayer()) StartCoroutine(IniciarTurnoCPU());
+    if (turnoDe == 2) Rival().OpeningTurn(*this);
 }
+
+Opponent& ControlPartida::Rival() {
+    // Read at each change of hands, as every rule of the match reads "PLAYERS".
+    if (OnePlayer()) return computer_;
+    return secondPlayer_;
+}
+
+void ControlPartida::PasarTurno() { Rival().TurnPasses(*this); }
 
 void ControlPartida::CambiarTurnoJugador() {
     turnoDe = turnoDe == 1 ? 2 : 1;
@@ -260,16 +268,10 @@ Sequence ControlPartida::IniciarTurnoCPU() {
     co_await WaitForSeconds{static_cast<double>(espera)};
     cpuPensando_ = false;
 
-    if (fichasRestantesCPU == 1 || PreguntasRestantesCPU() == 0) {
-        CPU_Resuelve();
-        co_return;
-    }
-    engine().log().Write("Preguntas restantes " + std::to_string(PreguntasRestantesCPU()));
-
-    const int elegida = computer_opponent::DrawQuestion(tiposPreguntas, allCharsCPU, engine().random());
+    if (fichasRestantesCPU != 1 && PreguntasRestantesCPU() != 0)
+        engine().log().Write("Preguntas restantes " + std::to_string(PreguntasRestantesCPU()));
+    const int elegida = computer_.ChooseQuestion(tiposPreguntas, allCharsCPU, fichasRestantesCPU, engine().random());
     if (elegida < 0) {
-        // No question tells the candidates apart (or chance found none): name
-        // one now rather than leave the match with nobody to move.
         CPU_Resuelve();
         co_return;
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Board.hpp"
+#include "core/Opponent.hpp"
 #include "core/fichaAtributos.hpp"
 #include "platform/scene/Component.hpp"
 #include "platform/schedule/Sequence.hpp"
@@ -113,6 +114,15 @@ public:
     /// "cruz" strictly between 170 and 190, "cara" otherwise.
     static std::string LadoMoneda(float anguloZ);
 
+    // --- the other side ----------------------------------------------------------
+    /// The other side as this match plays it: the computer in a one-player
+    /// match, a second player on this device otherwise. Every change of
+    /// hands goes through it.
+    Opponent& Rival();
+    /// The turn of the side that has just ruled its cards out passes to the
+    /// other side, in the way of the rival's kind.
+    void PasarTurno();
+
     // --- turns and log -----------------------------------------------------------
     /// Gives the turn to the other side (0 becomes 1) and lets the interface follow.
     void CambiarTurnoJugador();
@@ -168,6 +178,8 @@ public:
 
 private:
     bool cpuPensando_ = false;
+    CpuOpponent computer_;
+    PassAndPlayOpponent secondPlayer_;
 };
 
 } // namespace ff

@@ -336,18 +336,9 @@ void ControlInterfaz::ChangeVisibilityPanelFichas() {
         CopiaFichas_InterfaceToTablero();
         if (descartando) {
             descartando = false;
-            if (OnePlayer()) {
-                if (CtrlPartida) {
-                    CtrlPartida->CambiarTurnoJugador();
-                    CtrlPartida->StartCoroutine(CtrlPartida->IniciarTurnoCPU());
-                }
-            } else {
-                HideAllPanels();
-                // The device may change hands from now on: the secret card
-                // goes face down before the hand-over comes.
-                TaparFichasPropias();
-                Invoke("ChangeVisibilityPanelChangePlayer", 1.5);
-            }
+            // The other side's turn, in the way of its kind (the computer at
+            // once, a second player after the hand-over).
+            if (CtrlPartida) CtrlPartida->PasarTurno();
         }
         resolviendo = false;
     }
@@ -460,6 +451,14 @@ void ControlInterfaz::ChangeVisibilityPanelChangePlayer() {
     // The player who has just taken the device sees their own secret card.
     MostrarFichaPropia(CtrlPartida->turnoDe);
     ChangeVisibilityPanelJuego();
+}
+
+void ControlInterfaz::EntregarDispositivo() {
+    HideAllPanels();
+    // The device may change hands from now on: the secret card goes face
+    // down before the hand-over comes.
+    TaparFichasPropias();
+    Invoke("ChangeVisibilityPanelChangePlayer", 1.5);
 }
 
 void ControlInterfaz::TaparFichasPropias() {

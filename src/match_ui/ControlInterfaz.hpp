@@ -166,6 +166,9 @@ public:
     /// Shows the game panel (unlocking the camera and closing every other panel),
     /// or hides it when shown.
     FF_METHOD(ChangeVisibilityPanelJuego);
+    /// Two-player match, a turn done: every panel closes, the secret cards lie
+    /// face down, and 1.5 s later the hand-over names the other player.
+    void EntregarDispositivo();
     /// Opens the answer panel with a question text and its translated answer
     /// ("Yes" or "No"), both already in the current language.
     void MostrarRespuesta(const std::string& pregunta, const std::string& respuesta);

@@ -15,6 +15,7 @@
 #include "CardSet.hpp"
 #include "GameFixture.hpp"
 #include "core/ControlPartida.hpp"
+#include "core/Opponent.hpp"
 #include "core/QuestionTypes.hpp"
 #include "localization/Diccionario.hpp"
 #include "localization/Localizator.hpp"
@@ -135,6 +136,32 @@ TEST(ComputerDecisions, TwinsLeaveNothingToAskAfterEveryDraw) {
     Random reference(3);
     for (int i = 0; i < co::kDraws; ++i) reference.RangeInt(0, 17);
     EXPECT_EQ(random.RangeInt(0, 1 << 30), reference.RangeInt(0, 1 << 30));
+}
+
+TEST(ComputerDecisions, TheComputerOpponentNamesOrAsksWhatTheDrawGives) {
+    CardSet set;
+    set.Add("Ana");
+    set.Add("Bea").tieneGafas = true;
+    CpuOpponent computer;
+    struct Case {
+        const char* what;
+        int candidates;
+        bool typesLeft;
+        int expected;
+    } cases[] = {{"one candidate left: it names, drawing nothing", 1, true, -1},
+                 {"nothing left to ask: it names", 2, false, -1},
+                 {"otherwise the draw decides", 2, true, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> types = c.typesLeft ? AllTypes() : std::vector<std::string>(18);
+        Random random(5), reference(5);
+        EXPECT_EQ(computer.ChooseQuestion(types, set.slots, c.candidates, random), c.expected);
+        if (c.expected < 0) {
+            EXPECT_EQ(random.RangeInt(0, 1 << 30), reference.RangeInt(0, 1 << 30)) << "no draw spent";
+        }
+    }
+    EXPECT_FALSE(computer.PlaysOnThisDevice());
+    EXPECT_TRUE(PassAndPlayOpponent().PlaysOnThisDevice());
 }
 
 TEST(ComputerDecisions, AShortListIsDrawnOverTheFullRangeOfIndices) {

@@ -1,0 +1,31 @@
+#include "core/Opponent.hpp"
+
+#include "core/ComputerOpponent.hpp"
+#include "core/ControlPartida.hpp"
+#include "match_ui/ControlInterfaz.hpp"
+
+namespace ff {
+
+void CpuOpponent::OpeningTurn(ControlPartida& match) { match.StartCoroutine(match.IniciarTurnoCPU()); }
+
+void CpuOpponent::TurnPasses(ControlPartida& match) {
+    // The player has ruled out: the computer's turn begins at once.
+    match.CambiarTurnoJugador();
+    match.StartCoroutine(match.IniciarTurnoCPU());
+}
+
+int CpuOpponent::ChooseQuestion(std::vector<std::string>& types, std::span<fichaAtributos* const> cards,
+                                int candidatesLeft, Random& random) {
+    // One candidate left or nothing left to ask: name one.
+    if (candidatesLeft == 1 || computer_opponent::QuestionsLeft(types) == 0) return -1;
+    // -1 too when no question tells the candidates apart (or chance found
+    // none): naming one beats leaving the match with nobody to move.
+    return computer_opponent::DrawQuestion(types, cards, random);
+}
+
+void PassAndPlayOpponent::TurnPasses(ControlPartida& match) {
+    // The turn changes at the hand-over's tap, once the device has changed hands.
+    if (ControlInterfaz* screen = match.CtrlUI.get()) screen->EntregarDispositivo();
+}
+
+} // namespace ff

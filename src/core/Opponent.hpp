@@ -1,0 +1,63 @@
+#pragma once
+#include <span>
+#include <string>
+#include <vector>
+
+namespace ff {
+
+class ControlPartida;
+class Random;
+class fichaAtributos;
+
+/// The other side of a match (side 2), as the match controller reaches it:
+/// today the computer and a second player on the same device; computers of
+/// other levels and a player on another device are further kinds.
+///
+/// The controller asks it at the two moments a turn changes hands, and the
+/// opponent moves the match on through the controller's own operations
+/// (asking, answering, ruling out and naming keep one set of rules, whoever
+/// plays), with the timing of its kind: the computer thinks 3 to 6 s, a
+/// second player takes the device through the hand-over.
+class Opponent {
+public:
+    virtual ~Opponent() = default;
+
+    /// True when a person plays this side by taps on this device: the
+    /// screen's controls are theirs on its turns.
+    virtual bool PlaysOnThisDevice() const = 0;
+
+    /// The match opens with this side to move: `match.turnoDe` is already 2
+    /// and the game has just started ("Game start!").
+    virtual void OpeningTurn(ControlPartida& match) = 0;
+
+    /// The side that had the turn has ruled its cards out: the turn passes
+    /// to the other side. The opponent decides how (at once, or when the
+    /// device has changed hands) and what follows.
+    virtual void TurnPasses(ControlPartida& match) = 0;
+};
+
+/// The computer: it owns its choice of question, drawn with the match's
+/// random numbers; the controller's computer turn (IniciarTurnoCPU) asks it.
+class CpuOpponent : public Opponent {
+public:
+    bool PlaysOnThisDevice() const override { return false; }
+    void OpeningTurn(ControlPartida& match) override;
+    void TurnPasses(ControlPartida& match) override;
+
+    /// The question the computer asks this turn, as an index into `types`
+    /// (entries it blanks on the way are used up), or -1 to name a
+    /// candidate now. `cards` are its candidates (see computer_opponent).
+    virtual int ChooseQuestion(std::vector<std::string>& types, std::span<fichaAtributos* const> cards,
+                               int candidatesLeft, Random& random);
+};
+
+/// A second player passing the device: the turn changes hands through the
+/// screen's hand-over, and both sides play by taps.
+class PassAndPlayOpponent : public Opponent {
+public:
+    bool PlaysOnThisDevice() const override { return true; }
+    void OpeningTurn(ControlPartida&) override {}
+    void TurnPasses(ControlPartida& match) override;
+};
+
+} // namespace ff
