@@ -45,6 +45,24 @@ EM_JS(char*, ff_storage_write, (const char* name, const unsigned char* bytes, in
     }
 });
 
+// Copies the characters under `from` to `to` as they are (a damaged record
+// may hold characters above 255, which a read as bytes would cut); 0 when
+// copied, else a malloc'd message.
+EM_JS(char*, ff_storage_copy, (const char* from, const char* to), {
+    try {
+        const value = window.localStorage.getItem(UTF8ToString(from));
+        if (value === null) throw new Error("nothing to copy");
+        window.localStorage.setItem(UTF8ToString(to), value);
+        return 0;
+    } catch (e) {
+        const message = String(e && e.message || e);
+        const length = lengthBytesUTF8(message) + 1;
+        const buffer = _malloc(length);
+        stringToUTF8(message, buffer, length);
+        return buffer;
+    }
+});
+
 std::string TakeText(char* text) {
     std::string result = text != nullptr ? text : "";
     std::free(text);
@@ -73,6 +91,13 @@ KeyValueBacking::ReadResult LocalStorageBacking::Read(const std::string& name, s
 bool LocalStorageBacking::Write(const std::string& name, const std::string& value, std::string& error) {
     char* message = ff_storage_write(name.c_str(), reinterpret_cast<const unsigned char*>(value.data()),
                                      static_cast<int>(value.size()));
+    if (message == nullptr) return true;
+    error = "the browser's storage refused it: " + TakeText(message);
+    return false;
+}
+
+bool LocalStorageBacking::Copy(const std::string& from, const std::string& to, std::string& error) {
+    char* message = ff_storage_copy(from.c_str(), to.c_str());
     if (message == nullptr) return true;
     error = "the browser's storage refused it: " + TakeText(message);
     return false;

@@ -12,6 +12,9 @@ class LocalStorageBacking final : public KeyValueBacking {
 public:
     ReadResult Read(const std::string& name, std::string& value, std::string& error) const override;
     bool Write(const std::string& name, const std::string& value, std::string& error) override;
+    /// Copies the characters themselves, so a damaged record kept aside keeps
+    /// characters above 255 that a read as bytes would cut.
+    bool Copy(const std::string& from, const std::string& to, std::string& error) override;
 };
 
 } // namespace ff::web
