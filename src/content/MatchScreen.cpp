@@ -131,6 +131,13 @@ Header BuildHeader(Engine& e, Object* ui, int side) {
     const glm::vec2 arrowAt{kMargin.x + kSize.x / 2 - 40.0f, kMargin.y + kSize.y + 6.0f};
     Image* arrow = Picture(e, ui, left ? "flechaPlayer" : "flechaCPU", "ui/arrow",
                            Pin(left ? Anchor::TopLeft : Anchor::TopRight, {80.0f, 80.0f}, arrowAt));
+    if (!left) {
+        // While the computer thinks, its header says so (its dots run on).
+        Hidden(Aligned(Bold(TextAt(e, ui, "pensando", Pin(Anchor::TopRight, {420.0f, 60.0f}, {kMargin.x + 20.0f, kMargin.y + kSize.y + 8.0f}),
+                                   "", 40.0f, kGold)),
+                       TextAlign::Right)
+                   ->gameObject());
+    }
     return {box, Hidden(arrow->gameObject()), back, hider};
 }
 
@@ -304,6 +311,8 @@ void BuildAnswerPanel(Engine& e, Object* ui, ControlInterfaz& s) {
     Aligned(Bold(TextAt(e, card, "titulo", lines.Cell(0), "", kBodyText, kSoftInk)), TextAlign::Left);
     Aligned(Bold(TextAt(e, card, "pregunta", lines.Cell(1), "", 72.0f, kNavy)), TextAlign::Left);
     Aligned(Bold(TextAt(e, card, "respuesta", lines.Cell(2), "", 80.0f, {0.2f, 0.6f, 0.3f, 1.0f})), TextAlign::Left);
+    // Yes or No at a glance: the answer's own tick or cross at its end.
+    Picture(e, card, "icono", "clues/si", Pin(Anchor::BottomRight, {130.0f, 130.0f}, {50.0f, 40.0f}));
 }
 
 // --- the card grids -----------------------------------------------------------------
@@ -365,8 +374,20 @@ void BuildGrids(Engine& e, Object* ui, ControlInterfaz& s) {
         // Blinks only when the assistant points at the card.
         cell->AddComponent<blink>()->initOnStart = false;
     }
-    MakeIconButton(e, fichas, "close", "ui/back", Pin(Anchor::BottomRight, {220.0f, 200.0f}, {40.0f, 40.0f}),
-                   Listener(s, &C::ChangeVisibilityPanelFichas), {.color = kYellow});
+    // The side column says what the grid is for, offers to fold every marked
+    // card at once, and holds the control that closes it ("Done").
+    Aligned(Bold(TextAt(e, fichas, "titulo", Pin(Anchor::TopRight, {270.0f, 420.0f}, {16.0f, 40.0f}), "", 44.0f, kGold)),
+            TextAlign::Center);
+    Object* foldAll = Hidden(MakeButton(e, fichas, "foldAll", "", Pin(Anchor::Right, {250.0f, 170.0f}, {25.0f, 60.0f}),
+                                        Listener(s, &C::DoblarMarcadas), {.color = kTeal}));
+    Label* foldCaption = Bold(foldAll->FindChild("label")->GetComponent<Label>());
+    foldCaption->fontSize = 40.0f;
+    foldCaption->color = kWhite;
+    s.C_FoldMarked = foldCaption;
+    Object* close = MakeIconButton(e, fichas, "close", "ui/back", Pin(Anchor::BottomRight, {220.0f, 200.0f}, {40.0f, 40.0f}),
+                                   Listener(s, &C::ChangeVisibilityPanelFichas), {.color = kYellow});
+    Apply(*close->FindChild("icon")->GetComponent<RectTransform>(), Pin(Anchor::Top, {110.0f, 110.0f}, {0.0f, 16.0f}));
+    s.C_GridDone = Bold(TextAt(e, close, "caption", Band(Side::Bottom, 66.0f, {8.0f, 0.0f, 8.0f, 12.0f}), "", 40.0f, kNavy));
 
     // The choice grid: its direct children with a picture are greyed and
     // highlighted by the screen, so nothing else at its top level carries one.

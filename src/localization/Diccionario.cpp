@@ -35,6 +35,11 @@ std::string Diccionario::Fill(std::string text, int value) { return Fill(std::mo
 std::string Diccionario::CoinSelection() { return Loc("Who plays first? Choose"); }
 
 std::string Diccionario::CoinSideName(const std::string& lado) { return Loc(lado == "cruz" ? "Tails" : "Heads"); }
+std::string Diccionario::GridTitleRuleOut() { return Loc("Fold the cards that do not match"); }
+std::string Diccionario::GridTitleName() { return Loc("Who is it?"); }
+std::string Diccionario::GridDone() { return Loc("Done"); }
+std::string Diccionario::FoldMarked() { return Loc("Fold marked"); }
+std::string Diccionario::Thinking() { return Loc("Thinking"); }
 
 std::string Diccionario::CoinWin() {
     return Loc(OnePlayer() ? "You won! You play first" : "Player 1 wins! Player 1 plays first");

@@ -26,6 +26,16 @@ struct Diccionario {
     static std::string CoinSelection();
     /// The name of a coin side: "Heads" for "cara", "Tails" for "cruz".
     static std::string CoinSideName(const std::string& lado);
+    /// The grid's titles: ruling out after an answer ("Fold the cards that do
+    /// not match") and naming ("Who is it?").
+    static std::string GridTitleRuleOut();
+    static std::string GridTitleName();
+    /// The caption of the grid's control that ends the ruling out ("Done").
+    static std::string GridDone();
+    /// The grid's control that folds every card the assistant marked ("Fold marked").
+    static std::string FoldMarked();
+    /// Beside the computer's header while it thinks ("Thinking").
+    static std::string Thinking();
     /// One-player match: "You won! You play first"; otherwise "Player 1 wins! Player 1 plays first".
     static std::string CoinWin();
     /// One-player match: "You lose. Opponent plays first"; otherwise "Player 2 wins! Player 2 plays first".

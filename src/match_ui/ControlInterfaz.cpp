@@ -173,6 +173,8 @@ void ControlInterfaz::Start() {
 
 void ControlInterfaz::InicializarPorIdioma() {
     SetText(TextoElegirLadoCoin, Diccionario::CoinSelection());
+    SetText(C_FoldMarked, Diccionario::FoldMarked());
+    SetText(C_GridDone, Diccionario::GridDone());
     SetText(C_CoinCara, Diccionario::CoinSideName("cara"));
     SetText(C_CoinCruz, Diccionario::CoinSideName("cruz"));
     SetText(Child(panelPlayer, "stats"), Diccionario::GetPlayerTitle(1));
@@ -229,6 +231,15 @@ bool ControlInterfaz::PanelJuegoDesnudo() const {
 void ControlInterfaz::Update(double) {
     // Whatever closed the last panel (its own control, the grid's, the log's
     // or the back key), the bare game panel gives the table back to the fingers.
+    // The computer's header says it is thinking, its dots running, while it does.
+    if (Object* thinking = Child(gameObject(), "pensando")) {
+        const bool on = CtrlPartida && CtrlPartida->cpuPensando() && !Up(panelGameResult);
+        if (thinking->activeSelf() != on) thinking->SetActive(on);
+        if (on) {
+            const int dots = static_cast<int>(engine().time().time * 2.5) % 4;
+            SetText(thinking, Diccionario::Thinking() + std::string(static_cast<std::size_t>(dots), '.'));
+        }
+    }
     const bool bare = PanelJuegoDesnudo();
     if (TouchCamera::EstaCamaraBloqueada() && bare) UnlockCamera(engine());
     // The names over the cards of the side in turn, while the table is what the player looks at.
@@ -330,6 +341,14 @@ void ControlInterfaz::ChangeVisibilityPanelFichas() {
         Show(panelFichas, true);
         for (const Ref<Object>* panel : {&panelJuego, &panelCoin, &panelHistorial, &panelPreguntas}) Show(*panel, false);
         CopiaFichas_TableroToInterface();
+        // What the grid is for, said at its side; the assistant's marks can
+        // all be folded with one tap.
+        SetText(Child(panelFichas, "titulo"), resolviendo  ? Diccionario::GridTitleName()
+                                              : descartando ? Diccionario::GridTitleRuleOut()
+                                                            : std::string());
+        bool marked = false;
+        for (int n = 1; n <= kCardCount && !marked; ++n) marked = Up(Ref<Object>(Child(panelFichas, std::to_string(n) + "/assistant")));
+        Show(Child(panelFichas, "foldAll"), descartando && !resolviendo && marked);
     } else {
         Show(panelFichas, false);
         Show(panelJuego, true);
@@ -548,6 +567,22 @@ void ControlInterfaz::CopiaFichas_TableroToInterface() {
     assistantReady = false;
 }
 
+void ControlInterfaz::DoblarMarcadas() {
+    bool folded = false;
+    for (int n = 1; n <= kCardCount; ++n) {
+        Object* cell = Child(panelFichas, std::to_string(n));
+        Image* cross = ImageOf(Child(cell, "cross"));
+        if (!Up(Ref<Object>(Child(cell, "assistant"))) || !cross || cross->enabled()) continue;
+        StopBlink(cell);
+        Show(Child(cell, "assistant"), false);
+        cross->SetEnabled(true);
+        SetAlpha(ImageOf(Child(cell, "pic")), AlphaFichasOff);
+        folded = true;
+    }
+    Show(Child(panelFichas, "foldAll"), false);
+    if (folded) options::PlayClip(SoundTouchCard);
+}
+
 void ControlInterfaz::CambiarEstadoFichaInterfaz(const std::string& numeroFicha) {
     Object* cell = Child(panelFichas, numeroFicha);
     if (resolviendo) {
@@ -681,6 +716,11 @@ void ControlInterfaz::MostrarRespuesta(const std::string& pregunta, const std::s
     SetText(Child(panelRespuesta, "Panel/titulo"), Diccionario::ResponseTitle(turno));
     SetText(Child(panelRespuesta, "Panel/pregunta"), pregunta);
     SetText(Child(panelRespuesta, "Panel/respuesta"), Diccionario::Fill(Diccionario::ResponseResponse(), respuesta));
+    // Yes in green with its tick, No in red with its cross.
+    const bool yes = respuesta == Diccionario::ObtenerTrueFalseTraducido("true");
+    if (Label* answer = LabelOf(Child(panelRespuesta, "Panel/respuesta")))
+        answer->color = yes ? Color{0.13f, 0.55f, 0.25f, 1.0f} : Color{0.78f, 0.16f, 0.14f, 1.0f};
+    SetPicture(ImageOf(Child(panelRespuesta, "Panel/icono")), engine().resources().LoadTexture(yes ? "clues/si" : "clues/no"));
 }
 
 void ControlInterfaz::TocarRespuesta() {

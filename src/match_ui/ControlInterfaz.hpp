@@ -78,6 +78,9 @@ public:
     FF_FIELD(Ref<Object>, buttonSfx);
     /// The prompt of the coin panel.
     FF_FIELD(Ref<Label>, TextoElegirLadoCoin);
+    /// The grid's control that folds every marked card, and its close control's caption.
+    FF_FIELD(Ref<Label>, C_FoldMarked);
+    FF_FIELD(Ref<Label>, C_GridDone);
     /// The names of the coin's sides under their controls.
     FF_FIELD(Ref<Label>, C_CoinCara);
     FF_FIELD(Ref<Label>, C_CoinCruz);
@@ -222,6 +225,9 @@ public:
     /// been up for half a second, so that a tap meant for what lay under it
     /// as it appeared does not dismiss it unread.
     FF_METHOD(TocarRespuesta);
+    /// The grid's "Fold marked" control: crosses out every standing card the
+    /// assistant marked after the answer (a tap on a card undoes one, as ever).
+    FF_METHOD(DoblarMarcadas);
     /// Rebuilds the log panel from the match log, newest question first.
     FF_METHOD(ActualizaLog);
 

@@ -71,6 +71,10 @@ TEST_F(QuestionTest, AQuestionIsConfirmedLoggedAnsweredAndThenRuledOnTheGrid) {
         EXPECT_EQ(LastAnswer().question, Diccionario::ObtenerTextoPregunta("eyesBlue"));
         EXPECT_EQ(LastAnswer().answer, Localizator::GetLoc(c.yes ? "Yes" : "No"));
         EXPECT_EQ(Text("//panelRespuesta/Panel/respuesta"), c.yes ? "Answer: Yes" : "Answer: No");
+        // Yes and No are told apart at a glance: a green tick, a red cross.
+        EXPECT_EQ(ImageAt("//panelRespuesta/Panel/icono")->sprite, engine.resources().LoadTexture(c.yes ? "clues/si" : "clues/no"));
+        const Color shown = engine.FindPath("//panelRespuesta/Panel/respuesta")->GetComponent<Label>()->color;
+        EXPECT_EQ(shown.g > shown.r, c.yes);
         EXPECT_EQ(ImageAt("//panelRespuesta/foto")->sprite, engine.resources().LoadTexture("chars/ask"));
 
         // A tap as the answer appears leaves it up to be read.
