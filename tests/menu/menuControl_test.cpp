@@ -381,8 +381,9 @@ TEST_F(MenuControlTest, AColourIsBoughtWithExactlyItsPriceAndUnlocksForBothPlaye
     EXPECT_FALSE(Shown(m.P1ColorLocked));
     EXPECT_FALSE(Shown(m.P2ColorLocked)) << "the other player shows the same colour";
     EXPECT_TRUE(m.startGameButton->interactable);
-    Wait(2.5);
-    EXPECT_EQ(m.userCoins->text, "x0");
+    // Every counter shows the balance the purchase left, before another frame runs.
+    EXPECT_EQ(m.userCoins->text, "x0") << "the top bar, in the frame of the purchase";
+    EXPECT_EQ(engine.Find("coinLabel")->GetComponent<Label>()->text, "x0") << "the shop's balance";
 }
 
 TEST_F(MenuControlTest, AnOwnedItemIsNeverSoldAgain) {
@@ -432,9 +433,7 @@ TEST_F(MenuControlTest, TheFreeCoinsVideoPaysThirtyAndEveryShownCoinLabelFollows
     EXPECT_EQ(prefs.GetInt("HISTORY_COINS"), 130);
     EXPECT_EQ(engine.Find("coinLabel")->GetComponent<Label>()->text, "x42") << "at once";
     EXPECT_EQ(hidden->GetComponent<Label>()->text, "12") << "hidden labels wait until shown";
-    const double waited = RunUntil([&] { return m.userCoins->text == "x42"; }, 2.5);
-    EXPECT_LE(waited, 2.5);
-    EXPECT_EQ(m.userCoins->text, "x42");
+    EXPECT_EQ(m.userCoins->text, "x42") << "the top bar at once too";
 
     m.RequestRewarded();
     VideoWatched();
