@@ -381,9 +381,25 @@ TEST_F(MenuControlTest, AColourIsBoughtWithExactlyItsPriceAndUnlocksForBothPlaye
     EXPECT_FALSE(Shown(m.P1ColorLocked));
     EXPECT_FALSE(Shown(m.P2ColorLocked)) << "the other player shows the same colour";
     EXPECT_TRUE(m.startGameButton->interactable);
-    // Every counter shows the balance the purchase left, before another frame runs.
-    EXPECT_EQ(m.userCoins->text, "x0") << "the top bar, in the frame of the purchase";
-    EXPECT_EQ(engine.Find("coinLabel")->GetComponent<Label>()->text, "x0") << "the shop's balance";
+    Wait(2.5);
+    EXPECT_EQ(m.userCoins->text, "x0");
+}
+
+TEST_F(MenuControlTest, EveryCounterShowsTheBalanceAPurchaseLeavesInTheSameFrame) {
+    prefs.SetInt("COINS", 125);
+    menuControl& m = StartMenu();
+    Label& shop = *engine.Find("coinLabel")->GetComponent<Label>();
+    ASSERT_EQ(m.userCoins->text, "x125");
+    m.BuyColor(3);
+    EXPECT_EQ(m.userCoins->text, "x105") << "the top bar, before another frame runs";
+    EXPECT_EQ(shop.text, "x105") << "the shop's balance";
+    m.ChangeBoard(+1);
+    m.BuyBoard();
+    EXPECT_EQ(m.userCoins->text, "x5");
+    EXPECT_EQ(shop.text, "x5");
+    m.BuyColor(4);
+    EXPECT_EQ(m.userCoins->text, "x5") << "a purchase that cannot be paid changes no counter";
+    EXPECT_EQ(prefs.GetInt("COINS"), 5);
 }
 
 TEST_F(MenuControlTest, AnOwnedItemIsNeverSoldAgain) {
