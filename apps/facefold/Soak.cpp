@@ -1,5 +1,6 @@
 #include "Soak.hpp"
 
+#include <algorithm>
 #include <csignal>
 #include <cmath>
 #include <cstdio>
@@ -228,26 +229,9 @@ private:
                 if (topLevel) o.panels.push_back(obj.name());
             }
         });
-        if (o.scene != pricedScene_) ReadPrices(o.scene);
         figures_.screens.insert(o.scene);
         for (const auto& panel : o.panels) figures_.screens.insert(o.scene + "/" + panel);
         return o;
-    }
-
-    // The prices are settings of the scene that sells: any component's
-    // "boardColorPrice" and "charactersBoardPrice", 20 and 100 when none has them.
-    void ReadPrices(const std::string& scene) {
-        pricedScene_ = scene;
-        colourPrice_ = 20;
-        boardPrice_ = 100;
-        driver_.engine().ForEachObject([&](Object& obj) {
-            for (const auto& c : obj.components()) {
-                FieldList fields;
-                c->Describe(fields);
-                for (auto [name, price] : {std::pair{"boardColorPrice", &colourPrice_}, std::pair{"charactersBoardPrice", &boardPrice_}})
-                    if (const auto* f = fields.FindField(name)) field_text::Parse(f->get(), *price);
-            }
-        });
     }
 
     // --- drawing the next step -------------------------------------------------
@@ -403,7 +387,7 @@ private:
             if (!is(key, lo, hi))
                 return Broken(std::string(key) + " is " + std::to_string(store_.GetInt(key)) + ", outside " +
                               std::to_string(lo) + " to " + std::to_string(hi) + at);
-        const SoakVerdict verdict = JudgeSoakStep(kind, before.counters, after.counters, colourPrice_, boardPrice_);
+        const SoakVerdict verdict = JudgeSoakStep(kind, before.counters, after.counters);
         if (!verdict.fault.empty()) {
             expectations_ = verdict.expectations;
             return Broken(verdict.fault + at);
@@ -469,15 +453,12 @@ private:
     std::string failure_;
     std::map<std::string, long long> tapsSeen_;
     int matches_ = 0;
-    std::string pricedScene_;
-    int colourPrice_ = 20;
-    int boardPrice_ = 100;
 };
 
 } // namespace
 
-SoakVerdict JudgeSoakStep(const std::string& kind, const SoakCounters& before, const SoakCounters& after, int colourPrice,
-                          int boardPrice) {
+SoakVerdict JudgeSoakStep(const std::string& kind, const SoakCounters& before, const SoakCounters& after,
+                          const CoinTable& table) {
     SoakVerdict v;
     auto n = [](std::int32_t value) { return std::to_string(value); };
     auto broken = [&v](std::string what) {
@@ -513,7 +494,7 @@ SoakVerdict JudgeSoakStep(const std::string& kind, const SoakCounters& before, c
         if (twoPlayer != 0 || won < 0 || won > 1)
             return broken("a one-player result moved GAMES_WON by " + n(won) + " and GAMES_2P_PLAYED by " + n(twoPlayer));
         v.end = won == 1 ? SoakMatchEnd::OnePlayerWon : SoakMatchEnd::OnePlayerLost;
-        matchCoins = won == 1 ? 4 : 2;
+        matchCoins = won == 1 ? table.winCoins : table.lossCoins;
         if (after.coinsOnHold != matchCoins)
             return broken("a one-player " + std::string(won ? "win" : "loss") + " holds " + n(after.coinsOnHold) +
                           " coins for the doubling");
@@ -522,17 +503,20 @@ SoakVerdict JudgeSoakStep(const std::string& kind, const SoakCounters& before, c
     }
 
     // Coins: what was earned beyond the match raised both counters alike, what
-    // was spent lowered COINS alone; each by an amount this kind of step allows:
-    // the chest's 20 to 35 coins or the roulette's 5, 10, 15 or 30 on a tap, a
-    // price on a tap, 30 for the free-coins video, the result's coins again for
-    // the doubling video (nothing for the clue).
+    // was spent lowered COINS alone; each by an amount of the table this kind
+    // of step allows: the chest's range or a roulette sector's coins on a tap,
+    // a price on a tap, the free-coins video's reward, the doubling of the
+    // result's coins for the doubling video (nothing for the clue).
     const int gained = (after.history - before.history) - matchCoins;
     const int spent = (after.history - before.history) - (after.coins - before.coins);
-    const bool gift = (gained >= 20 && gained <= 35) || gained == 5 || gained == 10 || gained == 15;
-    const bool video = kind == "host-video" && ((before.video == "FreeCoinVideo" && gained == 30) ||
-                                                (before.video == "TipVideo" && gained == before.coinsOnHold));
+    const bool chest = gained >= table.chestLow && gained <= table.chestHigh;
+    const bool sector = std::find(table.rouletteCoins.begin(), table.rouletteCoins.end(), gained) != table.rouletteCoins.end();
+    const bool gift = gained != 0 && (chest || sector);
+    const bool video = kind == "host-video" &&
+                       ((before.video == "FreeCoinVideo" && gained == table.freeCoinsReward) ||
+                        (before.video == "TipVideo" && gained == table.doublingTimes * before.coinsOnHold));
     const bool gainOk = gained == 0 || (input && gift) || video;
-    const bool spendOk = spent == 0 || (input && (spent == colourPrice || spent == boardPrice));
+    const bool spendOk = spent == 0 || (input && (spent == table.colourPrice || spent == table.boardPrice));
     if (!gainOk || !spendOk)
         return broken("COINS went from " + n(before.coins) + " to " + n(after.coins) + " and HISTORY_COINS from " +
                       n(before.history) + " to " + n(after.history) + " (" + n(matchCoins) + " from a result)");

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "progress/Wallet.hpp"
+
 namespace ff {
 
 /// How a soak runs: `sessions` sessions, each from the first start on a fresh
@@ -82,13 +84,14 @@ struct SoakVerdict {
 /// Judges the counters of one step of `kind` (a step kind of
 /// SoakFigures::eventsByKind): "COINS" never below 0 and "HISTORY_COINS"
 /// never lower; a result panel that comes up moves "GAMES_DONE" by exactly 1,
-/// and a one-player result "GAMES_WON" by 1 with 4 coins or by 0 with 2
-/// coins, a two-player one "GAMES_2P_PLAYED" by 1 with none; any other coin
-/// change is one the step can cause: a gift or a purchase at one of the two
-/// prices on a tap or gesture, the free-coins video's 30 or the doubling of
-/// `coinsOnHold` when a reward video ends watched.
-SoakVerdict JudgeSoakStep(const std::string& kind, const SoakCounters& before, const SoakCounters& after, int colourPrice,
-                          int boardPrice);
+/// and a one-player result "GAMES_WON" by 1 with the table's win coins or by
+/// 0 with its loss coins, a two-player one "GAMES_2P_PLAYED" by 1 with none;
+/// any other coin change is one the step can cause: a gift or a purchase at
+/// one of the two prices on a tap or gesture, the free-coins video's reward
+/// or the doubling of `coinsOnHold` when a reward video ends watched. Every
+/// amount is `table`'s, the game's own by default.
+SoakVerdict JudgeSoakStep(const std::string& kind, const SoakCounters& before, const SoakCounters& after,
+                          const CoinTable& table = kCoinTable);
 
 /// Runs one session seeded with `sessionSeed` and adds what it saw to
 /// `figures`. The same seed and options give the same journal.

@@ -25,6 +25,7 @@
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/UiLayout.hpp"
 #include "presentation/rotateAllAxis.hpp"
+#include "progress/Wallet.hpp"
 
 namespace ff {
 
@@ -322,7 +323,7 @@ void BuildConfigPanel(Engine& e, Object* menu, menuControl& m) {
         m.*p.lock = lock;
         Object* shade = Plate(e, lock, "shade", at({270.0f, top + 72.0f}, {300.0f, 130.0f}), {0.05f, 0.06f, 0.1f, 0.55f}, 28.0f);
         Picture(e, shade, "lock", "ui/lock", Pin(Anchor::Centre, {100.0f, 100.0f}));
-        PriceButton(e, lock, "BuyColorP" + n, m.boardColorPrice, at({300.0f, top + 212.0f}, {240.0f, 76.0f}),
+        PriceButton(e, lock, "BuyColorP" + n, kCoinTable.colourPrice, at({300.0f, top + 212.0f}, {240.0f, 76.0f}),
                     Listener(m, p.buy));
     }
 
@@ -350,7 +351,7 @@ void BuildConfigPanel(Engine& e, Object* menu, menuControl& m) {
     m.BoardLocked = boardLock;
     Object* shade = Plate(e, boardLock, "shade", at({1062.0f, 224.0f}, {356.0f, 356.0f}), {0.05f, 0.06f, 0.1f, 0.55f}, 28.0f);
     Picture(e, shade, "lock", "ui/lock", Pin(Anchor::Centre, {140.0f, 140.0f}));
-    PriceButton(e, boardLock, "BuyBoard", m.charactersBoardPrice, at({1120.0f, 598.0f}, {240.0f, 76.0f}),
+    PriceButton(e, boardLock, "BuyBoard", kCoinTable.boardPrice, at({1120.0f, 598.0f}, {240.0f, 76.0f}),
                 Listener(m, &menuControl::BuyBoard));
 
     Object* start = MakeButton(e, panel, "initGame", "Start!", Pin(Anchor::Bottom, {620.0f, 150.0f}, {0.0f, 40.0f}).Within(window),
@@ -483,7 +484,8 @@ void BuildShopPanel(Engine& e, Object* menu, menuControl& m) {
     amount->gameObject()->AddComponent<CoinText>()->prefix = "x";
 
     Bold(Localized(e, panel, "freeCoins", at({80.0f, 280.0f}, {940.0f, 70.0f}), "Free coins", kBodyText, kNavy));
-    Object* video = IconTextButton(e, panel, "RequestRewarded", "ui/video", "+30", at({230.0f, 365.0f}, {640.0f, 220.0f}),
+    Object* video = IconTextButton(e, panel, "RequestRewarded", "ui/video", "+" + std::to_string(kCoinTable.freeCoinsReward),
+                                   at({230.0f, 365.0f}, {640.0f, 220.0f}),
                                    Listener(m, &menuControl::RequestRewarded), 96.0f, kPurple);
     Label* reward = Bold(CaptionOf(video));
     reward->color = kWhite;

@@ -10,7 +10,6 @@
 #include "core/fichaAtributos.hpp"
 #include "localization/Diccionario.hpp"
 #include "localization/Localizator.hpp"
-#include "menu/Core.hpp"
 #include "menu/options.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/render/Camera.hpp"
@@ -29,6 +28,7 @@
 #include "presentation/fichaMover.hpp"
 #include "progress/GPGSIds.hpp"
 #include "progress/PrefKeys.hpp"
+#include "progress/Wallet.hpp"
 
 namespace ff {
 
@@ -50,11 +50,6 @@ constexpr double kAnswerTapGuard = 0.5;
 
 // Counts saturate in the store: a hand-edited value at the end of int stays there.
 void AddToPref(const std::string& key, int amount) { PlayerPrefs::AddInt(key, amount); }
-/// Coins won and the lifetime total they count towards, in one write.
-void GainCoins(int amount) {
-    PlayerPrefs::Apply({PreferenceWrite::AddInt(pref_keys::kCoins, amount),
-                        PreferenceWrite::AddInt(pref_keys::kHistoryCoins, amount)});
-}
 
 // --- scene objects, each step forgiving a missing one ----------------------------
 
@@ -894,11 +889,10 @@ void ControlInterfaz::ShowGameResult(bool playerHasWon) {
             Show(reward, false);
         } else {
             Show(reward, true);
-            GainCoins(4);
-            Core::UpdateTotalCoins();
+            Wallet::Earn(kCoinTable.winCoins);
         }
-        SetText(Child(reward, "qty"), "+4");
-        coinsOnHold = 4;
+        SetText(Child(reward, "qty"), "+" + std::to_string(kCoinTable.winCoins));
+        coinsOnHold = kCoinTable.winCoins;
         options::PlayClip(SoundWin);
     } else {
         SetText(Child(result, "title"), Diccionario::LoseTitle());
@@ -907,10 +901,9 @@ void ControlInterfaz::ShowGameResult(bool playerHasWon) {
         Show(Child(result, "loseLogo"), true);
         for (const char* star : {"star1", "star2", "star3"}) Show(Child(result, star), false);
         Show(reward, true);
-        GainCoins(2);
-        Core::UpdateTotalCoins();
-        SetText(Child(reward, "qty"), "+2");
-        coinsOnHold = 2;
+        Wallet::Earn(kCoinTable.lossCoins);
+        SetText(Child(reward, "qty"), "+" + std::to_string(kCoinTable.lossCoins));
+        coinsOnHold = kCoinTable.lossCoins;
         options::PlayClip(SoundLose);
     }
     Resources& res = engine().resources();
@@ -979,9 +972,8 @@ void ControlInterfaz::GrantReward(int type) {
         Show(panelRewarded, true);
         if (CtrlPartida) CtrlPartida->ObtenerPista();
     } else if (type == 1) {
-        GainCoins(coinsOnHold);
-        Core::UpdateTotalCoins();
-        SetText(Child(panelGameResult, "rewardPanel/qty"), "+" + std::to_string(2 * coinsOnHold));
+        Wallet::Earn(kCoinTable.doublingTimes * coinsOnHold);
+        SetText(Child(panelGameResult, "rewardPanel/qty"), "+" + std::to_string((1 + kCoinTable.doublingTimes) * coinsOnHold));
     }
 }
 

@@ -1,9 +1,7 @@
 #include "menu/CoinText.hpp"
 
 #include "platform/scene/Engine.hpp"
-#include "platform/store/PlayerPrefs.hpp"
 #include "platform/ui/Label.hpp"
-#include "progress/PrefKeys.hpp"
 
 namespace ff {
 
@@ -27,6 +25,11 @@ void CoinText::Init() {
     inited_ = true;
 }
 
-void CoinText::OnEnable() { UpdateText(PlayerPrefs::GetCount(pref_keys::kCoins)); }
+void CoinText::OnEnable() {
+    UpdateText(Wallet::Balance());
+    watch_ = Wallet::Subscribe([this](std::int32_t balance) { UpdateText(balance); });
+}
+
+void CoinText::OnDisable() { watch_.Reset(); }
 
 } // namespace ff

@@ -3,14 +3,16 @@
 
 #include "platform/scene/Component.hpp"
 #include "platform/scene/Ref.hpp"
+#include "progress/Wallet.hpp"
 
 namespace ff {
 
 class Label;
 
 /// A label that shows the coin balance: prefix + amount + suffix. It reads
-/// "COINS" (0 when missing) each time it is shown; a step that changes the
-/// balance and wants the shown labels to follow calls UpdateCoin.
+/// the Wallet's balance each time it is shown and, while shown, follows
+/// every change the Wallet makes in the same frame; a hidden label waits
+/// until it is shown again.
 class CoinText final : public Component {
     FF_COMPONENT(CoinText)
 public:
@@ -25,8 +27,10 @@ public:
     void Init();
 
     void OnEnable() override;
+    void OnDisable() override;
 
 private:
+    Wallet::Subscription watch_;
     Ref<Label> text_;
     bool inited_ = false;
 };

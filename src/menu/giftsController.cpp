@@ -4,9 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 #include "localization/Diccionario.hpp"
-#include "menu/Core.hpp"
 #include "menu/options.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/PlayerPrefs.hpp"
@@ -16,6 +16,7 @@
 #include "platform/ui/Label.hpp"
 #include "presentation/rotateAllAxis.hpp"
 #include "progress/PrefKeys.hpp"
+#include "progress/Wallet.hpp"
 
 namespace ff {
 
@@ -46,13 +47,6 @@ void SetText(const Ref<Label>& label, const std::string& text) {
 }
 
 std::string PrizeText(int coins) { return "x" + std::to_string(coins) + "!"; }
-
-// A coin gain: the balance and the all-time total rise together, in the
-// same write as whatever else the prize changes.
-void AddCoinGain(std::vector<PreferenceWrite>& writes, int coins) {
-    writes.push_back(PreferenceWrite::AddInt(pref_keys::kCoins, coins));
-    writes.push_back(PreferenceWrite::AddInt(pref_keys::kHistoryCoins, coins));
-}
 
 } // namespace
 
@@ -100,12 +94,9 @@ void giftsController::StartOrStopRoulette() {
 void giftsController::LootChest() {
     Show(panelLootDetail, true);
     const std::int64_t next = engine().time().UtcNow() + static_cast<std::int64_t>(hoursBetweenChest) * 3600;
-    const int coins = engine().random().RangeInt(20, 35);
+    const int coins = engine().random().RangeInt(kCoinTable.chestLow, kCoinTable.chestHigh);
     // The chest locks in the same write that pays it.
-    std::vector<PreferenceWrite> writes{PreferenceWrite::SetText(pref_keys::kNextChest, date_time_text::Format(next))};
-    AddCoinGain(writes, coins);
-    PlayerPrefs::Apply(writes);
-    Core::UpdateTotalCoins();
+    Wallet::Earn(coins, {PreferenceWrite::SetText(pref_keys::kNextChest, date_time_text::Format(next))});
     ComputeAllowChest();
     RefreshChestStatus();
     options::PlayClip(soundChestOpen);
@@ -146,7 +137,6 @@ void giftsController::PayRoulette(std::vector<PreferenceWrite> writes) {
     }
     const int coins = SectorCoins(rndArrow);
     SetText(lootDetailDesc, PrizeText(coins));
-    AddCoinGain(writes, coins); // also for the prizes that are no coins, as every prize reports
     if (rndArrow == kChestSector) {
         writes.push_back(PreferenceWrite::SetText(pref_keys::kNextChest, date_time_text::Format(engine().time().UtcNow())));
         SetText(lootDetailDesc, Diccionario::ChestReseted());
@@ -157,8 +147,8 @@ void giftsController::PayRoulette(std::vector<PreferenceWrite> writes) {
         if (img) img->color = options::BoardColors(colour);
         SetText(lootDetailDesc, Diccionario::NewColorAvailable());
     }
-    PlayerPrefs::Apply(writes);
-    Core::UpdateTotalCoins();
+    // Also a gain of 0 for the prizes that are no coins, as every prize reports.
+    Wallet::Earn(coins, std::move(writes));
     if (rndArrow == kChestSector) {
         ComputeAllowChest();
         RefreshChestStatus();
@@ -176,11 +166,7 @@ void giftsController::resetChest() {
     RefreshChestStatus();
 }
 
-int giftsController::SectorCoins(int sector) {
-    static constexpr std::array<int, 8> kCoins{5, 5, 0, 30, 0, 0, 15, 10};
-    if (sector < 0 || sector >= static_cast<int>(kCoins.size())) return 0;
-    return kCoins[static_cast<std::size_t>(sector)];
-}
+int giftsController::SectorCoins(int sector) { return kCoinTable.SectorCoins(sector); }
 
 std::string giftsController::CountdownText(long long secondsLeft) {
     if (secondsLeft < 0) secondsLeft = 0;

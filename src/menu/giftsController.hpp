@@ -19,7 +19,7 @@ class Object;
 
 
 /// The gifts panel of the menu: a chest that opens every hoursBetweenChest
-/// hours for 20 to 35 coins, and a roulette that opens after five finished
+/// hours for the table's chest coins (kCoinTable), and a roulette that opens after five finished
 /// matches ("GAMES_DONE" > 4): the first tap starts a light jumping between
 /// the sectors, the second stops it and gives the lit sector's prize (coins,
 /// a chest ready at once, or a colour). It lives on the panel, which the menu
@@ -79,7 +79,7 @@ public:
     /// second stops them, clears "GAMES_DONE" and gives sector rndArrow's prize.
     FF_METHOD(StartOrStopRoulette);
     /// The chest button: locks the chest for hoursBetweenChest hours and pays
-    /// 20 to 35 coins on the prize panel. The button is the readiness check.
+    /// the table's chest coins on the prize panel. The button is the readiness check.
     FF_METHOD(LootChest);
     FF_METHOD(HideLootDetail);
     /// Countdown label while locked; button and glow while ready.
@@ -94,7 +94,7 @@ public:
     /// "NEXT_CHEST" = now: the chest is ready.
     FF_METHOD(resetChest);
 
-    /// The coins of sector `sector` (5, 5, 0, 30, 0, 0, 15, 10; 0 above 7).
+    /// The coins of sector `sector` in the Wallet's table; 0 outside 0..7.
     static int SectorCoins(int sector);
     /// "11:05:09" for 11 h 5 min 9 s; whole seconds, hours unpadded.
     static std::string CountdownText(long long secondsLeft);

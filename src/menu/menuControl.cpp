@@ -7,8 +7,6 @@
 #include "core/Board.hpp"
 #include "localization/Diccionario.hpp"
 #include "localization/LanguageSelector.hpp"
-#include "menu/CoinText.hpp"
-#include "menu/Core.hpp"
 #include "menu/MenuStartPrefs.hpp"
 #include "menu/options.hpp"
 #include "platform/input/Input.hpp"
@@ -19,6 +17,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
 #include "progress/PrefKeys.hpp"
+#include "progress/Wallet.hpp"
 
 namespace ff {
 
@@ -59,25 +58,13 @@ bool Locked(const std::string& key) { return PlayerPrefs::GetInt(key) == 0; }
 /// What a purchase would write: a key already at 1 has nothing left to sell.
 bool Bought(const std::string& key) { return PlayerPrefs::GetInt(key) == 1; }
 
-/// Pays `price` coins for `ownedKey` in one write, all or nothing: the coins
-/// never go without the item, nor the item come without the coins. False,
-/// with nothing written, when the balance is short.
-bool Buy(const std::string& ownedKey, int price) {
-    if (PlayerPrefs::GetCount(pref_keys::kCoins) < price) return false;
-    PlayerPrefs::Apply({PreferenceWrite::AddInt(pref_keys::kCoins, -price), PreferenceWrite::SetInt(ownedKey, 1)});
-    return true;
-}
+/// Pays `price` coins for `ownedKey`, all or nothing (see Wallet::Spend).
+bool Buy(const std::string& ownedKey, int price) { return Wallet::Spend(price, {PreferenceWrite::SetInt(ownedKey, 1)}); }
 
 /// The free-coins reward. It touches nothing of the menu itself, so the ad
 /// manager may keep it past the menu scene: a video reported watched after
-/// the menu has gone still pays.
-void FreeCoinsReward() {
-    using namespace pref_keys;
-    PlayerPrefs::Apply({PreferenceWrite::AddInt(kCoins, menuControl::kFreeCoinsReward),
-                        PreferenceWrite::AddInt(kHistoryCoins, menuControl::kFreeCoinsReward)});
-    CoinText::UpdateCoin(PlayerPrefs::GetCount(kCoins));
-    Core::UpdateTotalCoins();
-}
+/// the menu has gone still pays. The wallet tells every counter shown.
+void FreeCoinsReward() { Wallet::Earn(menuControl::kFreeCoinsReward); }
 
 } // namespace
 
@@ -104,6 +91,8 @@ void menuControl::Start() {
     LanguageSelector::ApplyStoredLanguage();
     DrawControls();
     options::LoadMusicStatus();
+    // The counter follows every change of the wallet in the frame it is made.
+    coinWatch_ = Wallet::Subscribe([this](std::int32_t balance) { ShowCoins(balance); });
     StartCoroutine(GiftAlertLoop());
     StartCoroutine(CoinCounterLoop());
 }
@@ -116,11 +105,15 @@ Sequence menuControl::GiftAlertLoop() {
 }
 
 Sequence menuControl::CoinCounterLoop() {
+    // The wallet tells the counter of its own changes at once; the loop
+    // catches those it cannot see (another copy of the game on the same store).
     for (;;) {
-        SetText(userCoins, "x" + std::to_string(PlayerPrefs::GetCount(pref_keys::kCoins)));
+        ShowCoins(Wallet::Balance());
         co_await WaitForSeconds{kRefreshSeconds};
     }
 }
+
+void menuControl::ShowCoins(std::int32_t balance) { SetText(userCoins, "x" + std::to_string(balance)); }
 
 void menuControl::Update(double) {
     // Whatever closed the language panel (its close control, the back key,
@@ -244,7 +237,7 @@ void menuControl::BuyColor(int index) {
     if (index < 0 || index >= kColorCount) return;
     // An owned colour is never sold twice, whatever control asks.
     if (Bought(ColorOwned(index))) return;
-    if (!Buy(ColorOwned(index), boardColorPrice)) return;
+    if (!Buy(ColorOwned(index), kCoinTable.colourPrice)) return;
     options::PlayClip(SoundBuy);
     // Both selectors: the colour may be the other player's selection too.
     Player1ChangeColor(0);
@@ -255,7 +248,7 @@ void menuControl::BuyBoard() {
     using namespace pref_keys;
     if (boardIdx < 0 || boardIdx >= kBoardCount) return;
     if (Bought(BoardOwned(boardIdx))) return;
-    if (!Buy(BoardOwned(boardIdx), charactersBoardPrice)) return;
+    if (!Buy(BoardOwned(boardIdx), kCoinTable.boardPrice)) return;
     options::PlayClip(SoundBuy);
     ChangeBoard(0);
 }

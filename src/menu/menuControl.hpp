@@ -7,6 +7,7 @@
 #include "platform/scene/Ref.hpp"
 #include "platform/schedule/Sequence.hpp"
 #include "platform/system/Resources.hpp"
+#include "progress/Wallet.hpp"
 
 namespace ff {
 
@@ -20,7 +21,8 @@ class Object;
 /// progress up to date (first-start defaults, install date, language, sound
 /// switches, "WHOSTARTS" = 0), draws the labels and switch markers, and starts
 /// two loops that run while the scene lives: the gift alert and the coin
-/// counter, each every 2.5 s. Its operations are bound to the menu's buttons:
+/// counter, each every 2.5 s; the counter also follows every change of the
+/// Wallet at once. Prices and rewards are the Wallet's table (kCoinTable). Its operations are bound to the menu's buttons:
 /// players and start, the configuration panel (two colour selectors and the
 /// board selector, with their purchase for coins), the language, gifts and
 /// shop panels, the exit confirmation, the rating prompt and the free-coins
@@ -76,10 +78,6 @@ public:
     FF_FIELD(Ref<Image>, BoardChar4);
     /// The gifts button; its child "alert" is the badge.
     FF_FIELD(Ref<Object>, giftIcon);
-    /// Coins.
-    FF_FIELD(int, boardColorPrice) = 20;
-    /// Coins.
-    FF_FIELD(int, charactersBoardPrice) = 100;
     FF_FIELD(Ref<Object>, panelShop);
     /// The app's own store page is "market://details?id=" + this.
     FF_FIELD(std::string, packageId) = "org.facefold.game";
@@ -113,9 +111,9 @@ public:
     void Player2ChangeColor(int valueChange);
     FF_METHOD(BuyColorP1);
     FF_METHOD(BuyColorP2);
-    /// Buys colour `index` (0..13) for boardColorPrice coins, when affordable and not owned.
+    /// Buys colour `index` (0..13) for the table's colour price, when affordable and not owned.
     void BuyColor(int index);
-    /// Buys the selected board for charactersBoardPrice coins, when affordable and not owned.
+    /// Buys the selected board for the table's board price, when affordable and not owned.
     FF_METHOD(BuyBoard);
     FF_METHOD(RefreshPlayerColors);
     FF_METHOD(RefreshBoard);
@@ -141,18 +139,22 @@ public:
     FF_METHOD(ShowAchievements) {}
     FF_METHOD(StoreAchievementChecking) {}
 
-    /// Price of the menu's free-coins video, coins.
-    static constexpr int kFreeCoinsReward = 30;
+    /// The menu's free-coins video pays this, coins (the Wallet's table).
+    static constexpr int kFreeCoinsReward = kCoinTable.freeCoinsReward;
     /// Period of the gift alert and coin counter loops, seconds.
     static constexpr double kRefreshSeconds = 2.5;
 
 private:
     Sequence GiftAlertLoop();
     Sequence CoinCounterLoop();
+    /// The counter shows `balance` coins ("x35").
+    void ShowCoins(std::int32_t balance);
     void Click();
     /// Asks for the chosen board's own pictures, which a browser fetches
     /// only for a board chosen (Resources::Want).
     void WantBoardPictures();
+
+    Wallet::Subscription coinWatch_;
 };
 
 } // namespace ff

@@ -97,11 +97,64 @@ TEST(SoakJudge, CountersAndCoinsMoveOnlyAsTheStepAllows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const SoakVerdict v = JudgeSoakStep(c.kind, c.before, c.after, 20, 100);
+        const SoakVerdict v = JudgeSoakStep(c.kind, c.before, c.after);
         EXPECT_EQ(!v.fault.empty(), c.broken) << v.fault;
         if (!c.broken) {
             EXPECT_EQ(v.end, c.end);
         }
+    }
+}
+
+// Every amount the judge allows comes from the table it is given: with other
+// prices and rewards, the game's own amounts are faults and the new ones pass.
+TEST(SoakJudge, TheCoinTableDrivesEveryAmount) {
+    CoinTable table;
+    table.colourPrice = 25;
+    table.boardPrice = 90;
+    table.winCoins = 6;
+    table.lossCoins = 3;
+    table.chestLow = 40;
+    table.chestHigh = 41;
+    table.rouletteCoins = {7, 0, 0, 0, 0, 0, 0, 0};
+    table.freeCoinsReward = 50;
+    table.doublingTimes = 2;
+    const auto step = [](std::int32_t coins, std::int32_t history, auto change) {
+        SoakCounters c = Menu(40 + coins, 60 + history);
+        change(c);
+        return c;
+    };
+    const auto none = [](SoakCounters&) {};
+    const auto result = [](int won, std::int32_t held) {
+        return [=](SoakCounters& c) { c.resultUp = true, c.gamesDone = 4, c.gamesWon = won, c.coinsOnHold = held; };
+    };
+    SoakCounters doubling = step(6, 6, result(1, 6));
+    doubling.video = "TipVideo";
+    SoakCounters free = Menu();
+    free.video = "FreeCoinVideo";
+    struct Case {
+        const char* what;
+        const char* kind;
+        SoakCounters before, after;
+        bool brokenWithTable, brokenWithGame;
+    };
+    const Case cases[] = {
+        {"the table's colour price", "tap", Menu(), step(-25, 0, none), false, true},
+        {"the game's colour price", "tap", Menu(), step(-20, 0, none), true, false},
+        {"the table's board price", "tap", Menu(200), Menu(110), false, true},
+        {"the table's win", "tap", Menu(), step(6, 6, result(1, 6)), false, true},
+        {"the game's win", "tap", Menu(), step(4, 4, result(1, 4)), true, false},
+        {"the table's loss", "wait", Menu(), step(3, 3, result(0, 3)), false, true},
+        {"the table's chest", "tap", Menu(), step(41, 41, none), false, true},
+        {"the game's chest", "tap", Menu(), step(20, 20, none), true, false},
+        {"the table's roulette sector", "tap", Menu(), step(7, 7, none), false, true},
+        {"the table's free-coins video", "host-video", free, step(50, 50, none), false, true},
+        {"the game's free-coins video", "host-video", free, step(30, 30, none), true, false},
+        {"the table's doubling", "host-video", doubling, step(18, 18, result(1, 6)), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(!JudgeSoakStep(c.kind, c.before, c.after, table).fault.empty(), c.brokenWithTable);
+        EXPECT_EQ(!JudgeSoakStep(c.kind, c.before, c.after).fault.empty(), c.brokenWithGame);
     }
 }
 

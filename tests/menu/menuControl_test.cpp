@@ -385,6 +385,23 @@ TEST_F(MenuControlTest, AColourIsBoughtWithExactlyItsPriceAndUnlocksForBothPlaye
     EXPECT_EQ(m.userCoins->text, "x0");
 }
 
+TEST_F(MenuControlTest, EveryCounterShowsTheBalanceAPurchaseLeavesInTheSameFrame) {
+    prefs.SetInt("COINS", 125);
+    menuControl& m = StartMenu();
+    Label& shop = *engine.Find("coinLabel")->GetComponent<Label>();
+    ASSERT_EQ(m.userCoins->text, "x125");
+    m.BuyColor(3);
+    EXPECT_EQ(m.userCoins->text, "x105") << "the top bar, before another frame runs";
+    EXPECT_EQ(shop.text, "x105") << "the shop's balance";
+    m.ChangeBoard(+1);
+    m.BuyBoard();
+    EXPECT_EQ(m.userCoins->text, "x5");
+    EXPECT_EQ(shop.text, "x5");
+    m.BuyColor(4);
+    EXPECT_EQ(m.userCoins->text, "x5") << "a purchase that cannot be paid changes no counter";
+    EXPECT_EQ(prefs.GetInt("COINS"), 5);
+}
+
 TEST_F(MenuControlTest, AnOwnedItemIsNeverSoldAgain) {
     menuControl& m = StartMenu();
     prefs.SetInt("COINS", 500);
@@ -432,9 +449,7 @@ TEST_F(MenuControlTest, TheFreeCoinsVideoPaysThirtyAndEveryShownCoinLabelFollows
     EXPECT_EQ(prefs.GetInt("HISTORY_COINS"), 130);
     EXPECT_EQ(engine.Find("coinLabel")->GetComponent<Label>()->text, "x42") << "at once";
     EXPECT_EQ(hidden->GetComponent<Label>()->text, "12") << "hidden labels wait until shown";
-    const double waited = RunUntil([&] { return m.userCoins->text == "x42"; }, 2.5);
-    EXPECT_LE(waited, 2.5);
-    EXPECT_EQ(m.userCoins->text, "x42");
+    EXPECT_EQ(m.userCoins->text, "x42") << "the top bar at once too";
 
     m.RequestRewarded();
     VideoWatched();

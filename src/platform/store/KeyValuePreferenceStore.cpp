@@ -1,6 +1,7 @@
 #include "platform/store/KeyValuePreferenceStore.hpp"
 
 #include <array>
+#include <memory>
 #include <utility>
 
 namespace ff {
@@ -193,107 +194,73 @@ bool KeyValuePreferenceStore::Decode(const std::string& bytes,
     return true;
 }
 
-KeyValuePreferenceStore::KeyValuePreferenceStore(KeyValueBacking& backing, std::string name)
-    : backing_(backing), name_(std::move(name)), writeName_(name_) {
-    ReadRecord();
-}
+namespace {
 
-KeyValuePreferenceStore::~KeyValuePreferenceStore() {
-    // The sink may point into an engine that is already gone.
-    sink_ = nullptr;
-    Flush();
-}
+// The one record under a name of a KeyValueBacking, as a store's backing.
+class KeyValueRecordBacking final : public PreferenceBacking {
+public:
+    KeyValueRecordBacking(KeyValueBacking& backing, std::string name)
+        : backing_(backing), name_(std::move(name)), writeName_(name_) {}
 
-std::int32_t KeyValuePreferenceStore::GetInt(const std::string& key, std::int32_t fallback) const {
-    return IntIn(values_, key, fallback);
-}
+    // The storage is always there; only its reads and writes can fail.
+    bool Reach(Events&, bool&) override { return true; }
+    bool Writable() const override { return true; }
 
-std::string KeyValuePreferenceStore::GetString(const std::string& key) const { return TextIn(values_, key); }
-
-KeyState KeyValuePreferenceStore::FindKey(const std::string& key) const {
-    if (values_.find(key) != values_.end()) return KeyState::kPresent;
-    return read_ || clearPending_ ? KeyState::kMissing : KeyState::kUnknown;
-}
-
-std::vector<PreferenceEntry> KeyValuePreferenceStore::Entries() const { return ListOf(values_); }
-
-void KeyValuePreferenceStore::SetInt(const std::string& key, std::int32_t value) {
-    Apply({PreferenceWrite::SetInt(key, value)});
-}
-
-void KeyValuePreferenceStore::SetString(const std::string& key, const std::string& value) {
-    Apply({PreferenceWrite::SetText(key, value)});
-}
-
-void KeyValuePreferenceStore::AddInt(const std::string& key, std::int32_t delta) {
-    Apply({PreferenceWrite::AddInt(key, delta)});
-}
-
-void KeyValuePreferenceStore::Apply(const std::vector<PreferenceWrite>& writes) {
-    for (const PreferenceWrite& write : writes) Keep(write);
-    Flush();
-}
-
-void KeyValuePreferenceStore::Keep(const PreferenceWrite& write) {
-    const std::string& key = write.key;
-    const bool pendingValue = unsaved_.count(key) != 0 && deltas_.count(key) == 0;
-    switch (write.kind) {
-    case PreferenceWrite::Kind::kSetInt:
-        values_.insert_or_assign(key, PreferenceEntry{key, false, write.value, {}});
-        deltas_.erase(key);
-        break;
-    case PreferenceWrite::Kind::kSetText:
-        values_.insert_or_assign(key, PreferenceEntry{key, true, 0, write.text});
-        deltas_.erase(key);
-        break;
-    case PreferenceWrite::Kind::kAddInt:
-        values_.insert_or_assign(key, PreferenceEntry{key, false, CountPlus(IntIn(values_, key, 0), write.value), {}});
-        // A value set and not saved yet is saved as it stands.
-        if (!pendingValue) deltas_[key] += write.value;
-        break;
+    bool Read(StoredState& stored, bool& mustSave, Events& events) override {
+        StoredState read;
+        if (!ReadStored(read, mustSave, events)) return false;
+        lastSeen_ = read;
+        stored = std::move(read);
+        return true;
     }
-    unsaved_.insert(key);
-    if (!read_ && !clearPending_) writtenBlind_.insert(key);
-    dirty_ = true;
-}
 
-void KeyValuePreferenceStore::ClearAll() {
-    values_.clear();
-    writtenBlind_.clear();
-    unsaved_.clear();
-    deltas_.clear();
-    clearPending_ = true;
-    dirty_ = true;
-    Flush();
-}
+    bool Save(bool justRead, StoredState& now, const std::function<StoreChange(StoredState&)>& merge,
+              Events& events) override {
+        // The record as it is now (another tab may have saved since), the
+        // store's writes on top: nothing another copy saved is lost.
+        StoredState current;
+        bool ignored = false;
+        if (!justRead && !ReadStored(current, ignored, events)) return false;
+        // A record that is gone (or was moved aside since) takes nothing with it.
+        if (current.values.empty() && current.boards.empty()) current = lastSeen_;
+        merge(current); // the record is written whole, whatever changed
+        std::string error;
+        if (!backing_.Write(writeName_, KeyValuePreferenceStore::Encode(current.values, current.boards), error)) {
+            events.Stopped("preference record " + name_ + ": could not write (" + error + ")");
+            return false;
+        }
+        // The record kept beside a damaged one is not needed once the damaged
+        // one is copied aside and the game's record is back under its name.
+        if (nextToClear_ && writeName_ == name_ && backing_.Write(name_ + ".next", std::string(), error)) nextToClear_ = false;
+        lastSeen_ = current;
+        now = std::move(current);
+        return true;
+    }
 
-std::optional<LeaderboardRecord> KeyValuePreferenceStore::FindLeaderboard(const std::string& board) const {
-    return FindIn(boards_, board);
-}
+    std::string Where() const override { return name_; }
 
-std::vector<LeaderboardRecord> KeyValuePreferenceStore::Leaderboards() const { return ListOf(boards_); }
+private:
+    bool ReadStored(StoredState& stored, bool& mustSave, Events& events);
+    bool ReadBeside(const std::string& beside, StoredState& stored) const;
 
-bool KeyValuePreferenceStore::RecordScore(const std::string& board, std::int64_t score, std::int64_t utcSeconds) {
-    Report(boards_, board, score, utcSeconds);
-    dirty_ = true;
-    return Flush();
-}
+    KeyValueBacking& backing_;
+    std::string name_;
+    // Where the game's record goes: name_, or name_ + ".next" while a
+    // damaged record that could not be copied aside holds name_.
+    std::string writeName_;
+    // name_ + ".next" holds a record no longer needed: emptied at the next save.
+    bool nextToClear_ = false;
+    // The record as last read or written.
+    StoredState lastSeen_;
+};
 
-bool KeyValuePreferenceStore::SaveNow() { return Flush(); }
-
-void KeyValuePreferenceStore::SetNoticeSink(std::function<void(const std::string&)> sink) {
-    sink_ = std::move(sink);
-    if (!sink_) return;
-    for (const std::string& line : std::exchange(heldNotices_, {})) sink_(line);
-}
-
-bool KeyValuePreferenceStore::ReadStored(PreferenceEntries& stored, LeaderboardRecords& storedBoards) {
+bool KeyValueRecordBacking::ReadStored(StoredState& stored, bool& mustSave, Events& events) {
     std::string bytes;
     std::string error;
     const std::string what = "preference record " + name_;
     switch (backing_.Read(writeName_, bytes, error)) {
     case KeyValueBacking::ReadResult::kFailed:
-        Stopped(what + " cannot be read (" + error + ")");
+        events.Stopped(what + " cannot be read (" + error + ")");
         return false;
     case KeyValueBacking::ReadResult::kMissing:
         return true;
@@ -301,7 +268,7 @@ bool KeyValuePreferenceStore::ReadStored(PreferenceEntries& stored, LeaderboardR
         break;
     }
     // An empty value is a record never written to: a fresh store.
-    if (bytes.empty() || Decode(bytes, stored, storedBoards)) return true;
+    if (bytes.empty() || KeyValuePreferenceStore::Decode(bytes, stored.values, stored.boards)) return true;
     if (writeName_ != name_) {
         // The record kept beside a damaged one is damaged too: nothing of it
         // can be kept where the backing has no room, so the game's goes over it.
@@ -315,7 +282,7 @@ bool KeyValuePreferenceStore::ReadStored(PreferenceEntries& stored, LeaderboardR
         const auto found = backing_.Read(aside, existing, error);
         if (found == KeyValueBacking::ReadResult::kMissing) break;
         if (found == KeyValueBacking::ReadResult::kFailed) {
-            Stopped(what + " is damaged; could not move it aside (" + error + ")");
+            events.Stopped(what + " is damaged; could not move it aside (" + error + ")");
             return false;
         }
     }
@@ -323,135 +290,40 @@ bool KeyValuePreferenceStore::ReadStored(PreferenceEntries& stored, LeaderboardR
     // that do not come through Read as bytes.
     const std::string beside = name_ + ".next";
     if (backing_.Copy(name_, aside, error)) {
-        Tell(what + " is damaged (not a record of this game, or changed); moved it to " + aside + " and started afresh",
-             {StoreNotice::Kind::kMovedAside, aside});
-        dirty_ = true;
+        events.Tell(what + " is damaged (not a record of this game, or changed); moved it to " + aside +
+                        " and started afresh",
+                    {StoreNotice::Kind::kMovedAside, aside});
+        mustSave = true;
         // Progress kept beside it while there was no room for the copy comes back.
-        if (ReadBeside(beside, stored, storedBoards)) nextToClear_ = true;
+        if (ReadBeside(beside, stored)) nextToClear_ = true;
         return true;
     }
     // No room for a copy: the damaged record stays as it is, and the game's
     // record goes beside it (where an earlier run may have kept it already),
     // so saving goes on. An empty record tells whether there is room for it.
     std::string probe;
-    if (!ReadBeside(beside, stored, storedBoards) && !backing_.Write(beside, Encode({}, {}), probe)) {
-        Stopped(what + " is damaged; could not move it aside (" + error + ")");
+    if (!ReadBeside(beside, stored) && !backing_.Write(beside, KeyValuePreferenceStore::Encode({}, {}), probe)) {
+        events.Stopped(what + " is damaged; could not move it aside (" + error + ")");
         return false;
     }
     writeName_ = beside;
-    Tell(what + " is damaged and there is no room to copy it aside (" + error + "); left it as it is and keep progress in " +
-             beside,
-         {StoreNotice::Kind::kMovedAside, name_});
-    dirty_ = true;
+    events.Tell(what + " is damaged and there is no room to copy it aside (" + error +
+                    "); left it as it is and keep progress in " + beside,
+                {StoreNotice::Kind::kMovedAside, name_});
+    mustSave = true;
     return true;
 }
 
-bool KeyValuePreferenceStore::ReadBeside(const std::string& beside, PreferenceEntries& stored,
-                                         LeaderboardRecords& storedBoards) const {
+bool KeyValueRecordBacking::ReadBeside(const std::string& beside, StoredState& stored) const {
     std::string bytes;
     std::string error;
     return backing_.Read(beside, bytes, error) == KeyValueBacking::ReadResult::kFound && !bytes.empty() &&
-           Decode(bytes, stored, storedBoards);
+           KeyValuePreferenceStore::Decode(bytes, stored.values, stored.boards);
 }
 
-bool KeyValuePreferenceStore::ReadRecord() {
-    PreferenceEntries stored;
-    LeaderboardRecords storedBoards;
-    if (!ReadStored(stored, storedBoards)) return false;
-    synced_ = stored;
-    // Values the player asked to clear are not taken back.
-    if (clearPending_) stored.clear();
-    for (auto& [key, entry] : stored) {
-        if (const auto delta = deltas_.find(key); delta != deltas_.end()) {
-            // Counted on top of a value nobody could see: the count goes on from it.
-            values_.insert_or_assign(key, PreferenceEntry{key, false, CountPlus(IntIn(stored, key, 0), delta->second), {}});
-        } else if (writtenBlind_.count(key) != 0 || values_.find(key) == values_.end()) {
-            unsaved_.erase(key);
-            values_.insert_or_assign(key, std::move(entry));
-        }
-    }
-    for (auto& [board, record] : storedBoards) {
-        const auto it = boards_.find(board);
-        if (it == boards_.end()) {
-            boards_.emplace(board, std::move(record));
-        } else {
-            it->second = Joined(record, it->second);
-        }
-    }
-    writtenBlind_.clear();
-    read_ = true;
-    return true;
-}
+} // namespace
 
-bool KeyValuePreferenceStore::Flush() {
-    const bool firstRead = !read_;
-    if (!read_ && !ReadRecord()) return false;
-    // A store that was told it could not save writes once more to say it can.
-    if (!dirty_ && status_.empty()) return true;
-    // The record as it is now (another tab may have saved since), this
-    // copy's writes on top: nothing another copy saved is lost.
-    PreferenceEntries now;
-    LeaderboardRecords boards;
-    if (!firstRead && !ReadStored(now, boards)) return false;
-    // A record that is gone (or was moved aside since) takes nothing with it.
-    if (now.empty() && boards.empty()) now = synced_;
-    const bool otherCopy = now != synced_;
-    if (clearPending_) now.clear();
-    for (const std::string& key : unsaved_) {
-        PreferenceEntry entry = values_.at(key);
-        if (const auto delta = deltas_.find(key); delta != deltas_.end()) {
-            entry.intValue = CountPlus(IntIn(now, key, 0), delta->second);
-        }
-        now.insert_or_assign(key, std::move(entry));
-    }
-    for (const auto& [board, record] : boards_) {
-        const auto stored = boards.find(board);
-        if (stored == boards.end()) {
-            boards.emplace(board, record);
-        } else {
-            stored->second = Joined(stored->second, record);
-        }
-    }
-    std::string error;
-    if (!backing_.Write(writeName_, Encode(now, boards), error)) {
-        Stopped("preference record " + name_ + ": could not write (" + error + ")");
-        return false;
-    }
-    // The record kept beside a damaged one is not needed once the damaged
-    // one is copied aside and the game's record is back under its name.
-    if (nextToClear_ && writeName_ == name_ && backing_.Write(name_ + ".next", std::string(), error)) nextToClear_ = false;
-    values_ = now;
-    synced_ = std::move(now);
-    boards_ = std::move(boards);
-    unsaved_.clear();
-    deltas_.clear();
-    clearPending_ = false;
-    dirty_ = false;
-    if (otherCopy && !toldOtherCopy_) {
-        toldOtherCopy_ = true;
-        Tell("another copy of the game is using " + name_ + "; the progress of both is kept",
-             {StoreNotice::Kind::kOtherCopy, {}});
-    }
-    if (!status_.empty()) {
-        status_.clear();
-        Tell("progress is saved again in " + name_, {StoreNotice::Kind::kSavedAgain, name_});
-    }
-    return true;
-}
-
-void KeyValuePreferenceStore::Stopped(const std::string& reason) {
-    const bool first = status_.empty();
-    status_ = "Progress cannot be saved (" + reason + "); the game goes on and saves it as soon as it can";
-    if (first) Tell(status_, {StoreNotice::Kind::kCannotSave, reason});
-}
-
-void KeyValuePreferenceStore::Tell(const std::string& line, StoreNotice notice) {
-    screenNotices_.push_back(std::move(notice));
-    if (sink_) {
-        sink_(line);
-    } else {
-        heldNotices_.push_back(line);
-    }
-}
+KeyValuePreferenceStore::KeyValuePreferenceStore(KeyValueBacking& backing, std::string name)
+    : BackedPreferenceStore(std::make_unique<KeyValueRecordBacking>(backing, std::move(name))) {}
 
 } // namespace ff
