@@ -13,12 +13,14 @@
 #include "platform/scene/Engine.hpp"
 #include "platform/store/PlayerPrefs.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/CanvasGroup.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/UiLayout.hpp"
 #include "presentation/CardNameTags.hpp"
+#include "presentation/PanelFade.hpp"
 #include "presentation/CoinFlip.hpp"
 #include "presentation/transicionMensaje.hpp"
 #include "presentation/blink.hpp"
@@ -45,9 +47,13 @@ constexpr float kSmallText = 36.0f;
 /// Height of the row of a window's answer controls (cancel, confirm).
 constexpr float kChoiceHeight = 150.0f;
 
-/// A full-screen panel that dims what lies behind it and takes every tap.
+/// A full-screen panel that dims what lies behind it and takes every tap;
+/// it fades in, its window growing, each time it is shown.
 Object* Overlay(Engine& e, Object* parent, const std::string& name, Color color = kDim) {
-    return Panel(e, parent, name, color);
+    Object* panel = Panel(e, parent, name, color);
+    panel->AddComponent<CanvasGroup>();
+    panel->AddComponent<PanelFade>();
+    return panel;
 }
 
 /// A rounded card in the middle of its parent.

@@ -20,10 +20,12 @@
 #include "platform/render/Camera.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/CanvasGroup.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/UiLayout.hpp"
+#include "presentation/PanelFade.hpp"
 #include "presentation/rotateAllAxis.hpp"
 #include "progress/Wallet.hpp"
 
@@ -96,7 +98,11 @@ Label* LocalizeCaption(Object* button, const std::string& source) {
 
 /// A full-screen panel that dims what lies behind it and takes every tap.
 Object* Overlay(Engine& e, Object* parent, const std::string& name, Color color = kDim) {
-    return Panel(e, parent, name, color);
+    // Each panel fades in, its window growing, whenever it is shown.
+    Object* panel = Panel(e, parent, name, color);
+    panel->AddComponent<CanvasGroup>();
+    panel->AddComponent<PanelFade>()->window = "window";
+    return panel;
 }
 
 /// A rounded card drawn at `where`; taps on it go nowhere.
