@@ -21,6 +21,7 @@
 #include "platform/ui/UiLayout.hpp"
 #include "presentation/CardNameTags.hpp"
 #include "presentation/PanelFade.hpp"
+#include "presentation/TurnBanner.hpp"
 #include "presentation/CoinFlip.hpp"
 #include "presentation/transicionMensaje.hpp"
 #include "presentation/blink.hpp"
@@ -205,6 +206,22 @@ void BuildFloatingMessage(Engine& e, Object* ui) {
     label->color = {1.0f, 0.87f, 0.3f, 0.0f};
     auto* fade = message->AddComponent<transicionMensaje>();
     fade->MensajeColor = {1.0f, 0.87f, 0.3f, 1.0f};
+}
+
+// --- the turn banner ----------------------------------------------------------------
+
+/// A band across the table, under every panel, that names whose turn it is.
+void BuildTurnBanner(Engine& e, Object* ui, ControlInterfaz& s) {
+    Object* holder = Box(e, ui, "bannerTurno", Pin(Anchor::Centre, {1920.0f, 200.0f}, {0.0f, -60.0f}));
+    auto* group = holder->AddComponent<CanvasGroup>();
+    group->alpha = 0.0f;
+    group->blocksRaycasts = false;
+    Object* band = Hidden(Box(e, holder, "banda", Fill()));
+    auto* image = band->AddComponent<Image>();
+    image->color = {0.04f, 0.06f, 0.13f, 0.8f};
+    image->raycastTarget = false;
+    Hidden(Bold(TextAt(e, holder, "texto", Fill({40.0f, 20.0f, 40.0f, 20.0f}), "", 110.0f, kGold))->gameObject());
+    s.bannerTurno = holder->AddComponent<TurnBanner>();
 }
 
 // --- questions ----------------------------------------------------------------------
@@ -642,6 +659,7 @@ void BuildMatchScreen(Engine& e, ControlInterfaz& screen, options& settings) {
     BuildCardNameTags(e, ui, screen);
     BuildGamePanel(e, ui, screen);
     BuildFloatingMessage(e, ui);
+    BuildTurnBanner(e, ui, screen);
     BuildLog(e, ui, screen);
     BuildGrids(e, ui, screen);
     BuildQuestionPanels(e, ui, screen);
