@@ -7,7 +7,7 @@ namespace ff {
 
 class Image;
 class RectTransform;
-struct Texture;
+class Texture;
 
 /// A coin drawn flat on the screen that flips while it is tossed: the
 /// picture narrows to its edge and widens again showing the other face,
