@@ -20,6 +20,7 @@
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/UiLayout.hpp"
 #include "presentation/CardNameTags.hpp"
+#include "presentation/Celebration.hpp"
 #include "presentation/PanelFade.hpp"
 #include "presentation/TurnBanner.hpp"
 #include "presentation/CoinFlip.hpp"
@@ -595,6 +596,7 @@ void BuildResult(Engine& e, Object* ui, ControlInterfaz& s, int board) {
     Picture(e, panel, "star3", "ui/star", Pin(Anchor::Top, {130.0f, 130.0f}, {190.0f, 210.0f}));
     Picture(e, panel, "winLogo", "ui/trophy", Pin(Anchor::Top, {240.0f, 240.0f}, {0.0f, 370.0f}));
     Hidden(Picture(e, panel, "loseLogo", "ui/lose", Pin(Anchor::Top, {240.0f, 240.0f}, {0.0f, 370.0f}))->gameObject());
+    s.celebracion = panel->AddComponent<Celebration>();
 
     // The two secret characters, player 1 at the left.
     for (int side = 1; side <= 2; ++side) {

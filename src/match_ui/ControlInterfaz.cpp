@@ -22,6 +22,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
 #include "presentation/CardNameTags.hpp"
+#include "presentation/Celebration.hpp"
 #include "presentation/CoinFlip.hpp"
 #include "presentation/TurnBanner.hpp"
 #include "presentation/TouchCamera.hpp"
@@ -922,6 +923,10 @@ void ControlInterfaz::ShowGameResult(bool playerHasWon) {
     // One name for the other side everywhere: "Opponent", or "Player 2".
     SetText(Child(result, "player2/title"), Diccionario::GetPlayerTitle(2));
     Show(result, true);
+    if (Celebration* motion = celebracion.get()) {
+        if (!motion->onStar) motion->onStar = [this] { options::PlayClip(SoundTouchCard); };
+        motion->Play(playerHasWon || twoPlayers);
+    }
     AddToPref(pref_keys::kGamesDone, 1);
 }
 

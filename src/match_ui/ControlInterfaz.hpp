@@ -7,6 +7,7 @@
 namespace ff {
 
 class CardNameTags;
+class Celebration;
 class TurnBanner;
 class ControlPartida;
 class Image;
@@ -278,6 +279,8 @@ public:
     bool ComputerHasTurn() const;
     /// True when the game panel is up with no other panel over it.
     bool PanelJuegoDesnudo() const;
+    /// The motion of the result panel: the victory's stars, trophy and confetti, the defeat's quieter sink.
+    FF_FIELD(Ref<Celebration>, celebracion);
     /// The band that names whose turn it is at each change of turn.
     FF_FIELD(Ref<TurnBanner>, bannerTurno);
     /// The names over the cards of the board in view.
