@@ -4,6 +4,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/render/Renderer.hpp"
 #include "platform/scene/Object.hpp"
 
 namespace ff {
@@ -39,6 +40,7 @@ void fichaMover::BajarFicha() {
     // where the card is (a raise retraces the fold's path step for step).
     if (enMovimiento_) CancelInvoke("ProcesoSubir");
     isClosed = true;
+    Dim(true);
     enMovimiento_ = true;
     sumarGiro_ = -stepQty;
     InvokeRepeating("ProcesoBajar", 0.0, stepTime);
@@ -48,6 +50,7 @@ void fichaMover::SubirFicha() {
     if (enMovimiento_ && sumarGiro_ > 0.0f) return; // already rising
     if (enMovimiento_) CancelInvoke("ProcesoBajar");
     isClosed = false;
+    Dim(false);
     enMovimiento_ = true;
     sumarGiro_ = stepQty;
     InvokeRepeating("ProcesoSubir", 0.0, stepTime);
@@ -70,6 +73,18 @@ void fichaMover::ProcesoSubir() {
         return;
     }
     Step(isPlayer1 ? -bajarPos_ : bajarPos_, -bajarPos_);
+}
+
+void fichaMover::Dim(bool folded) {
+    auto* renderer = gameObject()->GetComponent<Renderer>();
+    if (!renderer) return;
+    if (folded && !dimmed_) {
+        lit_ = renderer->material.color;
+        renderer->material.color = {lit_.r * foldedShade, lit_.g * foldedShade, lit_.b * foldedShade, lit_.a};
+    } else if (!folded && dimmed_) {
+        renderer->material.color = lit_;
+    }
+    dimmed_ = folded;
 }
 
 void fichaMover::Step(float along, float down) {

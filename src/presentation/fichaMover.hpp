@@ -1,6 +1,7 @@
 #pragma once
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/render/Color.hpp"
 #include "platform/scene/Component.hpp"
 
 namespace ff {
@@ -37,6 +38,9 @@ public:
     FF_FIELD(bool, isPlayer1) = true;
     /// Folded or folding: set when a fold starts, cleared when a raise starts.
     FF_FIELD(bool, isClosed) = false;
+    /// A folded card's colour, as a share of its own: it greys out as it
+    /// lies down, so the board visibly thins; a raise gives it back.
+    FF_FIELD(float, foldedShade) = 0.55f;
 
     /// Starts folding the card (the first step in the next frame's timed
     /// calls, then one every stepTime seconds); ignored while it folds. A
@@ -67,7 +71,12 @@ private:
     /// world units along z and `down` units down.
     void Step(float along, float down);
 
+    /// Greys the card's picture out (folded) or gives it its own colour back.
+    void Dim(bool folded);
+
     float sumarGiro_ = 0.0f;
+    bool dimmed_ = false;
+    Color lit_{};
     bool enMovimiento_ = false;
     float bajarPos_ = 0.0f;
     glm::quat standing_{1.0f, 0.0f, 0.0f, 0.0f}; // local rotation at wake

@@ -10,6 +10,7 @@
 #include <glm/geometric.hpp>
 
 #include "GameFixture.hpp"
+#include "platform/render/Renderer.hpp"
 #include "platform/scene/Engine.hpp"
 
 namespace ff {
@@ -117,6 +118,24 @@ TEST_F(CardMoverTest, TheLastRequestWinsAndTheCardTurnsBackFromWhereItIs) {
     m.SubirFicha();
     EXPECT_EQ(1 + 30 + RunToRest(m), 91) << "the raise runs on as if asked once";
     EXPECT_NEAR(m.Angulo(), 0.0f, 1e-3f);
+}
+
+TEST_F(CardMoverTest, AFoldedCardGreysOutAndARaiseGivesItsColourBack) {
+    fichaMover& m = MakeCard();
+    auto* renderer = card_->AddComponent<Renderer>();
+    renderer->material.color = {1.0f, 0.8f, 0.6f, 1.0f};
+    m.BajarFicha();
+    EXPECT_EQ(renderer->material.color, (Color{1.0f * 0.55f, 0.8f * 0.55f, 0.6f * 0.55f, 1.0f}));
+    for (int i = 0; i < 10; ++i) engine.Tick(kStep);
+    m.SubirFicha(); // a quick un-cross: back to its own colour at once
+    EXPECT_EQ(renderer->material.color, (Color{1.0f, 0.8f, 0.6f, 1.0f}));
+    m.BajarFicha();
+    m.BajarFicha(); // asked twice: greyed once, not twice as dark
+    RunToRest(m);
+    EXPECT_EQ(renderer->material.color, (Color{1.0f * 0.55f, 0.8f * 0.55f, 0.6f * 0.55f, 1.0f}));
+    m.SubirFicha();
+    RunToRest(m);
+    EXPECT_EQ(renderer->material.color, (Color{1.0f, 0.8f, 0.6f, 1.0f}));
 }
 
 TEST_F(CardMoverTest, AFoldOfAFoldedCardEndsOnItsFirstStepWithoutMoving) {
