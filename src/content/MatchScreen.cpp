@@ -561,8 +561,8 @@ void BuildOptions(Engine& e, Object* ui, ControlInterfaz& s, options& settings) 
     using C = ControlInterfaz;
     Object* panel = Hidden(Overlay(e, ui, "panelOptions"));
     s.panelOptions = panel;
-    Object* window = Window(e, panel, "ventana", {1160.0f, 380.0f});
-    const Track row = Row(4, 48.0f).In(Pin(Anchor::Centre, {1000.0f, 220.0f}));
+    Object* window = Window(e, panel, "ventana", {1160.0f, 560.0f});
+    const Track row = Row(4, 48.0f).In(Pin(Anchor::Top, {1000.0f, 220.0f}, {0.0f, 60.0f}));
     const auto toggle = [&](const char* name, const char* icon, void (options::*flip)(), int cell) {
         Object* button = MakeIconButton(e, window, name, icon, row.Cell(cell), Listener(settings, flip), {.color = kSilver});
         button->GetComponent<Button>()->AddListener(s, &C::DrawOptionsControls);
@@ -574,6 +574,11 @@ void BuildOptions(Engine& e, Object* ui, ControlInterfaz& s, options& settings) 
     MakeIconButton(e, window, "exit", "ui/exit", row.Cell(2), Listener(s, &C::ShowExitGame), {.color = kRed});
     MakeIconButton(e, window, "resume", "clues/si", row.Cell(3), Listener(s, &C::ChangeVisibilityPanelJuego),
                    {.color = kGreen});
+    // For players who know the questions: a picked one is asked at once.
+    Object* quick = MakeButton(e, window, "quickAsk", "", Pin(Anchor::Bottom, {1000.0f, 150.0f}, {0.0f, 50.0f}),
+                               Listener(s, &C::CambiarPreguntaRapida), {.color = kSilver});
+    s.C_QuickAsk = Bold(quick->FindChild("label")->GetComponent<Label>());
+    s.C_QuickAsk->fontSize = 48.0f;
 
     Object* exit = Hidden(Overlay(e, ui, "panelExitGame"));
     s.panelExitGame = exit;

@@ -36,6 +36,8 @@ struct Diccionario {
     static std::string FoldMarked();
     /// Beside the computer's header while it thinks ("Thinking").
     static std::string Thinking();
+    /// The options' switch that skips the question's confirmation.
+    static std::string QuickAsk();
     /// The turn banner for side `turnoDe`: "Your turn" and "Opponent plays"
     /// against the computer, "Player {0} plays" between two players.
     static std::string TurnBanner(int turnoDe);

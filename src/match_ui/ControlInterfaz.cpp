@@ -171,6 +171,7 @@ void ControlInterfaz::Start() {
 void ControlInterfaz::InicializarPorIdioma() {
     SetText(TextoElegirLadoCoin, Diccionario::CoinSelection());
     SetText(C_FoldMarked, Diccionario::FoldMarked());
+    SetText(C_QuickAsk, Diccionario::QuickAsk());
     SetText(C_GridDone, Diccionario::GridDone());
     SetText(C_CoinCara, Diccionario::CoinSideName("cara"));
     SetText(C_CoinCruz, Diccionario::CoinSideName("cruz"));
@@ -394,6 +395,10 @@ void ControlInterfaz::ShowOptions() {
 void ControlInterfaz::DrawOptionsControls() {
     Show(Child(buttonMusic, "isOff"), PlayerPrefs::GetInt(pref_keys::kMusic) == 0);
     Show(Child(buttonSfx, "isOff"), PlayerPrefs::GetInt(pref_keys::kSfx) == 0);
+    // The quick-ask switch is green while it is on.
+    if (Image* quick = ImageOf(Child(panelOptions, "ventana/quickAsk")))
+        quick->color = PlayerPrefs::GetInt(pref_keys::kQuickAsk) == 1 ? Color{0.35f, 0.8f, 0.4f, 1.0f}
+                                                                      : Color{0.82f, 0.85f, 0.9f, 1.0f};
 }
 
 void ControlInterfaz::ShowExitGame() {
@@ -678,7 +683,18 @@ void ControlInterfaz::ColorBoards() {
 void ControlInterfaz::MakeQuestion(const std::string& QuestionType) {
     SetText(Child(panelConfirm, "ventana/question"), Diccionario::ObtenerTextoPregunta(QuestionType));
     PreguntaPorConfirmar = QuestionType;
+    // A player who chose to skip the confirmation asks at once.
+    if (PlayerPrefs::GetInt(pref_keys::kQuickAsk) == 1) {
+        ConfirmQuestion();
+        return;
+    }
     ChangeVisibilityPanelConfirm();
+}
+
+void ControlInterfaz::CambiarPreguntaRapida() {
+    options::PlayClip(SoundClick);
+    PlayerPrefs::SetInt(pref_keys::kQuickAsk, PlayerPrefs::GetInt(pref_keys::kQuickAsk) == 1 ? 0 : 1);
+    DrawOptionsControls();
 }
 
 void ControlInterfaz::ConfirmQuestion() {

@@ -82,6 +82,8 @@ public:
     FF_FIELD(Ref<Label>, TextoElegirLadoCoin);
     /// The grid's control that folds every marked card, and its close control's caption.
     FF_FIELD(Ref<Label>, C_FoldMarked);
+    /// The options' switch that skips the question's confirmation.
+    FF_FIELD(Ref<Label>, C_QuickAsk);
     FF_FIELD(Ref<Label>, C_GridDone);
     /// The names of the coin's sides under their controls.
     FF_FIELD(Ref<Label>, C_CoinCara);
@@ -203,6 +205,8 @@ public:
     FF_METHOD(ShowOptions);
     /// Shows each switch's "isOff" child exactly while its setting is off.
     FF_METHOD(DrawOptionsControls);
+    /// The options' switch: a picked question asked at once, or confirmed first ("QUICK_ASK").
+    FF_METHOD(CambiarPreguntaRapida);
     FF_METHOD(ShowExitGame);
     /// Loads the match scene again: a new match with the stored settings.
     FF_METHOD(ReloadCurrentScene);

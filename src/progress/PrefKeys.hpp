@@ -19,6 +19,8 @@ inline constexpr const char* kRateScore = "RATESCORE";
 inline constexpr const char* kLanguage = "LANGUAGE";
 inline constexpr const char* kMusic = "MUSIC";
 inline constexpr const char* kSfx = "SFX";
+/// 1: a picked question is asked at once, with no confirmation; missing or 0: confirmed first.
+inline constexpr const char* kQuickAsk = "QUICK_ASK";
 inline constexpr const char* kAssistant = "ASSISTANT";
 
 /// Board `n` owned: "BOARD_" + n (n = 0 to 2).

@@ -83,6 +83,13 @@ std::map<std::string, std::vector<std::string>> MatchTextsShownLater() {
     shown["panelGameResult/rewardPanel/qty"] = {"+2", "+4", "+8"};
     shown["panelGameResult/player2/title"] = {Localizator::GetLoc("Opponent"), Filled(Localizator::GetLoc("Player {0}"), "2")};
     shown["panelCPUResolved/Panel/solucion"] = each(names, Diccionario::CPUResolvesText());
+    shown["panelFichas/titulo"] = {Diccionario::GridTitleRuleOut(), Diccionario::GridTitleName()};
+    shown["panelFichas/foldAll/label"] = {Diccionario::FoldMarked()};
+    shown["panelFichas/close/caption"] = {Diccionario::GridDone()};
+    shown["pensando"] = {Diccionario::Thinking() + "..."};
+    shown["bannerTurno/texto"] = {Localizator::GetLoc("Your turn"), Localizator::GetLoc("Opponent plays"),
+                                  Filled(Localizator::GetLoc("Player {0} plays"), "2")};
+    shown["panelOptions/ventana/quickAsk/label"] = {Diccionario::QuickAsk()};
     std::vector<std::string> clues = {Diccionario::Skin(), Diccionario::Glasses(), Diccionario::Earrings(),
                                       Diccionario::Beard(), Diccionario::Moustache(), Diccionario::Hat(),
                                       Diccionario::AccHair()};
@@ -229,6 +236,8 @@ std::map<std::string, std::vector<std::string>> MenuTextsFilledByCode(const std:
     shown["panelConfig/C_ColorP1"] = {Diccionario::ColorPlayer(1), Diccionario::ColorOf(1, 1)};
     shown["panelConfig/C_ColorP2"] = {Diccionario::ColorPlayer(2), Diccionario::ColorOf(2, 1)};
     shown["panelConfig/C_BoardTitle"] = {Diccionario::BoardTitle()};
+    shown["panelNoCoins/text"] = {Localizator::GetLoc("Not enough coins")};
+    shown["panelNoCoins/shopFromNoCoins/label"] = {Localizator::GetLoc("Get coins")};
     shown["panelConfig/initGame/label"] = {Diccionario::StartGameMenu()};
     shown["panelConfirmExit/C_ExitGame"] = {Diccionario::OptionsExitGame()};
     shown["panelRating/Panel/text"] = {Diccionario::RatingText()};
