@@ -239,8 +239,7 @@ SdfBitmap FontSet::RenderSdf(GlyphKey key, float bodyPx) const {
     const auto stride = static_cast<std::size_t>(out.width);
     std::vector<std::uint8_t> coverage(stride * static_cast<std::size_t>(out.height), 0);
     const auto inset = static_cast<std::size_t>(pad) * stride + static_cast<std::size_t>(pad);
-    stbtt_MakeGlyphBitmap(&f.info, &coverage[inset], x1 - x0, y1 - y0, out.width,
-                          scale, scale, key.glyph);
+    stbtt_MakeGlyphBitmap(&f.info, &coverage[inset], x1 - x0, y1 - y0, out.width, scale, scale, key.glyph);
     out.texels = DistanceFieldFromCoverage(coverage.data(), out.width, out.height, kSdfStep);
     return out;
 }
