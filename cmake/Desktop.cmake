@@ -1,6 +1,7 @@
 # The window backend: GLFW for the window and input, OpenGL 3.3 core for
-# drawing, OpenAL for sound, stb for pictures and fonts. Only
-# src/platform/desktop/ sees these libraries; the game stays portable.
+# drawing (the renderer of src/platform/gl/, stb for its pictures and fonts),
+# OpenAL for sound (src/platform/openal/). Only those folders and
+# src/platform/desktop/ see these libraries; the game stays portable.
 # Included from the top CMakeLists.txt once the `facefold` executable exists.
 
 find_package(PkgConfig QUIET)
@@ -41,20 +42,29 @@ if(_desktop_missing)
   return()
 endif()
 
+# The renderer, fonts and pictures the window and the page share.
+file(GLOB FACEFOLD_GL_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/gl/*.cpp)
+add_library(facefold_gl STATIC ${FACEFOLD_GL_SOURCES})
+target_link_libraries(facefold_gl PUBLIC facefold_platform OpenGL::GL PRIVATE facefold_warnings)
+target_include_directories(facefold_gl SYSTEM PRIVATE ${FACEFOLD_STB_DIR})
+# The stb implementations are third-party code: their warnings are not ours.
+set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/src/platform/gl/StbImplementation.cpp
+                            PROPERTIES COMPILE_OPTIONS "-w")
+# The sound output the window and the page share.
+file(GLOB FACEFOLD_OPENAL_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/openal/*.cpp)
+add_library(facefold_openal STATIC ${FACEFOLD_OPENAL_SOURCES})
+target_link_libraries(facefold_openal PUBLIC facefold_platform PRIVATE OpenAL::OpenAL facefold_warnings)
+
 file(GLOB FACEFOLD_DESKTOP_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/desktop/*.cpp)
 add_library(facefold_desktop STATIC ${FACEFOLD_DESKTOP_SOURCES})
-target_link_libraries(facefold_desktop PUBLIC facefold_platform PRIVATE glfw OpenGL::GL OpenAL::OpenAL facefold_warnings)
-target_include_directories(facefold_desktop SYSTEM PRIVATE ${FACEFOLD_STB_DIR})
-# The stb implementations are third-party code: their warnings are not ours.
-set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/src/platform/desktop/StbImplementation.cpp
-                            PROPERTIES COMPILE_OPTIONS "-w")
+target_link_libraries(facefold_desktop PUBLIC facefold_platform facefold_gl facefold_openal PRIVATE glfw facefold_warnings)
 
 target_link_libraries(facefold PRIVATE facefold_desktop)
 
 # The distance fields of every character of the game's texts, made once here
 # rather than by the window the first time a screen shows them.
 add_executable(facefold_glyphs tools/glyphs/main.cpp)
-target_link_libraries(facefold_glyphs PRIVATE facefold_desktop facefold_warnings)
+target_link_libraries(facefold_glyphs PRIVATE facefold_gl facefold_warnings)
 set(FACEFOLD_GLYPH_BAKE ${CMAKE_BINARY_DIR}/assets/glyphs.sdf)
 add_custom_command(
   OUTPUT ${FACEFOLD_GLYPH_BAKE}
@@ -77,7 +87,15 @@ if(FACEFOLD_TESTS)
   include(GoogleTest)
   set(_desktop_tests_dir ${CMAKE_CURRENT_SOURCE_DIR}/tests/desktop)
 
-  # Parts of the backend that need no display (input, fonts, system language).
+  # The renderer's parts that need no display (fonts, glyph fields, pictures,
+  # the game's texts in its fonts, its screens at rest).
+  file(GLOB _gl_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/gl/*_test.cpp)
+  add_executable(gl_tests ${_gl_test_sources})
+  target_link_libraries(gl_tests PRIVATE facefold_gl facefold_app GTest::gtest GTest::gtest_main facefold_warnings)
+  target_include_directories(gl_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  gtest_discover_tests(gl_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+
+  # Parts of the window backend that need no display (links, the network, the system language).
   file(GLOB _desktop_test_sources CONFIGURE_DEPENDS ${_desktop_tests_dir}/*_test.cpp)
   list(FILTER _desktop_test_sources EXCLUDE REGEX "(Screenshot|KeptFrame|Quit)_test\\.cpp$")
   add_executable(desktop_tests ${_desktop_test_sources})

@@ -36,19 +36,21 @@ endif()
 find_path(FACEFOLD_STB_DIR stb_truetype.h PATHS /usr/include PATH_SUFFIXES stb NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 set(FACEFOLD_FONT_DIR /usr/share/fonts/truetype)
 
-# What of the desktop backend serves the page as it is: the renderer (its GLSL
-# ES 3.00 dialect), fonts and glyph fields, textures, sound through
-# emscripten's OpenAL, the mouse translator. The window (GLFW), the link
-# opener (a child process), the network check (interfaces) stay behind.
-set(FACEFOLD_DESKTOP_FOR_WEB AudioOutput FontCheck FontSet FrameRenderer GlProgram GlyphAtlas GlyphBake InputTranslator
-    KeptFrame PngFile SceneRenderer SystemLanguage TextureCache UiRenderer StbImplementation)
-list(TRANSFORM FACEFOLD_DESKTOP_FOR_WEB PREPEND ${CMAKE_SOURCE_DIR}/src/platform/desktop/)
-list(TRANSFORM FACEFOLD_DESKTOP_FOR_WEB APPEND .cpp)
+# The page draws with the renderer the window draws with (src/platform/gl/,
+# in its GLSL ES 3.00 dialect, with its fonts, glyph fields and pictures) and
+# plays through the same sound output (src/platform/openal/, emscripten's
+# OpenAL); it includes nothing of the window backend.
+file(GLOB FACEFOLD_GL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/gl/*.cpp)
+add_library(facefold_gl STATIC ${FACEFOLD_GL_SOURCES})
+target_link_libraries(facefold_gl PUBLIC facefold_platform PRIVATE facefold_warnings)
+target_include_directories(facefold_gl SYSTEM PRIVATE ${FACEFOLD_STB_DIR})
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/gl/StbImplementation.cpp PROPERTIES COMPILE_OPTIONS "-w")
+file(GLOB FACEFOLD_OPENAL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/openal/*.cpp)
+add_library(facefold_openal STATIC ${FACEFOLD_OPENAL_SOURCES})
+target_link_libraries(facefold_openal PUBLIC facefold_platform PRIVATE facefold_warnings)
 file(GLOB FACEFOLD_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
-add_library(facefold_web STATIC ${FACEFOLD_WEB_SOURCES} ${FACEFOLD_DESKTOP_FOR_WEB})
-target_link_libraries(facefold_web PUBLIC facefold_platform PRIVATE facefold_warnings)
-target_include_directories(facefold_web SYSTEM PRIVATE ${FACEFOLD_STB_DIR})
-set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/desktop/StbImplementation.cpp PROPERTIES COMPILE_OPTIONS "-w")
+add_library(facefold_web STATIC ${FACEFOLD_WEB_SOURCES})
+target_link_libraries(facefold_web PUBLIC facefold_platform facefold_gl facefold_openal PRIVATE facefold_warnings)
 
 add_executable(facefold ${CMAKE_SOURCE_DIR}/apps/facefold/web/main.cpp)
 target_link_libraries(facefold PRIVATE facefold_app facefold_web facefold_warnings)

@@ -5,16 +5,16 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/desktop/GlyphAtlas.hpp"
-#include "platform/desktop/GlyphBake.hpp"
+#include "platform/gl/GlyphAtlas.hpp"
+#include "platform/gl/GlyphBake.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The fonts a glyph file made on this machine names, so its fields are kept.
-    static const ff::desktop::FontSet fonts(ff::desktop::FontFiles::SystemDefault());
+    static const ff::gl::FontSet fonts(ff::gl::FontFiles::SystemDefault());
     std::string why;
-    const auto bake = ff::desktop::GlyphBake::Parse(data, size, fonts, why);
+    const auto bake = ff::gl::GlyphBake::Parse(data, size, fonts, why);
     if (!bake) return 0;
-    ff::desktop::GlyphAtlas atlas(fonts, 256);
+    ff::gl::GlyphAtlas atlas(fonts, 256);
     atlas.UseBake(&*bake);
     // Glyphs asked for as the UI asks: by character, in both styles.
     for (char32_t cp = 0x21; cp < 0x180; ++cp)

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/desktop/PngFile.hpp"
+#include "platform/gl/PngFile.hpp"
 #include "platform/render/MipChain.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t length = size - 1;
     std::string why;
     if (data[0] & 1) {
-        if (const auto image = ff::desktop::DecodePng(bytes, length, why)) {
-            if (image->width > ff::desktop::kMostPictureSide || image->height > ff::desktop::kMostPictureSide ||
+        if (const auto image = ff::gl::DecodePng(bytes, length, why)) {
+            if (image->width > ff::gl::kMostPictureSide || image->height > ff::gl::kMostPictureSide ||
                 image->pixels.size() != static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height) * 4)
                 std::abort();
             // The game makes the levels of a picture that has none.

@@ -10,6 +10,8 @@
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "App.hpp"
@@ -125,7 +127,7 @@ bool SameValue(const std::string& expected, const std::string& found) {
 
 } // namespace
 
-struct ScriptDriver::State {
+struct ScriptDriverState {
     PreferenceStore& store;
     std::ostream& out;
     std::ostream& err;
@@ -147,7 +149,7 @@ struct ScriptDriver::State {
     std::vector<PendingSet> pendingSets;
     std::vector<Failure> buildFailures;
 
-    State(PreferenceStore& s, std::ostream& o, std::ostream& e, LeaderboardStore* boards)
+    ScriptDriverState(PreferenceStore& s, std::ostream& o, std::ostream& e, LeaderboardStore* boards)
         : store(s), out(o), err(e) {
         engine.SetPrefs(&store);
         engine.SetHostActivity(host.get());
@@ -268,8 +270,391 @@ struct ScriptDriver::State {
     }
 };
 
+
+/// The line being run, as a command's handler sees it.
+struct ScriptCall {
+    ScriptDriverState& s;
+    Engine& e;
+    const ScriptCommand& command;
+    const std::string& line;
+    int lineNumber;
+    /// The words after the command's name, quotes kept (paths keep theirs).
+    std::vector<std::string> args;
+
+    const std::string& operator[](std::size_t i) const { return args[i]; }
+    std::size_t size() const { return args.size(); }
+    /// The argument's text, its quotes undone.
+    std::string text(std::size_t i) const { return Unquote(args[i]); }
+    [[noreturn]] void Usage() const {
+        throw Failure{2, "usage: " + std::string(command.name) +
+                             (command.arguments.empty() ? "" : " " + std::string(command.arguments))};
+    }
+    /// The argument, which must be one of `a` and `b` ("on", "off").
+    bool Either(std::size_t i, const char* a, const char* b) const {
+        if (args[i] != a && args[i] != b) Usage();
+        return args[i] == a;
+    }
+};
+
+namespace {
+
+[[noreturn]] void ExpectFail(const std::string& what, const std::string& expected, const std::string& found) {
+    throw Failure{1, "expected " + what + " " + expected + ", found " + found};
+}
+
+int Integer(const std::string& text) {
+    int v = 0;
+    if (!field_text::Parse(text, v)) throw Failure{2, "not an integer: " + text};
+    return v;
+}
+
+// --- what the handlers of more than a few lines do -------------------------------
+
+void Now(ScriptCall& c) {
+    const auto at = date_time_text::Parse(c[0]);
+    if (!at) throw Failure{2, "not a UTC instant: " + c[0]};
+    // Exactly this instant now, fractions and all, and on from it with the
+    // script's waits (whole seconds would leave the fraction of the time
+    // already ticked on the clock).
+    Engine& e = c.e;
+    const double base = static_cast<double>(*at);
+    const double ticked = e.time().realtimeSinceStartup;
+    e.SetWallClock([&e, base, ticked] { return base + (e.time().realtimeSinceStartup - ticked); });
+}
+
+void Start(ScriptCall& c) {
+    ScriptDriverState& s = c.s;
+    if (s.started) throw Failure{2, "the game is already started"};
+    const std::string scene = c.size() > 0 ? c.text(0) : std::string();
+    if (!scene.empty() && !c.e.HasScene(scene)) throw Failure{2, "no scene named " + scene};
+    s.started = true;
+    BootGame(c.e, scene);
+    if (!s.buildFailures.empty()) throw s.buildFailures.front();
+    // The first frame runs the scene's Start, so the script sees a started scene.
+    s.Frames(1);
+}
+
+void Wait(ScriptCall& c) {
+    double seconds = 0.0;
+    if (!ParseNumber(c[0], seconds) || seconds < 0.0 || seconds > kMaxWaitSeconds)
+        throw Failure{2, "not a number of seconds from 0 to " + field_text::Format(kMaxWaitSeconds) + ": " + c[0]};
+    c.s.Frames(std::llround(seconds / kFrame));
+}
+
+void Tap(ScriptCall& c) {
+    Engine& e = c.e;
+    // A point (pixels) taps whatever a finger there would reach: a control
+    // that no path names on its own, such as one of twin siblings.
+    glm::vec2 point{};
+    if (c[0].find('/') != std::string::npos || !field_text::Parse(c[0], point)) {
+        Object& target = c.s.Need(c[0]);
+        if (!target.activeInHierarchy()) throw Failure{1, "cannot tap " + c[0] + ": it is inactive"};
+        point = ui_layout::ScreenRect(target, e.screenSize).centre();
+        Object* hit = ui::HitTest(e, point);
+        bool inside = false;
+        for (Object* o = hit; o && !inside; o = o->parent()) inside = o == &target;
+        if (!inside) throw Failure{1, "tap " + c[0] + " hit " + (hit ? hit->Path() : std::string("nothing")) + " instead"};
+    }
+    e.input().Push({InputEvent::Type::TouchDown, 99, point, Key::Back});
+    e.input().Push({InputEvent::Type::TouchUp, 99, point, Key::Back});
+    c.s.Frames(1);
+}
+
+void Touch(ScriptCall& c) {
+    ScriptDriverState& s = c.s;
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        glm::vec2 p{};
+        if (!field_text::Parse(c[i], p)) throw Failure{2, "not a point X,Y: " + c[i]};
+        const int id = static_cast<int>(i);
+        const bool held = s.heldTouches.count(id) != 0;
+        c.e.input().Push({held ? InputEvent::Type::TouchMove : InputEvent::Type::TouchDown, id, p, Key::Back});
+        s.heldTouches[id] = p;
+    }
+}
+
+// expect active, inactive and gone: a path is strict, so that a path with a
+// typo fails whatever the script expects of it; only `gone` expects nothing.
+void ExpectPresence(ScriptCall& c, const char* wanted) {
+    // A destroyed object leaves the tree at the end of its frame: by the next line it is nothing.
+    const Object* o = c.e.FindPath(c[0]);
+    const std::string found = !o ? "nothing" : o->activeInHierarchy() ? "active" : "inactive";
+    if (found == wanted) return;
+    if (!o) throw Failure{1, "expected " + c[0] + " to be " + wanted + ", found no object there (`expect gone " + c[0] +
+                                 "` expects none)"};
+    if (std::string_view(wanted) == "nothing") ExpectFail("nothing at", c[0], "it " + found);
+    ExpectFail(c[0] + " to be", wanted, found);
+}
+
+void ExpectPref(ScriptCall& c) {
+    const std::string key = c.text(0);
+    const std::string found = c.s.PrefValue(key);
+    // A text may be written with or without its quotes: "FR" or FR.
+    const std::string bare = IsQuoted(found) ? Unquote(found) : found;
+    if (found.empty() || bare != c.text(1)) ExpectFail("pref " + key, c[1], found.empty() ? "no value" : found);
+}
+
+void ExpectLeaderboard(ScriptCall& c) {
+    const std::string board = c.text(0);
+    std::int64_t expected = 0;
+    if (!ParseScore(c[1], expected)) throw Failure{2, "not a whole score: " + c[1]};
+    const std::string found = c.s.LatestScore(board);
+    if (found != std::to_string(expected)) ExpectFail("leaderboard " + board, c[1], found.empty() ? "nothing reported" : found);
+}
+
+// The links the device was asked to open, as a store page or a browser would be.
+std::string OpenedUrls(const Engine& e) {
+    std::string list;
+    for (const auto& url : e.device().openedUrls()) list += (list.empty() ? "" : ", ") + Quote(url);
+    return list;
+}
+
+void ExpectUrl(ScriptCall& c) {
+    const auto& opened = c.e.device().openedUrls();
+    const std::string wanted = c.text(0);
+    const std::string list = OpenedUrls(c.e);
+    if (std::find(opened.begin(), opened.end(), wanted) == opened.end())
+        ExpectFail("the link", Quote(wanted) + " opened", list.empty() ? "no link opened" : "only " + list);
+}
+
+void ExpectHostCalled(ScriptCall& c) {
+    const ScriptHost& host = c.s.NeedScriptHost("expect host-called");
+    std::vector<std::string> args;
+    for (std::size_t i = 1; i < c.size(); ++i) args.push_back(c.text(i));
+    const std::string method = c.text(0);
+    bool called = false;
+    for (const auto& call : host.calls()) called = called || (call.method == method && (args.empty() || call.args == args));
+    if (called) return;
+    std::string wanted = method;
+    for (const auto& a : args) wanted += " " + Quote(a);
+    ExpectFail("a host call", wanted, c.s.HostCalls());
+}
+
+void HostVideo(ScriptCall& c) {
+    const bool watched = c.Either(0, "watched", "closed");
+    if (!c.s.NeedScriptHost(std::string(c.command.name)).FinishVideo(c.e, watched))
+        throw Failure{1, "host-video " + c[0] + ": no reward video is playing (" + c.s.HostCalls() + ")"};
+    c.s.Frames(1); // the host's report arrives with the next frame
+}
+
+void Echo(ScriptCall& c) {
+    // The rest of the line as written, blanks and quotes included.
+    const auto at = c.line.find("echo") + 4;
+    const auto text = c.line.find_first_not_of(" \t", at);
+    c.s.out << (text == std::string::npos ? "" : c.line.substr(text)) << '\n';
+}
+
+void Leaderboards(ScriptCall& c) {
+    for (const LeaderboardRecord& r : c.s.services->Leaderboards())
+        c.s.out << r.board << " latest=" << r.latest << " (" << date_time_text::Format(r.latestUtc) << ") best=" << r.best
+                << " (" << date_time_text::Format(r.bestUtc) << ")\n";
+}
+
+constexpr int kAny = ScriptCommand::kAny;
+using Call = ScriptCall&;
+
+// The commands, as the help lists them. Each handler runs once the words are
+// counted (and the game started, for those that need it).
+constexpr ScriptCommand kCommands[] = {
+    // --- the device, the store and the clock, before or after the start
+    {"seed", "N", "seeds the game's chance", 1, 1, false, true,
+     [](Call c) { c.e.random().Seed(static_cast<std::uint32_t>(Integer(c[0]))); }},
+    {"now", "2026-12-23T10:00:00Z", "sets the clock to this UTC instant; the waits move it on", 1, 1, false, true, Now},
+    {"language", "NAME", "the device's language (French)", 1, 1, false, false,
+     [](Call c) { c.e.device().SetSystemLanguage(c.text(0)); }},
+    {"network", "on|off", "the device's network", 1, 1, false, false,
+     [](Call c) { c.e.device().SetNetworkReachable(c.Either(0, "on", "off")); }},
+    {"signed-in", "on|off", "the local player of the game services signs in (the default) or out", 1, 1, false, false,
+     [](Call c) { c.s.services->SignIn(c.Either(0, "on", "off")); }},
+    {"pref-int", "KEY N", "stores a whole number", 2, 2, false, false,
+     [](Call c) { c.s.store.SetInt(c.text(0), Integer(c[1])); }},
+    {"pref-text", "KEY \"TEXT\"", "stores a text", 2, 2, false, false,
+     [](Call c) { c.s.store.SetString(c.text(0), c.text(1)); }},
+    {"set", "PATH COMPONENT FIELD VALUE", "sets a field; before start, as the scene's own setting", 4, 4, false, false,
+     [](Call c) {
+         if (c.s.started) c.s.SetField(c[0], c[1], c[2], c.text(3));
+         else c.s.pendingSets.push_back({c[0], c[1], c[2], c.text(3), c.lineNumber});
+     }},
+    {"start", "[SCENE]", "boots the app (the menu) or the named scene, and runs its first frame", 0, 1, false, true, Start},
+    // --- input and time, once started
+    {"wait", "SECONDS", "runs frames of 1/60 s, up to an hour of them", 1, 1, true, true, Wait},
+    {"tap", "PATH|X,Y", "taps the object's centre through hit-testing, or a point in pixels; one frame", 1, 1,
+     true, true, Tap},
+    {"back", "", "the back key, with one frame between press and release", 0, 0, true, true,
+     [](Call c) {
+         c.e.input().Push({InputEvent::Type::KeyDown, 0, {}, Key::Back});
+         c.s.Frames(1);
+         c.e.input().Push({InputEvent::Type::KeyUp, 0, {}, Key::Back});
+     }},
+    {"touch", "X,Y [X,Y]", "presses, or moves, one or two fingers (pixels); the next frame sees it", 1, 2, true, true, Touch},
+    {"release", "", "lifts the fingers that touch pressed", 0, 0, false, true,
+     [](Call c) {
+         for (const auto& [id, p] : c.s.heldTouches) c.e.input().Push({InputEvent::Type::TouchUp, id, p, Key::Back});
+         c.s.heldTouches.clear();
+     }},
+    {"call", "PATH COMPONENT METHOD", "calls a method declared callable by name (FF_METHOD)", 3, 3, true, false,
+     [](Call c) {
+         const std::function<void()> method = c.s.NeedComponent(c[0], c[1]).FindMethod(c[2]);
+         if (!method) throw Failure{2, c[1] + " has no method " + c[2]};
+         method();
+     }},
+    // --- the script host
+    {"host-answer", "METHOD VALUE", "the host answers a publisher call (SetEmail) with VALUE, to the asking object", 2, 2,
+     false, true, [](Call c) { c.s.NeedScriptHost(std::string(c.command.name)).SetAnswer(c.text(0), c.text(1)); }},
+    {"host-video", "watched|closed", "the reward video requested last ends; watched sends Video_CallBack to ADManager", 1,
+     1, true, true, HostVideo},
+    {"host-send", "OBJECT METHOD [VALUE]", "a message from the host to a receiver of the object; runs one frame", 2, 3,
+     true, true,
+     [](Call c) {
+         c.s.NeedScriptHost(std::string(c.command.name));
+         c.e.host().Send({c.text(0), c.text(1), c.size() > 2 ? c.text(2) : std::string()});
+         c.s.Frames(1);
+     }},
+    // --- expectations: exit 1 when one does not hold; every PATH must name an object
+    {"expect active", "PATH", "the object is active, its parents too", 1, 1, false, false,
+     [](Call c) { ExpectPresence(c, "active"); }},
+    {"expect inactive", "PATH", "the object exists and is inactive (itself or a parent)", 1, 1, false, false,
+     [](Call c) { ExpectPresence(c, "inactive"); }},
+    {"expect gone", "PATH", "no object is at PATH: it was destroyed, or never made", 1, 1, false, false,
+     [](Call c) { ExpectPresence(c, "nothing"); }},
+    {"expect interactable", "PATH", "the control answers taps", 1, 1, false, false,
+     [](Call c) {
+         if (!c.s.Interactable(c.s.Need(c[0]))) ExpectFail(c[0] + " to be", "interactable", "not-interactable");
+     }},
+    {"expect not-interactable", "PATH", "the control does not answer taps", 1, 1, false, false,
+     [](Call c) {
+         if (c.s.Interactable(c.s.Need(c[0]))) ExpectFail(c[0] + " to be", "not-interactable", "interactable");
+     }},
+    {"expect text", "PATH \"TEXT\"", "the object's label, or its first active child's, reads TEXT", 2, 2, false, false,
+     [](Call c) {
+         const std::string found = ScriptDriverState::TextOf(c.s.Need(c[0]));
+         if (found != c.text(1)) ExpectFail("text of " + c[0], Quote(c.text(1)), Quote(found));
+     }},
+    {"expect field", "PATH COMPONENT FIELD VALUE", "the field reads VALUE (numbers within a small tolerance)", 4, 4,
+     false, false,
+     [](Call c) {
+         const std::string found = c.s.GetField(c[0], c[1], c[2]);
+         if (!SameValue(c.text(3), found)) ExpectFail(c[1] + "." + c[2] + " of " + c[0], c.text(3), found);
+     }},
+    {"expect pref", "KEY VALUE", "the store holds VALUE at KEY (a text with or without its quotes)", 2, 2, false, false,
+     ExpectPref},
+    {"expect no-pref", "KEY", "the store holds nothing at KEY", 1, 1, false, false,
+     [](Call c) {
+         if (c.s.store.HasKey(c.text(0))) ExpectFail("no pref", c.text(0), c.s.PrefValue(c.text(0)));
+     }},
+    {"expect scene", "NAME", "the scene playing", 1, 1, false, false,
+     [](Call c) {
+         if (c.e.activeSceneName() != c.text(0)) ExpectFail("scene", c.text(0), c.e.activeSceneName());
+     }},
+    {"expect log", "\"SUBSTRING\"", "a line of the game's log holds SUBSTRING", 1, 1, false, false,
+     [](Call c) {
+         if (!c.e.log().Contains(c.text(0))) ExpectFail("a log line containing", Quote(c.text(0)), "none");
+     }},
+    {"expect leaderboard", "NAME VALUE", "the latest score reported to the local leaderboard NAME (total_wins)", 2, 2,
+     false, false, ExpectLeaderboard},
+    {"expect host-called", "METHOD [ARGS]", "the game called the host method (with exactly these arguments when given)",
+     1, kAny, false, false, ExpectHostCalled},
+    {"expect url", "\"URL\"", "the game opened this link (a store page, a browser)", 1, 1, false, false, ExpectUrl},
+    {"expect no-url", "", "the game opened no link", 0, 0, false, false,
+     [](Call c) {
+         if (!c.e.device().openedUrls().empty()) ExpectFail("no link", "opened", "the links " + OpenedUrls(c.e));
+     }},
+    // --- what get, echo, dump, prefs and leaderboards print
+    {"get active", "PATH", "prints 1 when the object is active, 0 when it is not", 1, 1, false, false,
+     [](Call c) { c.s.out << (c.s.Need(c[0]).activeInHierarchy() ? 1 : 0) << '\n'; }},
+    {"get interactable", "PATH", "prints 1 when the control answers taps, 0 when not", 1, 1, false, false,
+     [](Call c) { c.s.out << (c.s.Interactable(c.s.Need(c[0])) ? 1 : 0) << '\n'; }},
+    {"get text", "PATH", "prints the object's text", 1, 1, false, false,
+     [](Call c) { c.s.out << ScriptDriverState::TextOf(c.s.Need(c[0])) << '\n'; }},
+    {"get field", "PATH COMPONENT FIELD", "prints the field", 3, 3, false, false,
+     [](Call c) { c.s.out << c.s.GetField(c[0], c[1], c[2]) << '\n'; }},
+    {"get pref", "KEY", "prints the stored value (empty when none)", 1, 1, false, false,
+     [](Call c) {
+         const std::string v = c.s.PrefValue(c.text(0));
+         c.s.out << (IsQuoted(v) ? Unquote(v) : v) << '\n';
+     }},
+    {"get leaderboard", "NAME", "prints the latest score reported to NAME (empty when none)", 1, 1, false, false,
+     [](Call c) { c.s.out << c.s.LatestScore(c.text(0)) << '\n'; }},
+    {"get scene", "", "prints the scene playing", 0, 0, false, false,
+     [](Call c) { c.s.out << c.e.activeSceneName() << '\n'; }},
+    {"echo", "TEXT", "prints the rest of the line", 0, kAny, false, false, Echo},
+    {"dump", "[PATH]", "prints the active objects (under PATH) with their components' fields", 0, 1, false, false,
+     [](Call c) {
+         if (c.size() > 0) c.s.Dump(c.s.Need(c[0]), 0);
+         else
+             for (Object* r : c.e.Roots()) c.s.Dump(*r, 0);
+     }},
+    {"prefs", "", "prints every stored key and value", 0, 0, false, false,
+     [](Call c) {
+         for (const auto& entry : c.s.store.Entries())
+             c.s.out << entry.key << '=' << (entry.isText ? Quote(entry.textValue) : std::to_string(entry.intValue)) << '\n';
+     }},
+    {"leaderboards", "", "prints every board: latest and best, with their UTC times", 0, 0, false, false, Leaderboards},
+};
+
+// The first word of the commands named by two ("expect active", "get text"),
+// and what a line that names none of them says.
+constexpr std::pair<std::string_view, std::string_view> kGroups[] = {{"expect", "expectation"}, {"get", "get"}};
+
+bool Allowed(const ScriptCommand& command, std::size_t count) {
+    const auto n = static_cast<int>(count);
+    return n >= command.minArguments && (command.maxArguments == kAny || n <= command.maxArguments);
+}
+
+std::size_t NameWords(const ScriptCommand& command) {
+    return static_cast<std::size_t>(std::count(command.name.begin(), command.name.end(), ' ')) + 1;
+}
+
+} // namespace
+
+std::span<const ScriptCommand> ScriptCommands() { return kCommands; }
+
+const ScriptCommand* FindScriptCommand(const std::vector<std::string>& words) {
+    if (words.empty()) return nullptr;
+    for (const ScriptCommand& command : kCommands) {
+        const std::size_t n = NameWords(command);
+        if (words.size() < n) continue;
+        std::string named = words[0];
+        for (std::size_t i = 1; i < n; ++i) named += " " + words[i];
+        if (named == command.name) return &command;
+    }
+    return nullptr;
+}
+
+std::string ScriptWord(std::string_view text) {
+    if (!text.empty() && text.find_first_of(" \t\"\\") == std::string_view::npos) return std::string(text);
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string ScriptLine(std::string_view command, const std::vector<std::string>& arguments) {
+    const auto* found = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                     [&](const ScriptCommand& c) { return c.name == command; });
+    if (found == std::end(kCommands)) throw std::invalid_argument("no driver command " + std::string(command));
+    if (!Allowed(*found, arguments.size()))
+        throw std::invalid_argument("driver command " + std::string(command) + " takes " +
+                                    std::string(found->arguments) + ", not " + std::to_string(arguments.size()) +
+                                    " arguments");
+    std::string line(command);
+    for (const auto& word : arguments) line += " " + word;
+    return line;
+}
+
+void PrintScriptCommands(std::ostream& out) {
+    // The help lines start in one column, just past the longest name and arguments.
+    constexpr std::size_t kColumn = 41;
+    for (const ScriptCommand& c : kCommands) {
+        std::string usage(c.name);
+        if (!c.arguments.empty()) usage += " " + std::string(c.arguments);
+        usage.resize(std::max(usage.size() + 1, kColumn), ' ');
+        out << usage << "# " << c.help << '\n';
+    }
+}
 ScriptDriver::ScriptDriver(PreferenceStore& store, std::ostream& out, std::ostream& err, LeaderboardStore* leaderboards)
-    : state_(std::make_unique<State>(store, out, err, leaderboards)) {}
+    : state_(std::make_unique<ScriptDriverState>(store, out, err, leaderboards)) {}
 ScriptDriver::~ScriptDriver() = default;
 
 void ScriptDriver::UseHost(std::unique_ptr<HostActivity> host) {
@@ -325,280 +710,36 @@ int ScriptDriver::Run(std::istream& in) {
     }
 }
 
+
 int ScriptDriver::RunLine(const std::string& line, int lineNumber) {
-    State& s = *state_;
-    Engine& e = s.engine;
-    auto fail = [&](const Failure& f) {
-        s.err << "line " << lineNumber << ": " << f.message << '\n' << std::flush;
-        return f.code;
-    };
+    ScriptDriverState& s = *state_;
     try {
+        // A comment is skipped before its words are read: it may hold anything.
         const auto first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') return 0;
-        const auto w = Words(line);
-        const std::string& cmd = w[0];
-        auto need = [&](std::size_t min, std::size_t max, const char* usage) {
-            if (w.size() < min + 1 || w.size() > max + 1) throw Failure{2, std::string("usage: ") + usage};
-        };
-        auto integer = [&](const std::string& text) {
-            int v = 0;
-            if (!field_text::Parse(text, v)) throw Failure{2, "not an integer: " + text};
-            return v;
-        };
-        auto needStarted = [&] {
-            if (!s.started) throw Failure{2, cmd + " needs the game started (start)"};
-        };
-        auto expectFail = [&](const std::string& what, const std::string& expected, const std::string& found) {
-            throw Failure{1, "expected " + what + " " + expected + ", found " + found};
-        };
-
-        if (cmd == "seed") {
-            need(1, 1, "seed N");
-            e.random().Seed(static_cast<std::uint32_t>(integer(w[1])));
-        } else if (cmd == "now") {
-            need(1, 1, "now 2026-12-23T10:00:00Z");
-            const auto at = date_time_text::Parse(w[1]);
-            if (!at) throw Failure{2, "not a UTC instant: " + w[1]};
-            // Exactly this instant now, fractions and all, and on from it with
-            // the script's waits (whole seconds would leave the fraction of the
-            // time already ticked on the clock).
-            const double base = static_cast<double>(*at);
-            const double ticked = e.time().realtimeSinceStartup;
-            e.SetWallClock([&e, base, ticked] { return base + (e.time().realtimeSinceStartup - ticked); });
-        } else if (cmd == "language") {
-            need(1, 1, "language NAME");
-            e.device().SetSystemLanguage(Unquote(w[1]));
-        } else if (cmd == "network") {
-            need(1, 1, "network on|off");
-            if (w[1] != "on" && w[1] != "off") throw Failure{2, "usage: network on|off"};
-            e.device().SetNetworkReachable(w[1] == "on");
-        } else if (cmd == "signed-in") {
-            need(1, 1, "signed-in on|off");
-            if (w[1] != "on" && w[1] != "off") throw Failure{2, "usage: signed-in on|off"};
-            s.services->SignIn(w[1] == "on");
-        } else if (cmd == "pref-int") {
-            need(2, 2, "pref-int KEY N");
-            s.store.SetInt(Unquote(w[1]), integer(w[2]));
-        } else if (cmd == "pref-text") {
-            need(2, 2, "pref-text KEY \"TEXT\"");
-            s.store.SetString(Unquote(w[1]), Unquote(w[2]));
-        } else if (cmd == "start") {
-            need(0, 1, "start [SCENE]");
-            if (s.started) throw Failure{2, "the game is already started"};
-            const std::string scene = w.size() > 1 ? Unquote(w[1]) : std::string();
-            if (!scene.empty() && !e.HasScene(scene)) throw Failure{2, "no scene named " + scene};
-            s.started = true;
-            BootGame(e, scene);
-            if (!s.buildFailures.empty()) throw s.buildFailures.front();
-            // The first frame runs the scene's Start, so the script sees a started scene.
-            s.Frames(1);
-        } else if (cmd == "wait") {
-            need(1, 1, "wait SECONDS");
-            needStarted();
-            double seconds = 0.0;
-            if (!ParseNumber(w[1], seconds) || seconds < 0.0 || seconds > kMaxWaitSeconds)
-                throw Failure{2, "not a number of seconds from 0 to " + field_text::Format(kMaxWaitSeconds) + ": " + w[1]};
-            s.Frames(std::llround(seconds / kFrame));
-        } else if (cmd == "tap") {
-            need(1, 1, "tap PATH|X,Y");
-            needStarted();
-            // A point (pixels) taps whatever a finger there would reach: a
-            // control that no path names on its own, such as one of twin siblings.
-            glm::vec2 point{};
-            if (w[1].find('/') != std::string::npos || !field_text::Parse(w[1], point)) {
-                Object& target = s.Need(w[1]);
-                if (!target.activeInHierarchy()) throw Failure{1, "cannot tap " + w[1] + ": it is inactive"};
-                point = ui_layout::ScreenRect(target, e.screenSize).centre();
-                Object* hit = ui::HitTest(e, point);
-                bool inside = false;
-                for (Object* o = hit; o && !inside; o = o->parent()) inside = o == &target;
-                if (!inside) throw Failure{1, "tap " + w[1] + " hit " + (hit ? hit->Path() : std::string("nothing")) + " instead"};
-            }
-            e.input().Push({InputEvent::Type::TouchDown, 99, point, Key::Back});
-            e.input().Push({InputEvent::Type::TouchUp, 99, point, Key::Back});
-            s.Frames(1);
-        } else if (cmd == "back") {
-            need(0, 0, "back");
-            needStarted();
-            e.input().Push({InputEvent::Type::KeyDown, 0, {}, Key::Back});
-            s.Frames(1);
-            e.input().Push({InputEvent::Type::KeyUp, 0, {}, Key::Back});
-        } else if (cmd == "touch") {
-            need(1, 2, "touch X,Y [X,Y]");
-            needStarted();
-            for (std::size_t i = 1; i < w.size(); ++i) {
-                glm::vec2 p{};
-                if (!field_text::Parse(w[i], p)) throw Failure{2, "not a point X,Y: " + w[i]};
-                const int id = static_cast<int>(i - 1);
-                const bool held = s.heldTouches.count(id) != 0;
-                e.input().Push({held ? InputEvent::Type::TouchMove : InputEvent::Type::TouchDown, id, p, Key::Back});
-                s.heldTouches[id] = p;
-            }
-        } else if (cmd == "release") {
-            need(0, 0, "release");
-            for (const auto& [id, p] : s.heldTouches) e.input().Push({InputEvent::Type::TouchUp, id, p, Key::Back});
-            s.heldTouches.clear();
-        } else if (cmd == "expect") {
-            if (w.size() < 2) throw Failure{2, "usage: expect WHAT ..."};
-            const std::string& what = w[1];
-            if (what == "active" || what == "inactive") {
-                need(2, 2, "expect active|inactive PATH");
-                Object* o = e.FindPath(w[2]);
-                const bool active = o && o->activeInHierarchy();
-                if (active != (what == "active"))
-                    expectFail(w[2] + " to be", what, o ? (active ? "active" : "inactive") : "no such object");
-            } else if (what == "interactable" || what == "not-interactable") {
-                need(2, 2, "expect interactable|not-interactable PATH");
-                const bool on = s.Interactable(s.Need(w[2]));
-                if (on != (what == "interactable"))
-                    expectFail(w[2] + " to be", what, on ? "interactable" : "not-interactable");
-            } else if (what == "text") {
-                need(3, 3, "expect text PATH \"TEXT\"");
-                const std::string found = State::TextOf(s.Need(w[2]));
-                if (found != Unquote(w[3])) expectFail("text of " + w[2], Quote(Unquote(w[3])), Quote(found));
-            } else if (what == "pref") {
-                need(3, 3, "expect pref KEY VALUE");
-                const std::string key = Unquote(w[2]);
-                const std::string found = s.PrefValue(key);
-                // A text may be written with or without its quotes: "FR" or FR.
-                const std::string bare = IsQuoted(found) ? Unquote(found) : found;
-                if (found.empty() || bare != Unquote(w[3]))
-                    expectFail("pref " + key, w[3], found.empty() ? "no value" : found);
-            } else if (what == "no-pref") {
-                need(2, 2, "expect no-pref KEY");
-                const std::string key = Unquote(w[2]);
-                if (s.store.HasKey(key)) expectFail("no pref", key, s.PrefValue(key));
-            } else if (what == "leaderboard") {
-                need(3, 3, "expect leaderboard NAME VALUE");
-                const std::string board = Unquote(w[2]);
-                std::int64_t expected = 0;
-                if (!ParseScore(w[3], expected)) throw Failure{2, "not a whole score: " + w[3]};
-                const std::string found = s.LatestScore(board);
-                if (found != std::to_string(expected))
-                    expectFail("leaderboard " + board, w[3], found.empty() ? "nothing reported" : found);
-            } else if (what == "scene") {
-                need(2, 2, "expect scene NAME");
-                if (e.activeSceneName() != Unquote(w[2])) expectFail("scene", Unquote(w[2]), e.activeSceneName());
-            } else if (what == "log") {
-                need(2, 2, "expect log \"SUBSTRING\"");
-                if (!e.log().Contains(Unquote(w[2]))) expectFail("a log line containing", Quote(Unquote(w[2])), "none");
-            } else if (what == "url" || what == "no-url") {
-                // The links the device was asked to open, as a store page or a browser would be.
-                const auto& opened = e.device().openedUrls();
-                std::string list;
-                for (const auto& url : opened) list += (list.empty() ? "" : ", ") + Quote(url);
-                if (what == "no-url") {
-                    need(1, 1, "expect no-url");
-                    if (!opened.empty()) expectFail("no link", "opened", "the links " + list);
-                } else {
-                    need(2, 2, "expect url \"URL\"");
-                    const std::string wanted = Unquote(w[2]);
-                    if (std::find(opened.begin(), opened.end(), wanted) == opened.end())
-                        expectFail("the link", Quote(wanted) + " opened", list.empty() ? "no link opened" : "only " + list);
+        const std::vector<std::string> words = Words(line);
+        const ScriptCommand* command = FindScriptCommand(words);
+        if (!command) {
+            for (const auto& [group, what] : kGroups)
+                if (words[0] == group) {
+                    if (words.size() < 2) throw Failure{2, "usage: " + words[0] + " WHAT ..."};
+                    throw Failure{2, "unknown " + std::string(what) + ": " + words[1]};
                 }
-            } else if (what == "host-called") {
-                if (w.size() < 3) throw Failure{2, "usage: expect host-called METHOD [ARGS]"};
-                const ScriptHost& host = s.NeedScriptHost("expect host-called");
-                std::vector<std::string> args;
-                for (std::size_t i = 3; i < w.size(); ++i) args.push_back(Unquote(w[i]));
-                const std::string method = Unquote(w[2]);
-                bool called = false;
-                for (const auto& call : host.calls())
-                    called = called || (call.method == method && (args.empty() || call.args == args));
-                if (!called) {
-                    std::string wanted = method;
-                    for (const auto& a : args) wanted += " " + Quote(a);
-                    expectFail("a host call", wanted, s.HostCalls());
-                }
-            } else if (what == "field") {
-                need(5, 5, "expect field PATH COMPONENT FIELD VALUE");
-                const std::string found = s.GetField(w[2], w[3], w[4]);
-                if (!SameValue(Unquote(w[5]), found)) expectFail(w[3] + "." + w[4] + " of " + w[2], Unquote(w[5]), found);
-            } else {
-                throw Failure{2, "unknown expectation: " + what};
-            }
-        } else if (cmd == "set") {
-            need(4, 4, "set PATH COMPONENT FIELD VALUE");
-            if (s.started) s.SetField(w[1], w[2], w[3], Unquote(w[4]));
-            else s.pendingSets.push_back({w[1], w[2], w[3], Unquote(w[4]), lineNumber});
-        } else if (cmd == "get") {
-            if (w.size() < 2) throw Failure{2, "usage: get WHAT ..."};
-            const std::string& what = w[1];
-            if (what == "active") {
-                need(2, 2, "get active PATH");
-                Object* o = e.FindPath(w[2]);
-                s.out << (o && o->activeInHierarchy() ? 1 : 0) << '\n';
-            } else if (what == "interactable") {
-                need(2, 2, "get interactable PATH");
-                s.out << (s.Interactable(s.Need(w[2])) ? 1 : 0) << '\n';
-            } else if (what == "text") {
-                need(2, 2, "get text PATH");
-                s.out << State::TextOf(s.Need(w[2])) << '\n';
-            } else if (what == "field") {
-                need(4, 4, "get field PATH COMPONENT FIELD");
-                s.out << s.GetField(w[2], w[3], w[4]) << '\n';
-            } else if (what == "pref") {
-                need(2, 2, "get pref KEY");
-                std::string v = s.PrefValue(Unquote(w[2]));
-                s.out << (IsQuoted(v) ? Unquote(v) : v) << '\n';
-            } else if (what == "leaderboard") {
-                need(2, 2, "get leaderboard NAME");
-                s.out << s.LatestScore(Unquote(w[2])) << '\n';
-            } else if (what == "scene") {
-                need(1, 1, "get scene");
-                s.out << e.activeSceneName() << '\n';
-            } else {
-                throw Failure{2, "unknown get: " + what};
-            }
-        } else if (cmd == "call") {
-            need(3, 3, "call PATH COMPONENT METHOD");
-            needStarted();
-            const std::function<void()> method = s.NeedComponent(w[1], w[2]).FindMethod(w[3]);
-            if (!method) throw Failure{2, w[2] + " has no method " + w[3]};
-            method();
-        } else if (cmd == "host-answer") {
-            need(2, 2, "host-answer METHOD VALUE");
-            s.NeedScriptHost(cmd).SetAnswer(Unquote(w[1]), Unquote(w[2]));
-        } else if (cmd == "host-video") {
-            need(1, 1, "host-video watched|closed");
-            if (w[1] != "watched" && w[1] != "closed") throw Failure{2, "usage: host-video watched|closed"};
-            needStarted();
-            if (!s.NeedScriptHost(cmd).FinishVideo(e, w[1] == "watched"))
-                throw Failure{1, "host-video " + w[1] + ": no reward video is playing (" + s.HostCalls() + ")"};
-            s.Frames(1); // the host's report arrives with the next frame
-        } else if (cmd == "host-send") {
-            need(2, 3, "host-send OBJECT METHOD [VALUE]");
-            needStarted();
-            s.NeedScriptHost(cmd);
-            e.host().Send({Unquote(w[1]), Unquote(w[2]), w.size() > 3 ? Unquote(w[3]) : std::string()});
-            s.Frames(1);
-        } else if (cmd == "echo") {
-            const auto at = line.find("echo") + 4;
-            const auto text = line.find_first_not_of(" \t", at);
-            s.out << (text == std::string::npos ? "" : line.substr(text)) << '\n';
-        } else if (cmd == "dump") {
-            need(0, 1, "dump [PATH]");
-            if (w.size() > 1) s.Dump(s.Need(w[1]), 0);
-            else
-                for (Object* r : e.Roots()) s.Dump(*r, 0);
-        } else if (cmd == "prefs") {
-            need(0, 0, "prefs");
-            for (const auto& entry : s.store.Entries())
-                s.out << entry.key << '=' << (entry.isText ? Quote(entry.textValue) : std::to_string(entry.intValue)) << '\n';
-        } else if (cmd == "leaderboards") {
-            need(0, 0, "leaderboards");
-            for (const LeaderboardRecord& r : s.services->Leaderboards())
-                s.out << r.board << " latest=" << r.latest << " (" << date_time_text::Format(r.latestUtc)
-                      << ") best=" << r.best << " (" << date_time_text::Format(r.bestUtc) << ")\n";
-        } else {
-            throw Failure{2, "unknown command: " + cmd};
+            throw Failure{2, "unknown command: " + words[0]};
         }
+        ScriptCall call{s, s.engine, *command, line, lineNumber,
+                        std::vector<std::string>(words.begin() + static_cast<std::ptrdiff_t>(NameWords(*command)), words.end())};
+        if (!Allowed(*command, call.size())) call.Usage();
+        if (command->needsStart && !s.started) throw Failure{2, words[0] + " needs the game started (start)"};
+        command->run(call);
     } catch (const Failure& f) {
         s.out << std::flush;
-        return fail(f);
+        s.err << "line " << lineNumber << ": " << f.message << '\n' << std::flush;
+        return f.code;
     } catch (const std::exception& ex) {
         s.out << std::flush;
-        return fail({2, std::string("the game stopped: ") + ex.what()});
+        s.err << "line " << lineNumber << ": the game stopped: " << ex.what() << '\n' << std::flush;
+        return 2;
     }
     s.out << std::flush;
     return 0;

@@ -3,7 +3,10 @@
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace ff {
 
@@ -12,6 +15,53 @@ class HostActivity;
 class LeaderboardStore;
 class PreferenceStore;
 class ScriptHost;
+struct ScriptCall;
+struct ScriptDriverState;
+
+/// One command of the driver's scripts: how a line names it, the arguments
+/// that follow, its help line and what runs it. ScriptCommands() is the one
+/// list of them: the driver runs lines by it, the soak writes its lines
+/// through it (ScriptLine) and the help and the README list it.
+struct ScriptCommand {
+    /// No upper limit on the arguments.
+    static constexpr int kAny = -1;
+
+    /// The words that name it: "tap", or "expect active" for one of a group.
+    std::string_view name;
+    /// The arguments as the help writes them: "PATH|X,Y", "[SCENE]".
+    std::string_view arguments;
+    /// What it does, in one line.
+    std::string_view help;
+    int minArguments = 0;
+    int maxArguments = 0; // or kAny
+    /// Refused (exit 2) before `start`.
+    bool needsStart = false;
+    /// The soak may draw it as a step of its random sessions.
+    bool soakDraws = false;
+    /// Runs a line that names it with an allowed number of arguments; throws
+    /// the driver's failure (exit 1 or 2).
+    void (*run)(ScriptCall&) = nullptr;
+};
+
+/// Every command, in the order the help lists them.
+std::span<const ScriptCommand> ScriptCommands();
+
+/// The command named by the first words of a line ("expect gone //x" names
+/// "expect gone"), or nullptr.
+const ScriptCommand* FindScriptCommand(const std::vector<std::string>& words);
+
+/// `text` as one word of a line: as it is, or quoted (with \" and \\) when
+/// it is empty or holds a blank, a quote or a backslash.
+std::string ScriptWord(std::string_view text);
+
+/// The line that runs `command` with `arguments`, each already one word
+/// (ScriptWord, a path, a number). Throws std::invalid_argument when the
+/// table has no such command or refuses that many arguments.
+std::string ScriptLine(std::string_view command, const std::vector<std::string>& arguments = {});
+
+/// Lists the commands, one a line: the name and arguments, padded to a
+/// column, then "# " and the help line. The README shows this very list.
+void PrintScriptCommands(std::ostream& out);
 
 /// Runs the game without a window from a script: one command a line, the
 /// clock advanced only by the script, so that a run replays exactly.
@@ -57,8 +107,7 @@ public:
     void UseHost(std::unique_ptr<HostActivity> host);
 
 private:
-    struct State;
-    std::unique_ptr<State> state_;
+    std::unique_ptr<ScriptDriverState> state_;
 };
 
 } // namespace ff

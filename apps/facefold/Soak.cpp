@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <stdexcept>
 
 #if __has_include(<unistd.h>)
 #include <fcntl.h>
@@ -118,15 +119,15 @@ std::string Instant(std::int64_t utc) {
     return text + "Z";
 }
 
-// A driver word: quoted when it holds blanks or quotes, or is empty.
-std::string Word(const std::string& text) {
-    if (!text.empty() && text.find_first_of(" \t\"\\") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "\"";
+// A line of the session: a command of the driver's table that the soak may
+// draw, written as the table writes it.
+std::string Step(std::string_view command, const std::vector<std::string>& words = {}) {
+    const auto commands = ScriptCommands();
+    const auto found = std::find_if(commands.begin(), commands.end(),
+                                     [&](const ScriptCommand& c) { return c.name == command; });
+    if (found == commands.end() || !found->soakDraws)
+        throw std::logic_error("the soak draws only the driver commands marked for it, not " + std::string(command));
+    return ScriptLine(command, words);
 }
 
 std::string PrefsListing(const PreferenceStore& store) {
@@ -156,7 +157,7 @@ public:
         gLiveJournal = &text_;
 #endif
         const std::int64_t start = kFirstDay + static_cast<std::int64_t>(draws_.Int(0, 364)) * 86400 + draws_.Int(0, 86399);
-        if (Run({"seed " + std::to_string(draws_.Int(0, 1 << 30)), "now " + Instant(start), "start"})) {
+        if (Run({Step("seed", {std::to_string(draws_.Int(0, 1 << 30))}), Step("now", {Instant(start)}), Step("start")})) {
             Observed before = Observe();
             for (int step = 0; step < options_.stepsPerSession && matches_ < options_.matchesPerSession; ++step) {
                 const std::string kind = NextStep(before);
@@ -239,14 +240,14 @@ private:
     std::string NextStep(const Observed& now) {
         lines_.clear();
         if (!now.counters.video.empty() && draws_.Chance(0.25)) {
-            lines_.push_back(std::string("host-video ") + (draws_.Chance(0.75) ? "watched" : "closed"));
+            lines_.push_back(Step("host-video", {draws_.Chance(0.75) ? "watched" : "closed"}));
             return "host-video";
         }
         const int roll = draws_.Int(1, 1000);
         if (roll <= 600 && Tap(now)) return "tap";
         if (roll <= 840) return Wait();
         if (roll <= 880) {
-            lines_.push_back("back");
+            lines_.push_back(Step("back"));
             return "back";
         }
         if (roll <= 920) return Gesture(1);
@@ -288,9 +289,9 @@ private:
                 ++tapsSeen_[path];
                 // A path that the driver resolves to another object (a twin
                 // sibling's) gives way to the point itself.
-                lines_.push_back(e.FindPath(path) == &control
-                                     ? "tap " + path
-                                     : "tap " + Point(ui_layout::ScreenRect(control, e.screenSize).centre()));
+                lines_.push_back(Step("tap", {e.FindPath(path) == &control
+                                                  ? path
+                                                  : Point(ui_layout::ScreenRect(control, e.screenSize).centre())}));
                 return true;
             }
             pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(pick));
@@ -307,7 +308,7 @@ private:
         if (roll <= 75) frames = draws_.Int(1, 12);
         else if (roll <= 95) frames = draws_.Int(15, 150);
         else frames = draws_.Int(150, 480);
-        lines_.push_back("wait " + Seconds(frames));
+        lines_.push_back(Step("wait", {Seconds(frames)}));
         return "wait";
     }
 
@@ -315,7 +316,7 @@ private:
     // prompt come due.
     std::string TimeJump() {
         const std::int64_t utc = driver_.engine().time().UtcNow() + static_cast<std::int64_t>(draws_.Int(1, 30)) * 3600;
-        lines_.push_back("now " + Instant(utc));
+        lines_.push_back(Step("now", {Instant(utc)}));
         return "time-jump";
     }
 
@@ -336,16 +337,16 @@ private:
             step.push_back({static_cast<float>(draws_.Int(-60, 60)), static_cast<float>(draws_.Int(-60, 60))});
         const int moves = draws_.Int(1, 8);
         for (int m = 0; m <= moves; ++m) {
-            std::string line = "touch";
+            std::vector<std::string> points;
             for (int f = 0; f < fingers; ++f) {
-                line += " " + Point(at[static_cast<std::size_t>(f)]);
+                points.push_back(Point(at[static_cast<std::size_t>(f)]));
                 at[static_cast<std::size_t>(f)] += step[static_cast<std::size_t>(f)];
             }
-            lines_.push_back(line);
-            lines_.push_back("wait " + Seconds(draws_.Int(1, 3)));
+            lines_.push_back(Step("touch", points));
+            lines_.push_back(Step("wait", {Seconds(draws_.Int(1, 3))}));
         }
-        lines_.push_back("release");
-        lines_.push_back("wait " + Seconds(1));
+        lines_.push_back(Step("release"));
+        lines_.push_back(Step("wait", {Seconds(1)}));
         return fingers == 1 ? "drag" : "pinch";
     }
 
@@ -360,14 +361,14 @@ private:
                 if (call.args.size() >= 2) asked.push_back(&call);
         if (!asked.empty() && draws_.Chance(0.5)) {
             const auto& call = *asked[static_cast<std::size_t>(draws_.Int(0, static_cast<int>(asked.size()) - 1))];
-            lines_.push_back("host-send " + Word(call.args[0]) + " " + Word(call.args[1]) + " " + Word(value));
+            lines_.push_back(Step("host-send", {ScriptWord(call.args[0]), ScriptWord(call.args[1]), ScriptWord(value)}));
             return "host-send";
         }
         static const char* const kQuestions[] = {"SetEmail", "SetMoreGame", "SetPolicy"};
         const std::string method = asked.empty() || draws_.Chance(0.5)
                                        ? kQuestions[draws_.Int(0, static_cast<int>(std::size(kQuestions)) - 1)]
                                        : asked[static_cast<std::size_t>(draws_.Int(0, static_cast<int>(asked.size()) - 1))]->method;
-        lines_.push_back("host-answer " + Word(method) + " " + Word(value));
+        lines_.push_back(Step("host-answer", {ScriptWord(method), ScriptWord(value)}));
         return "host-answer";
     }
 
@@ -481,14 +482,14 @@ SoakVerdict JudgeSoakStep(const std::string& kind, const SoakCounters& before, c
         if (after.gamesDone != 0 || !input || resultShown)
             return broken("GAMES_DONE went from " + n(before.gamesDone) + " to " + n(after.gamesDone));
     } else if (done != (resultShown ? 1 : 0)) {
-        v.expectations.push_back("expect pref GAMES_DONE " + n(before.gamesDone + (resultShown ? 1 : 0)));
+        v.expectations.push_back(ScriptLine("expect pref", {pref_keys::kGamesDone, n(before.gamesDone + (resultShown ? 1 : 0))}));
         return broken(std::string(resultShown ? "a result panel came up" : "no result panel came up") +
                       " and GAMES_DONE went from " + n(before.gamesDone) + " to " + n(after.gamesDone));
     }
     int matchCoins = 0;
     if (resultShown && after.players == 2) {
         if (twoPlayer != 1 || won != 0) {
-            v.expectations.push_back("expect pref GAMES_2P_PLAYED " + n(before.twoPlayerGames + 1));
+            v.expectations.push_back(ScriptLine("expect pref", {pref_keys::kGames2PPlayed, n(before.twoPlayerGames + 1)}));
             return broken("a two-player result moved GAMES_2P_PLAYED by " + n(twoPlayer) + " and GAMES_WON by " + n(won));
         }
         v.end = SoakMatchEnd::TwoPlayers;

@@ -34,7 +34,10 @@ void PrintUsage(std::ostream& out) {
            "  the app opens on the menu; --scene NAME (a developer's shortcut, like the\n"
            "  script's `start NAME`) goes straight to that scene and skips the boot step\n"
            "  --soak plays N sessions of random input headless, checking the game after\n"
-           "  every step, and writes the first failing session as a driver script\n";
+           "  every step, and writes the first failing session as a driver script\n"
+           "script commands, one a line (# starts a comment; exit 0 when every expectation held,\n"
+           "1 at the first that failed, 2 at a malformed line or an unknown command):\n";
+    ff::PrintScriptCommands(out);
 }
 
 int Usage() {

@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/desktop/GameWindow.hpp"
-#include "platform/desktop/GlHeaders.hpp"
+#include "platform/gl/GlHeaders.hpp"
 
 int main(int argc, char** argv) {
     // Listing the benchmarks needs no window.

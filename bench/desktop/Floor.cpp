@@ -12,7 +12,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "platform/desktop/GlHeaders.hpp"
+#include "platform/gl/GlHeaders.hpp"
 
 int main(int argc, char** argv) {
     long frames = 1;

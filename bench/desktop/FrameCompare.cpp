@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "ScriptDriver.hpp"
-#include "platform/desktop/FontSet.hpp"
+#include "platform/gl/FontSet.hpp"
 #include "platform/render/FrameChange.hpp"
 #include "platform/render/UiDrawList.hpp"
 #include "platform/scene/Engine.hpp"
@@ -30,8 +30,8 @@ void BM_TableFrameCompare(benchmark::State& state) {
         state.SkipWithError("the table did not start");
         return;
     }
-    const ff::desktop::FontSet fonts(ff::desktop::FontFiles::SystemDefault());
-    const ff::desktop::FontSetStyles styles(fonts);
+    const ff::gl::FontSet fonts(ff::gl::FontFiles::SystemDefault());
+    const ff::gl::FontSetStyles styles(fonts);
     AnyPicture pictures;
     ff::UiDrawListBuilder builder(styles);
     ff::Engine& engine = driver.engine();

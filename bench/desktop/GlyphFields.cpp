@@ -11,13 +11,13 @@
 #include <benchmark/benchmark.h>
 #include <stb_truetype.h>
 
-#include "platform/desktop/FontSet.hpp"
-#include "platform/desktop/GlyphAtlas.hpp"
-#include "platform/desktop/GlyphBake.hpp"
+#include "platform/gl/FontSet.hpp"
+#include "platform/gl/GlyphAtlas.hpp"
+#include "platform/gl/GlyphBake.hpp"
 
 namespace {
 
-using namespace ff::desktop;
+using namespace ff::gl;
 
 void BM_ScreenOfNewGlyphs(benchmark::State& state) {
     int glyphs = 0;

@@ -8,13 +8,14 @@
 #include "ScriptDriver.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
-#include "platform/desktop/FrameRenderer.hpp"
+#include "platform/gl/FrameRenderer.hpp"
 #include "platform/desktop/GameWindow.hpp"
-#include "platform/desktop/OffscreenTarget.hpp"
+#include "platform/gl/OffscreenTarget.hpp"
 
 namespace {
 
 using namespace ff::desktop;
+namespace gl = ff::gl;
 
 void BM_MatchFrameOffscreen(benchmark::State& state) {
     std::string why;
@@ -34,8 +35,8 @@ void BM_MatchFrameOffscreen(benchmark::State& state) {
         state.SkipWithError("the match did not start");
         return;
     }
-    auto renderer = FrameRenderer::Create(FontFiles::SystemDefault(), why);
-    OffscreenTarget target;
+    auto renderer = gl::FrameRenderer::Create(gl::FontFiles::SystemDefault(), why);
+    gl::OffscreenTarget target;
     const glm::ivec2 size{1920, 1080};
     if (!renderer || !target.Create(size, 4, why)) {
         state.SkipWithError(why.c_str());

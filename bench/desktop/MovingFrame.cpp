@@ -11,9 +11,9 @@
 #include <benchmark/benchmark.h>
 
 #include "ScriptDriver.hpp"
-#include "platform/desktop/FrameRenderer.hpp"
+#include "platform/gl/FrameRenderer.hpp"
 #include "platform/desktop/GameWindow.hpp"
-#include "platform/desktop/GlHeaders.hpp"
+#include "platform/gl/GlHeaders.hpp"
 #include "platform/render/FrameChange.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
@@ -22,6 +22,7 @@
 namespace {
 
 using namespace ff::desktop;
+namespace gl = ff::gl;
 
 double ProcessCpu() {
     timespec t{};
@@ -42,7 +43,7 @@ void BM_MovingMenuFrame(benchmark::State& state) {
     std::ostringstream out, err;
     ff::ScriptDriver driver(store, out, err);
     std::istringstream script("start\nwait 1\n");
-    auto renderer = FrameRenderer::Create(FontFiles::SystemDefault(), why);
+    auto renderer = gl::FrameRenderer::Create(gl::FontFiles::SystemDefault(), why);
     if (driver.Run(script) != 0 || !renderer) {
         state.SkipWithError("the menu did not start");
         return;

@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "ScriptDriver.hpp"
-#include "platform/desktop/FontSet.hpp"
+#include "platform/gl/FontSet.hpp"
 #include "platform/render/UiDrawList.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
@@ -27,8 +27,8 @@ void BM_MenuUiDrawList(benchmark::State& state) {
         state.SkipWithError("the menu did not start");
         return;
     }
-    const ff::desktop::FontSet fonts(ff::desktop::FontFiles::SystemDefault());
-    const ff::desktop::FontSetStyles styles(fonts);
+    const ff::gl::FontSet fonts(ff::gl::FontFiles::SystemDefault());
+    const ff::gl::FontSetStyles styles(fonts);
     AnyPicture pictures;
     ff::UiDrawListBuilder builder(styles);
     ff::Engine& engine = driver.engine();

@@ -13,12 +13,15 @@
 #include "platform/scene/Engine.hpp"
 #include "platform/store/PlayerPrefs.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/CanvasGroup.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/UiLayout.hpp"
 #include "presentation/CardNameTags.hpp"
+#include "presentation/PanelFade.hpp"
+#include "presentation/TurnBanner.hpp"
 #include "presentation/CoinFlip.hpp"
 #include "presentation/transicionMensaje.hpp"
 #include "presentation/blink.hpp"
@@ -45,9 +48,13 @@ constexpr float kSmallText = 36.0f;
 /// Height of the row of a window's answer controls (cancel, confirm).
 constexpr float kChoiceHeight = 150.0f;
 
-/// A full-screen panel that dims what lies behind it and takes every tap.
+/// A full-screen panel that dims what lies behind it and takes every tap;
+/// it fades in, its window growing, each time it is shown.
 Object* Overlay(Engine& e, Object* parent, const std::string& name, Color color = kDim) {
-    return Panel(e, parent, name, color);
+    Object* panel = Panel(e, parent, name, color);
+    panel->AddComponent<CanvasGroup>();
+    panel->AddComponent<PanelFade>();
+    return panel;
 }
 
 /// A rounded card in the middle of its parent.
@@ -199,6 +206,22 @@ void BuildFloatingMessage(Engine& e, Object* ui) {
     label->color = {1.0f, 0.87f, 0.3f, 0.0f};
     auto* fade = message->AddComponent<transicionMensaje>();
     fade->MensajeColor = {1.0f, 0.87f, 0.3f, 1.0f};
+}
+
+// --- the turn banner ----------------------------------------------------------------
+
+/// A band across the table, under every panel, that names whose turn it is.
+void BuildTurnBanner(Engine& e, Object* ui, ControlInterfaz& s) {
+    Object* holder = Box(e, ui, "bannerTurno", Pin(Anchor::Centre, {1920.0f, 200.0f}, {0.0f, -60.0f}));
+    auto* group = holder->AddComponent<CanvasGroup>();
+    group->alpha = 0.0f;
+    group->blocksRaycasts = false;
+    Object* band = Hidden(Box(e, holder, "banda", Fill()));
+    auto* image = band->AddComponent<Image>();
+    image->color = {0.04f, 0.06f, 0.13f, 0.8f};
+    image->raycastTarget = false;
+    Hidden(Bold(TextAt(e, holder, "texto", Fill({40.0f, 20.0f, 40.0f, 20.0f}), "", 110.0f, kGold))->gameObject());
+    s.bannerTurno = holder->AddComponent<TurnBanner>();
 }
 
 // --- questions ----------------------------------------------------------------------
@@ -636,6 +659,7 @@ void BuildMatchScreen(Engine& e, ControlInterfaz& screen, options& settings) {
     BuildCardNameTags(e, ui, screen);
     BuildGamePanel(e, ui, screen);
     BuildFloatingMessage(e, ui);
+    BuildTurnBanner(e, ui, screen);
     BuildLog(e, ui, screen);
     BuildGrids(e, ui, screen);
     BuildQuestionPanels(e, ui, screen);

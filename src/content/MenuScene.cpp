@@ -20,10 +20,13 @@
 #include "platform/render/Camera.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/CanvasGroup.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/UiLayout.hpp"
+#include "presentation/Nudge.hpp"
+#include "presentation/PanelFade.hpp"
 #include "presentation/rotateAllAxis.hpp"
 #include "progress/Wallet.hpp"
 
@@ -96,7 +99,12 @@ Label* LocalizeCaption(Object* button, const std::string& source) {
 
 /// A full-screen panel that dims what lies behind it and takes every tap.
 Object* Overlay(Engine& e, Object* parent, const std::string& name, Color color = kDim) {
-    return Panel(e, parent, name, color);
+    // Each panel fades in, its window growing, whenever it is shown.
+    Object* panel = Panel(e, parent, name, color);
+    panel->AddComponent<CanvasGroup>();
+    // Only the fade: a menu window's content sits beside its card, not in it.
+    panel->AddComponent<PanelFade>()->startScale = 1.0f;
+    return panel;
 }
 
 /// A rounded card drawn at `where`; taps on it go nowhere.
@@ -160,6 +168,7 @@ Object* PriceButton(Engine& e, Object* parent, const std::string& name, int pric
     Object* o = IconTextButton(e, parent, name, "ui/coin", std::to_string(price), where, std::move(onClick), kBodyText,
                                kYellow);
     Bold(CaptionOf(o));
+    o->AddComponent<Nudge>(); // shakes "no" when the balance is short
     return o;
 }
 
@@ -504,6 +513,22 @@ void Choice(Engine& e, Object* parent, const Region& window, const std::string& 
     MakeIconButton(e, parent, confirmName, "clues/si", row.Cell(1), std::move(confirm), {.color = kGreen});
 }
 
+/// Said when a price is more than the balance, with the way to more coins.
+void BuildNoCoinsPanel(Engine& e, Object* menu, menuControl& m) {
+    Object* panel = Hidden(Overlay(e, menu, "panelNoCoins"));
+    m.panelNoCoins = panel;
+    const Region window = Pin(Anchor::Centre, {1000.0f, 520.0f});
+    Card(e, panel, "window", window);
+    Picture(e, panel, "icon", "ui/coin", Pin(Anchor::Top, {130.0f, 130.0f}, {0.0f, 40.0f}).Within(window));
+    Bold(Localized(e, panel, "text", Band(Side::Top, 120.0f, {60.0f, 190.0f, 60.0f, 0.0f}).Within(window), "Not enough coins",
+                   kTitleText, kNavy));
+    const Track row = Row(Weights{1.0f, 2.2f}, 60.0f).In(Pin(Anchor::Bottom, {760.0f, 140.0f}, {0.0f, 44.0f}).Within(window));
+    MakeIconButton(e, panel, "closeNoCoins", "clues/no", row.Cell(0), Listener(m, &menuControl::CloseNoCoins), {.color = kRed});
+    Object* shop = MakeButton(e, panel, "shopFromNoCoins", "", row.Cell(1), Listener(m, &menuControl::ShopFromNoCoins),
+                              {.color = kGreen});
+    Bold(LocalizeCaption(shop, "Get coins"));
+}
+
 void BuildExitPanel(Engine& e, Object* menu, menuControl& m) {
     Object* panel = Hidden(Overlay(e, menu, "panelConfirmExit"));
     m.panelConfirmExit = panel;
@@ -589,6 +614,7 @@ void BuildMenuScene(Engine& e) {
     BuildTopBar(e, menu, *control, *settings);
     Object* clearData = BuildPublisherRow(e, menu);
     BuildConfigPanel(e, menu, *control);
+    BuildNoCoinsPanel(e, menu, *control);
     BuildShopPanel(e, menu, *control);
     BuildGiftsPanel(e, menu, *control);
     BuildLanguagePanel(e, menu, *control, *settings);

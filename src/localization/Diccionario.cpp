@@ -40,6 +40,10 @@ std::string Diccionario::GridTitleName() { return Loc("Who is it?"); }
 std::string Diccionario::GridDone() { return Loc("Done"); }
 std::string Diccionario::FoldMarked() { return Loc("Fold marked"); }
 std::string Diccionario::Thinking() { return Loc("Thinking"); }
+std::string Diccionario::TurnBanner(int turnoDe) {
+    if (OnePlayer()) return Loc(turnoDe == 1 ? "Your turn" : "Opponent plays");
+    return Fill(Loc("Player {0} plays"), turnoDe);
+}
 
 std::string Diccionario::CoinWin() {
     return Loc(OnePlayer() ? "You won! You play first" : "Player 1 wins! Player 1 plays first");

@@ -36,6 +36,9 @@ struct Diccionario {
     static std::string FoldMarked();
     /// Beside the computer's header while it thinks ("Thinking").
     static std::string Thinking();
+    /// The turn banner for side `turnoDe`: "Your turn" and "Opponent plays"
+    /// against the computer, "Player {0} plays" between two players.
+    static std::string TurnBanner(int turnoDe);
     /// One-player match: "You won! You play first"; otherwise "Player 1 wins! Player 1 plays first".
     static std::string CoinWin();
     /// One-player match: "You lose. Opponent plays first"; otherwise "Player 2 wins! Player 2 plays first".

@@ -23,6 +23,7 @@
 #include "platform/ui/Label.hpp"
 #include "presentation/CardNameTags.hpp"
 #include "presentation/CoinFlip.hpp"
+#include "presentation/TurnBanner.hpp"
 #include "presentation/TouchCamera.hpp"
 #include "presentation/blink.hpp"
 #include "presentation/fichaMover.hpp"
@@ -417,6 +418,8 @@ void ControlInterfaz::SwitchElementosTurnoJugador() {
     RepintarCabeceraTurno();
     if (turnosPasados >= 2 && (turno == 1 || Players() == 2) && CtrlPartida)
         CtrlPartida->MostrarMensaje(Diccionario::YourTurn(turno));
+    // Every change of turn is announced across the screen, the computer's too.
+    if (TurnBanner* banner = bannerTurno.get(); banner && turno >= 1) banner->Show(Diccionario::TurnBanner(turno));
 }
 
 void ControlInterfaz::RefreshHelpControl() {
@@ -436,6 +439,10 @@ void ControlInterfaz::RepintarCabeceraTurno() {
     const bool first = CtrlPartida && CtrlPartida->turnoDe == 1;
     Show(flechaPlayer, first);
     Show(flechaCPU, !first);
+    // The header of the side in turn glows; the other one stays glass.
+    const Color lit{0.2f, 0.32f, 0.7f, 0.95f}, glass{0.12f, 0.16f, 0.3f, 0.9f};
+    Tint(ImageOf(panelPlayer.get()), first ? lit : glass);
+    Tint(ImageOf(panelCPU.get()), first ? glass : lit);
 }
 
 void ControlInterfaz::ChangeVisibilityPanelChangePlayer() {

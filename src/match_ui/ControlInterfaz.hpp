@@ -7,6 +7,7 @@
 namespace ff {
 
 class CardNameTags;
+class TurnBanner;
 class ControlPartida;
 class Image;
 class Label;
@@ -277,6 +278,8 @@ public:
     bool ComputerHasTurn() const;
     /// True when the game panel is up with no other panel over it.
     bool PanelJuegoDesnudo() const;
+    /// The band that names whose turn it is at each change of turn.
+    FF_FIELD(Ref<TurnBanner>, bannerTurno);
     /// The names over the cards of the board in view.
     FF_FIELD(Ref<CardNameTags>, nombresCartas);
     /// The hand-over panel is up between the two players' choices of character.

@@ -16,6 +16,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
+#include "presentation/Nudge.hpp"
 #include "progress/PrefKeys.hpp"
 #include "progress/Wallet.hpp"
 
@@ -237,7 +238,10 @@ void menuControl::BuyColor(int index) {
     if (index < 0 || index >= kColorCount) return;
     // An owned colour is never sold twice, whatever control asks.
     if (Bought(ColorOwned(index))) return;
-    if (!Buy(ColorOwned(index), kCoinTable.colourPrice)) return;
+    if (!Buy(ColorOwned(index), kCoinTable.colourPrice)) {
+        NotEnoughCoins(index == P1ColorIdx ? "BuyColorP1" : "BuyColorP2");
+        return;
+    }
     options::PlayClip(SoundBuy);
     // Both selectors: the colour may be the other player's selection too.
     Player1ChangeColor(0);
@@ -248,9 +252,30 @@ void menuControl::BuyBoard() {
     using namespace pref_keys;
     if (boardIdx < 0 || boardIdx >= kBoardCount) return;
     if (Bought(BoardOwned(boardIdx))) return;
-    if (!Buy(BoardOwned(boardIdx), kCoinTable.boardPrice)) return;
+    if (!Buy(BoardOwned(boardIdx), kCoinTable.boardPrice)) {
+        NotEnoughCoins("BuyBoard");
+        return;
+    }
     options::PlayClip(SoundBuy);
     ChangeBoard(0);
+}
+
+void menuControl::NotEnoughCoins(const std::string& priceControl) {
+    Click();
+    if (Object* price = engine().Find(priceControl))
+        if (auto* nudge = price->GetComponent<Nudge>()) nudge->Play();
+    Show(panelNoCoins, true);
+}
+
+void menuControl::CloseNoCoins() {
+    Click();
+    Show(panelNoCoins, false);
+}
+
+void menuControl::ShopFromNoCoins() {
+    Click();
+    Show(panelNoCoins, false);
+    if (!Shown(panelShop)) Toggle(panelShop);
 }
 
 // --- panels ---------------------------------------------------------------------------

@@ -79,6 +79,8 @@ public:
     /// The gifts button; its child "alert" is the badge.
     FF_FIELD(Ref<Object>, giftIcon);
     FF_FIELD(Ref<Object>, panelShop);
+    /// Says a price is more than the balance, and leads to the shop.
+    FF_FIELD(Ref<Object>, panelNoCoins);
     /// The app's own store page is "market://details?id=" + this.
     FF_FIELD(std::string, packageId) = "org.facefold.game";
 
@@ -115,6 +117,12 @@ public:
     void BuyColor(int index);
     /// Buys the selected board for the table's board price, when affordable and not owned.
     FF_METHOD(BuyBoard);
+    /// A price more than the balance: the price control shakes and the
+    /// "not enough coins" panel offers the shop.
+    void NotEnoughCoins(const std::string& priceControl);
+    FF_METHOD(CloseNoCoins);
+    /// From the "not enough coins" panel to the shop.
+    FF_METHOD(ShopFromNoCoins);
     FF_METHOD(RefreshPlayerColors);
     FF_METHOD(RefreshBoard);
     FF_METHOD(EvaluateIfCanStart);

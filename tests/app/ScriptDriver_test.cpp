@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <stdexcept>
 #include <streambuf>
 #include <string>
 
@@ -288,6 +290,131 @@ TEST(ScriptDriverLinks, ExpectUrlMatchesAnOpenedLinkExactly) {
         SCOPED_TRACE(line);
         EXPECT_EQ(d.driver.RunLine(line, 8), 2) << d.err.str();
     }
+}
+
+// Every path is strict: one that names nothing (a misspelt one, an object
+// destroyed) fails whatever the line expects of it, except `expect gone`.
+TEST(ScriptDriverPaths, APathThatNamesNothingFailsEveryExpectationButGone) {
+    Driver d;
+    ASSERT_EQ(d.driver.RunLine("start", 1), 0) << d.err.str();
+    Engine& e = d.driver.engine();
+    // An object made and destroyed in the frame that the wait runs.
+    e.Destroy(e.CreateObject("doomed"));
+    ASSERT_EQ(d.driver.RunLine("wait 0.02", 2), 0) << d.err.str();
+    const struct {
+        const char* line;
+        int code;
+        const char* err; // part of the error output, or "" for none
+    } cases[] = {
+        {"expect active //SetGamePlayers_1", 0, ""},
+        {"expect inactive //panelConfig", 0, ""},
+        {"expect active //panelConfig", 1, "expected //panelConfig to be active, found inactive"},
+        {"expect inactive //SetGamePlayers_1", 1, "expected //SetGamePlayers_1 to be inactive, found active"},
+        {"expect active //SetGamePlayers_l", 1, "expected //SetGamePlayers_l to be active, found no object there"},
+        {"expect inactive //SetGamePlayers_l", 1, "expected //SetGamePlayers_l to be inactive, found no object there"},
+        {"expect gone //SetGamePlayers_l", 0, ""},
+        {"expect gone //panelConfig", 1, "expected nothing at //panelConfig, found it inactive"},
+        {"expect gone //SetGamePlayers_1", 1, "expected nothing at //SetGamePlayers_1, found it active"},
+        {"expect inactive doomed", 1, "expected doomed to be inactive, found no object there"},
+        {"expect gone doomed", 0, ""},
+        {"get active //SetGamePlayers_l", 1, "no object at //SetGamePlayers_l"},
+        {"expect text //SetGamePlayers_l \"x\"", 1, "no object at //SetGamePlayers_l"},
+        {"expect gone", 2, "usage: expect gone PATH"},
+        {"expect gone a b", 2, "usage: expect gone PATH"},
+    };
+    int number = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        d.err.str("");
+        EXPECT_EQ(d.driver.RunLine(c.line, number), c.code) << d.err.str();
+        EXPECT_NE(d.err.str().find(c.err), std::string::npos) << d.err.str();
+        ++number;
+    }
+}
+
+// The table itself: each command is found by its own words, refuses a wrong
+// number of arguments with its own usage line (exit 2) before it does
+// anything, and, when it needs the game, refuses to run before the start.
+TEST(ScriptDriverCommands, EachCommandChecksItsArgumentsAndTheStartAsItsEntrySays) {
+    std::set<std::string_view> names;
+    for (const ScriptCommand& command : ScriptCommands()) {
+        const std::string name(command.name);
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(names.insert(command.name).second) << "named twice";
+        ASSERT_NE(command.run, nullptr);
+        EXPECT_FALSE(command.help.empty());
+        ASSERT_TRUE(command.maxArguments == ScriptCommand::kAny || command.minArguments <= command.maxArguments);
+
+        std::vector<std::string> words;
+        std::stringstream split(name);
+        for (std::string w; split >> w;) words.push_back(w);
+        EXPECT_EQ(FindScriptCommand(words), &command);
+
+        const std::string usage = "usage: " + name + (command.arguments.empty() ? "" : " " + std::string(command.arguments));
+        std::vector<std::string> wrong; // lines with one argument too many, or too few
+        if (command.maxArguments != ScriptCommand::kAny) {
+            std::string line = name;
+            for (int i = 0; i <= command.maxArguments; ++i) line += " x";
+            wrong.push_back(line);
+        }
+        if (command.minArguments > 0) wrong.push_back(name);
+        for (const auto& line : wrong) {
+            Driver d;
+            EXPECT_EQ(d.driver.RunLine(line, 1), 2) << line;
+            EXPECT_NE(d.err.str().find("line 1: " + usage + "\n"), std::string::npos) << line << ": " << d.err.str();
+            EXPECT_EQ(d.driver.framesPlayed(), 0);
+            EXPECT_TRUE(d.prefs.Entries().empty()) << line << " changed the store";
+        }
+        if (command.needsStart) {
+            Driver d;
+            std::string line = name;
+            for (int i = 0; i < command.minArguments; ++i) line += " 1";
+            EXPECT_EQ(d.driver.RunLine(line, 1), 2);
+            EXPECT_NE(d.err.str().find("needs the game started"), std::string::npos) << d.err.str();
+        }
+    }
+    for (const char* line : {"expect", "expect visible //x", "get", "get colour //x"}) {
+        SCOPED_TRACE(line);
+        Driver d;
+        EXPECT_EQ(d.driver.RunLine(line, 1), 2);
+        EXPECT_NE(d.err.str().find(std::string(line).size() > 6 ? "unknown " : "usage: "), std::string::npos) << d.err.str();
+    }
+}
+
+// The soak writes its lines through the table, which refuses what it lacks.
+TEST(ScriptDriverCommands, ScriptLineWritesOnlyWhatTheTableAllows) {
+    EXPECT_EQ(ScriptLine("tap", {"//initGame"}), "tap //initGame");
+    EXPECT_EQ(ScriptLine("expect pref", {"COINS", "4"}), "expect pref COINS 4");
+    EXPECT_EQ(ScriptLine("back"), "back");
+    EXPECT_EQ(ScriptLine("host-answer", {"SetEmail", ScriptWord("help \"desk\"")}), "host-answer SetEmail \"help \\\"desk\\\"\"");
+    EXPECT_EQ(ScriptWord(""), "\"\"");
+    EXPECT_THROW(ScriptLine("jump", {"//initGame"}), std::invalid_argument);
+    EXPECT_THROW(ScriptLine("tap"), std::invalid_argument);
+    EXPECT_THROW(ScriptLine("back", {"now"}), std::invalid_argument);
+    EXPECT_THROW(ScriptLine("touch", {"1,1", "2,2", "3,3"}), std::invalid_argument);
+
+    // A word ScriptWord wrote reads back as its text.
+    Driver d;
+    ASSERT_EQ(d.driver.RunLine(ScriptLine("pref-text", {"NAME", ScriptWord("a \"b\" \\ c")}), 1), 0) << d.err.str();
+    EXPECT_EQ(d.prefs.GetString("NAME"), "a \"b\" \\ c");
+}
+
+// The README's list of commands is the driver's own, line for line.
+TEST(ScriptDriverCommands, TheReadmeListsTheTable) {
+    std::ifstream in(std::string(FACEFOLD_TESTS_DIR) + "/../README.md");
+    ASSERT_TRUE(in);
+    const std::string readme{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto section = readme.find("## The headless driver");
+    ASSERT_NE(section, std::string::npos);
+    const auto open = readme.find("```\n", section);
+    ASSERT_NE(open, std::string::npos);
+    const auto close = readme.find("```\n", open + 4);
+    ASSERT_NE(close, std::string::npos);
+    std::ostringstream table;
+    PrintScriptCommands(table);
+    EXPECT_EQ(readme.substr(open + 4, close - open - 4), table.str())
+        << "the README's block under \"The headless driver\" should read, as `facefold --help` prints it:\n"
+        << table.str();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The soak: its judgement of one step's counters, and a session's journal
 // replaying exactly through the game's own driver.
 #include "Soak.hpp"
+#include "ScriptDriver.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace ff {
 namespace {
@@ -207,6 +210,25 @@ TEST(SoakReplay, ASessionsJournalReplaysToTheSameStore) {
     ASSERT_NE(at, std::string::npos) << printed;
     const std::string replayed = printed.substr(at + 10);
     EXPECT_EQ(Digest(replayed), Digest(session.prefs)) << "replayed:\n" << replayed << "soak:\n" << session.prefs;
+}
+
+// A session is written in the driver's commands, only those the table lets
+// the soak draw: a line written by hand past the table would show here.
+TEST(SoakReplay, ASessionDrawsOnlyTheCommandsTheDriverMarksForIt) {
+    SoakOptions options;
+    options.stepsPerSession = 400;
+    SoakFigures figures;
+    const SoakSession session = RunSoakSession(5, options, figures);
+    ASSERT_GT(session.journal.size(), 10u);
+    for (const auto& line : session.journal) {
+        if (line.rfind("#", 0) == 0) continue;
+        std::vector<std::string> words;
+        std::istringstream split(line);
+        for (std::string w; split >> w;) words.push_back(w);
+        const ScriptCommand* command = FindScriptCommand(words);
+        ASSERT_NE(command, nullptr) << line;
+        EXPECT_TRUE(command->soakDraws) << line;
+    }
 }
 
 } // namespace

@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "ScriptDriver.hpp"
-#include "platform/desktop/FrameRenderer.hpp"
+#include "platform/gl/FrameRenderer.hpp"
 #include "platform/desktop/GameWindow.hpp"
-#include "platform/desktop/GlHeaders.hpp"
-#include "platform/desktop/OffscreenTarget.hpp"
+#include "platform/gl/GlHeaders.hpp"
+#include "platform/gl/OffscreenTarget.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
 #include "platform/ui/Image.hpp"
@@ -61,25 +61,25 @@ TEST(KeptFrame, DamagedMenuFrame) {
         Engine& engine = driver.engine();
         engine.screenSize = glm::vec2(kSize);
 
-        OffscreenTarget target;
+        gl::OffscreenTarget target;
         ASSERT_TRUE(target.Create(kSize, 0, why)) << why;
-        auto keeping = FrameRenderer::Create(FontFiles::SystemDefault(), why);
+        auto keeping = gl::FrameRenderer::Create(gl::FontFiles::SystemDefault(), why);
         ASSERT_TRUE(keeping) << why;
         target.Bind();
         keeping->Render(engine, kSize);
-        const RgbaImage before = target.Read();
+        const gl::RgbaImage before = target.Read();
 
         c.change(engine);
         engine.Tick(1.0 / 60.0);
         target.Bind();
         keeping->Render(engine, kSize);
-        const RgbaImage damaged = target.Read();
+        const gl::RgbaImage damaged = target.Read();
 
-        auto fresh = FrameRenderer::Create(FontFiles::SystemDefault(), why);
+        auto fresh = gl::FrameRenderer::Create(gl::FontFiles::SystemDefault(), why);
         ASSERT_TRUE(fresh) << why;
         target.Bind();
         fresh->Render(engine, kSize);
-        const RgbaImage whole = target.Read();
+        const gl::RgbaImage whole = target.Read();
         ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.name;
 
         EXPECT_TRUE(before.pixels != whole.pixels) << c.name << ": the change shows";

@@ -25,7 +25,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/UiLayout.hpp"
-#include "platform/desktop/PngFile.hpp"
+#include "platform/gl/PngFile.hpp"
 #include "platform/desktop/Screenshot.hpp"
 
 namespace ff::desktop {
@@ -62,7 +62,7 @@ struct ScratchFolder {
 };
 
 /// Runs the game binary on `script` in `dir` and decodes its screenshot.
-RgbaImage Shoot(const std::filesystem::path& dir, const std::string& name, const std::string& script) {
+gl::RgbaImage Shoot(const std::filesystem::path& dir, const std::string& name, const std::string& script) {
     const auto scriptFile = dir / (name + ".ffs");
     const auto png = dir / (name + ".png");
     const auto log = dir / (name + ".log");
@@ -74,7 +74,7 @@ RgbaImage Shoot(const std::filesystem::path& dir, const std::string& name, const
     std::ifstream logIn(log);
     const std::string output((std::istreambuf_iterator<char>(logIn)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n" << output;
-    auto image = ReadPng(png);
+    auto image = gl::ReadPng(png);
     EXPECT_TRUE(image.has_value()) << "no picture at " << png << "\n" << output;
     if (!image) return {};
     EXPECT_EQ(image->width, 1920);
@@ -93,7 +93,7 @@ glm::vec3 ImageColour(Engine& e, const char* path) {
 }
 
 /// Mean colour (0 to 1) of the square of side 2r+1 around p.
-glm::vec3 MeanAround(const RgbaImage& img, glm::vec2 p, int r = 4) {
+glm::vec3 MeanAround(const gl::RgbaImage& img, glm::vec2 p, int r = 4) {
     glm::vec3 sum(0.0f);
     int n = 0;
     for (int y = static_cast<int>(p.y) - r; y <= static_cast<int>(p.y) + r; ++y)
@@ -115,7 +115,7 @@ glm::vec3 MeanAround(const RgbaImage& img, glm::vec2 p, int r = 4) {
 
 /// Share of the pixels of `r` for which `test` holds.
 template <typename Test>
-float Share(const RgbaImage& img, Rect r, Test test) {
+float Share(const gl::RgbaImage& img, Rect r, Test test) {
     int hits = 0, n = 0;
     for (int y = std::max(0, static_cast<int>(r.min.y)); y < std::min(img.height, static_cast<int>(r.max.y)); ++y)
         for (int x = std::max(0, static_cast<int>(r.min.x)); x < std::min(img.width, static_cast<int>(r.max.x)); ++x) {
@@ -138,7 +138,7 @@ std::string BoardScript(int colourIndex) {
 
 /// The menu's buttons and title are drawn where their rectangles are: the
 /// player choice that leads on to the match, the title above the choices.
-void CheckMenu(Replay& replay, const RgbaImage& shot) {
+void CheckMenu(Replay& replay, const gl::RgbaImage& shot) {
     Object* start = replay.engine().FindPath("//SetGamePlayers_2");
     Object* title = replay.engine().FindPath("//title");
     Object* onePlayer = replay.engine().FindPath("//SetGamePlayers_1");
@@ -172,7 +172,7 @@ void CheckMenu(Replay& replay, const RgbaImage& shot) {
 /// The frame of the first player's board shows in its colour, as the replay
 /// painted it, where the camera projects it: lit, the colour's strongest
 /// channel stays clearly the strongest.
-void CheckBoardFrame(Replay& replay, const RgbaImage& shot) {
+void CheckBoardFrame(Replay& replay, const gl::RgbaImage& shot) {
     Engine& e = replay.engine();
     const Object* frame = e.FindPath("//P1Board0/frame");
     const Camera* camera = e.mainCamera();
@@ -239,15 +239,15 @@ TEST(Screenshot, WebDialect) {
     std::string error;
     {
         Replay menu(kMenuScript);
-        ASSERT_TRUE(TakeScreenshot(menu.engine(), dir / "menu.png", error, {1920, 1080}, ShaderTarget::Web)) << error;
-        const auto shot = ReadPng(dir / "menu.png");
+        ASSERT_TRUE(TakeScreenshot(menu.engine(), dir / "menu.png", error, {1920, 1080}, gl::ShaderTarget::Web)) << error;
+        const auto shot = gl::ReadPng(dir / "menu.png");
         ASSERT_TRUE(shot.has_value());
         CheckMenu(menu, *shot);
     }
     {
         Replay board(BoardScript(4));
-        ASSERT_TRUE(TakeScreenshot(board.engine(), dir / "board.png", error, {1920, 1080}, ShaderTarget::Web)) << error;
-        const auto shot = ReadPng(dir / "board.png");
+        ASSERT_TRUE(TakeScreenshot(board.engine(), dir / "board.png", error, {1920, 1080}, gl::ShaderTarget::Web)) << error;
+        const auto shot = gl::ReadPng(dir / "board.png");
         ASSERT_TRUE(shot.has_value());
         CheckBoardFrame(board, *shot);
     }

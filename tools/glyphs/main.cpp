@@ -8,8 +8,8 @@
 #include <iterator>
 #include <string>
 
-#include "platform/desktop/FontSet.hpp"
-#include "platform/desktop/GlyphBake.hpp"
+#include "platform/gl/FontSet.hpp"
+#include "platform/gl/GlyphBake.hpp"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -26,8 +26,8 @@ int main(int argc, char** argv) {
         }
         characters.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    const ff::desktop::FontSet fonts(ff::desktop::FontFiles::SystemDefault());
-    if (!ff::desktop::GlyphBake::Write(argv[1], fonts, characters)) {
+    const ff::gl::FontSet fonts(ff::gl::FontFiles::SystemDefault());
+    if (!ff::gl::GlyphBake::Write(argv[1], fonts, characters)) {
         std::cerr << "facefold_glyphs: cannot write " << argv[1] << "\n";
         return 1;
     }

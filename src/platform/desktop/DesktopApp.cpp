@@ -3,27 +3,23 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <optional>
 #include <thread>
 
-#include "platform/ui/Button.hpp"
-#include "platform/scene/Engine.hpp"
-#include "platform/system/Resources.hpp"
-#include "platform/ui/UiLayout.hpp"
-#include "platform/desktop/AudioOutput.hpp"
-#include "platform/desktop/FrameRenderer.hpp"
+#include "platform/app/FrameStep.hpp"
 #include "platform/desktop/GameWindow.hpp"
 #include "platform/desktop/LinkOpener.hpp"
 #include "platform/desktop/NetworkReachability.hpp"
 #include "platform/desktop/SystemLanguage.hpp"
-#include "platform/ui/UiInput.hpp"
-#include "platform/render/FrameChange.hpp"
+#include "platform/gl/FrameRenderer.hpp"
+#include "platform/openal/AudioOutput.hpp"
+#include "platform/scene/Engine.hpp"
+#include "platform/system/Resources.hpp"
 
 namespace ff::desktop {
 
 namespace {
 
-constexpr double kLongestFrame = 0.1; // seconds; a stall (dragging the window, a breakpoint) is not game time
-constexpr int kSettlingFrames = 3; // frames a window may hold back while a new scene starts
 // While something moves, frames come at the display's rate: vsync paces a
 // display faster than 60 Hz; elsewhere (no vsync, a virtual display) at most
 // 60 a second, which also paces the ticks that draw nothing.
@@ -31,6 +27,10 @@ constexpr double kSlowestDisplay = 60.0;
 
 // How often the loop asks the system whether a network is there, in seconds.
 constexpr double kNetworkCheckPeriod = 2.0;
+
+using Clock = std::chrono::steady_clock;
+
+double SteadySeconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
 
 } // namespace
 
@@ -42,7 +42,7 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
                   << "); to play without one, run `facefold --script FILE` (see tests/driver/ for scripts)\n";
         return 2;
     }
-    auto renderer = FrameRenderer::Create(FontFiles::SystemDefault(), why, ShaderTarget::Desktop, &engine.log());
+    auto renderer = gl::FrameRenderer::Create(gl::FontFiles::SystemDefault(), why, gl::ShaderTarget::Desktop, &engine.log());
     if (!renderer) {
         std::cerr << "facefold: the renderer could not start (" << why << ")\n";
         return 2;
@@ -51,12 +51,6 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
     for (const auto& root : engine.resources().roots())
         if (renderer->LoadGlyphBake(root / "glyphs.sdf")) break;
 
-    using Clock = std::chrono::steady_clock;
-    // The game's UTC instant is the system's clock read every frame, so a
-    // stalled or minimised window's time is never lost from it (dt is cut short).
-    engine.SetWallClock([] {
-        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    });
     engine.device().SetSystemLanguage(SystemLanguage());
     engine.device().SetNetworkReachable(NetworkReachable());
     // Links go to the desktop's browser; the loop reaps the openers that are done.
@@ -66,84 +60,47 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
         std::string error;
         if (links.Open(url, error) < 0) std::cerr << "facefold: the link could not be opened (" << error << ")\n";
     });
-    engine.screenSize = glm::vec2(window->framebufferSize());
 
-    auto audio = AudioOutput::Open(engine.log(), engine.resources());
+    auto audio = openal::AudioOutput::Open(engine.log(), engine.resources());
+    FrameBackend backend;
+    backend.now = SteadySeconds;
+    // The system's clock, read every frame (the only place the window reads it).
+    backend.wallClock = [] {
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+    backend.frameSeconds = 1.0 / std::max(kSlowestDisplay, window->refreshRate());
+    backend.takeInput = [&window](double dt) { return window->input().TakeFrame(dt); };
+    backend.canvasSize = [&window] { return window->framebufferSize(); };
+    backend.pointer = [&window]() -> std::optional<glm::vec2> { return window->cursor(); };
+    backend.showHand = [&window](bool hand) { window->SetHandCursor(hand); };
+    backend.drawer = [&renderer]() -> FrameDrawer& { return *renderer; };
+    backend.present = [&window] { window->SwapBuffers(); };
+    backend.afterTick = [&engine, &audio] {
+        if (audio) audio->Update(engine);
+    };
+    backend.sleep = [&window](double seconds) { window->WaitEvents(seconds); };
+    backend.nextFrame = [&window](double dueAt) {
+        std::this_thread::sleep_until(Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dueAt))));
+        window->PollEvents();
+    };
+    FrameStep step(engine, std::move(backend));
     engine.onSound = [&engine, &audio](const PlayedSound& sound) {
         if (audio) audio->Play(engine, sound);
     };
     if (options.boot) options.boot(engine);
 
-    Ref<const Object> held; // the button a press landed on, until its release (or its destroy)
-    FrameChange change;
     long long frames = 0;
-    const auto frameInterval =
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / std::max(kSlowestDisplay, window->refreshRate())));
-    // As if a frame had just gone by: the first tick runs at once, a frame's
-    // time long, rather than after a frame of waiting with nothing on screen.
-    auto last = Clock::now() - frameInterval;
-    auto nextNetworkCheck = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kNetworkCheckPeriod));
-    int settled = 0;   // frames held back in a row while components wait for their Start
-    double wait = 0.0; // what the last tick allowed: 0 ticks again at the display's rate
+    double nextNetworkCheck = SteadySeconds() + kNetworkCheckPeriod;
     while (!window->closeRequested() && !engine.device().quitRequested()) {
-        // A minimised window has no pixels: wait for the system rather than spin.
-        const bool minimised = window->framebufferSize().x <= 0 || window->framebufferSize().y <= 0;
-        if (minimised) {
-            window->WaitEvents(0.05);
-        } else if (wait > 0.0) {
-            window->WaitEvents(wait);
-            change.WokeUp();
-        } else {
-            std::this_thread::sleep_until(last + frameInterval);
-            window->PollEvents();
-        }
-        const auto now = Clock::now();
-        // Time slept on purpose is game time (a timer falls due in it, the
-        // clock of the day moves on); only an unplanned stall is cut short.
-        const double elapsed = std::max(0.0, std::chrono::duration<double>(now - last).count());
-        const double dt = wait > 0.0 || minimised ? elapsed : std::min(elapsed, kLongestFrame);
-        last = now;
-        if (now >= nextNetworkCheck) {
+        step.Wait();
+        if (const double now = SteadySeconds(); now >= nextNetworkCheck) {
             engine.device().SetNetworkReachable(NetworkReachable());
-            nextNetworkCheck = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kNetworkCheckPeriod));
+            nextNetworkCheck = now + kNetworkCheckPeriod;
         }
         links.Reap();
-
-        const glm::ivec2 size = window->framebufferSize();
-        if (size.x > 0 && size.y > 0) engine.screenSize = glm::vec2(size);
-        const auto events = window->input().TakeFrame(dt);
-        for (const InputEvent& e : events) {
-            if (e.type == InputEvent::Type::TouchDown && e.touchId == 0) held = ui::TapTarget(engine, e.position);
-            if (e.type == InputEvent::Type::TouchUp && e.touchId == 0) held = nullptr;
-            engine.input().Push(e);
-        }
-
-        engine.Tick(dt);
-        if (audio) audio->Update(engine);
-
-        // A held button looks pressed only while the pointer is still on it,
-        // as only then would letting go click it.
-        const Object* hovered = ui::TapTarget(engine, window->cursor());
-        const Object* pressed = held && hovered == held.get() ? held.get() : nullptr;
-        window->SetHandCursor(hovered != nullptr);
-        bool drew = false;
-        // A scene that has just loaded is shown once it has started (its
-        // labels in the player's language, its panels set up): tick at once.
-        // A few frames at most, should something make new objects every frame.
-        settled = engine.HasPendingStarts() && settled < kSettlingFrames ? settled + 1 : 0;
-        const bool settling = settled > 0;
-        if (size.x > 0 && size.y > 0 && !settling) {
-            if (window->TakeDamage()) change.Invalidate();
-            renderer->Prepare(engine, size, UiPointer{pressed, hovered});
-            if (change.Differs(renderer->preparedUi(), renderer->preparedScene())) {
-                renderer->Draw();
-                window->SwapBuffers();
-                change.MarkShown(renderer->preparedUi(), renderer->preparedScene());
-                drew = true;
-                if (options.frames > 0 && ++frames >= options.frames) break;
-            }
-        }
-        wait = settling ? 0.0 : change.SecondsToWait(engine, drew || !events.empty());
+        if (window->TakeDamage()) step.Invalidate();
+        const FrameStep::Result frame = step.Run();
+        if (frame.drew && options.frames > 0 && ++frames >= options.frames) break;
     }
     engine.onSound = nullptr;
     engine.device().SetUrlHandler(nullptr);

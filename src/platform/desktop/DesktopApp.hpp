@@ -17,15 +17,15 @@ struct PlayOptions {
     long long frames = 0;
 };
 
-/// Plays the game in a window until it is closed or the game quits: each
-/// turn hands the input to the engine, runs Engine::Tick with the real time
-/// elapsed (at most 0.1 s, unless the loop slept on purpose), plays the
-/// sounds, and draws when the frame differs from the one on screen. While
-/// nothing moves it sleeps until input comes or the scheduler's next call or
-/// wait falls due (FrameChange decides). This is the one place
-/// that reads the system clock: the engine's UTC start is set from it too.
-/// Returns 0, or 2 with one line on standard error when no window can be
-/// opened (no display, no OpenGL 3.3).
+/// Plays the game in a window until it is closed or the game quits: the
+/// window's clock, input, framebuffer and waits run the frame step
+/// (FrameStep: Engine::Tick with the real time elapsed, drawn when the frame
+/// differs from the one on screen, asleep until input or the scheduler's next
+/// due call while nothing moves); the sounds follow each tick. Frames come
+/// at the display's rate, at most 60 a second without vsync. This is the one
+/// place that reads the system clock: the engine's UTC instant is read from
+/// it every frame. Returns 0, or 2 with one line on standard error when no
+/// window can be opened (no display, no OpenGL 3.3).
 int PlayInWindow(Engine& engine, const PlayOptions& options);
 
 } // namespace ff::desktop

@@ -4,7 +4,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "platform/desktop/InputTranslator.hpp"
+#include "platform/input/InputTranslator.hpp"
 
 struct GLFWwindow;
 struct GLFWcursor;

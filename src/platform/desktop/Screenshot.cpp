@@ -1,17 +1,17 @@
 #include "platform/desktop/Screenshot.hpp"
 
 #include "platform/scene/Engine.hpp"
-#include "platform/desktop/FrameRenderer.hpp"
+#include "platform/gl/FrameRenderer.hpp"
 #include "platform/desktop/GameWindow.hpp"
-#include "platform/desktop/GlHeaders.hpp"
-#include "platform/desktop/OffscreenTarget.hpp"
+#include "platform/gl/GlHeaders.hpp"
+#include "platform/gl/OffscreenTarget.hpp"
 
 namespace ff::desktop {
 
 bool TakeScreenshot(Engine& engine, const std::filesystem::path& out, std::string& error, glm::ivec2 size,
-                    ShaderTarget dialect) {
+                    gl::ShaderTarget dialect) {
     WindowOptions options;
-    options.es3 = dialect == ShaderTarget::Web;
+    options.es3 = dialect == gl::ShaderTarget::Web;
     options.visible = false;
     options.size = {64, 64};
     options.samples = 0;
@@ -21,12 +21,12 @@ bool TakeScreenshot(Engine& engine, const std::filesystem::path& out, std::strin
         error = "no OpenGL context for the screenshot: " + why;
         return false;
     }
-    auto renderer = FrameRenderer::Create(FontFiles::SystemDefault(), why, dialect, &engine.log());
+    auto renderer = gl::FrameRenderer::Create(gl::FontFiles::SystemDefault(), why, dialect, &engine.log());
     if (!renderer) {
         error = "the renderer could not start: " + why;
         return false;
     }
-    OffscreenTarget target;
+    gl::OffscreenTarget target;
     if (!target.Create(size, 4, why)) {
         error = why;
         return false;
@@ -34,12 +34,12 @@ bool TakeScreenshot(Engine& engine, const std::filesystem::path& out, std::strin
     engine.screenSize = glm::vec2(size);
     target.Bind();
     renderer->Render(engine, size);
-    const RgbaImage image = target.Read();
+    const gl::RgbaImage image = target.Read();
     if (const GLenum problem = glGetError(); problem != GL_NO_ERROR) {
         error = "OpenGL error " + std::to_string(problem) + " while drawing the screenshot";
         return false;
     }
-    if (!WritePng(out, image)) {
+    if (!gl::WritePng(out, image)) {
         error = "cannot write " + out.string();
         return false;
     }

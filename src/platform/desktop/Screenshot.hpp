@@ -4,7 +4,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "platform/desktop/GlProgram.hpp"
+#include "platform/gl/GlProgram.hpp"
 
 namespace ff {
 class Engine;
@@ -19,6 +19,6 @@ namespace ff::desktop {
 /// cannot be written. With ShaderTarget::Web it draws in an OpenGL ES 3.0
 /// context with the web dialect's shaders, as a WebGL 2 build would.
 bool TakeScreenshot(Engine& engine, const std::filesystem::path& out, std::string& error,
-                    glm::ivec2 size = {1920, 1080}, ShaderTarget dialect = ShaderTarget::Desktop);
+                    glm::ivec2 size = {1920, 1080}, gl::ShaderTarget dialect = gl::ShaderTarget::Desktop);
 
 } // namespace ff::desktop

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/desktop/SystemLanguage.hpp"
+#include "platform/system/LocaleLanguage.hpp"
 
 namespace {
 
@@ -66,7 +66,7 @@ std::string BrowserLanguage() {
     std::free(text);
     for (char& c : tag)
         if (c == '-') c = '_';
-    return desktop::LanguageFromLocale(tag);
+    return LanguageFromLocale(tag);
 }
 
 bool BrowserOnline() { return ff_page_online() != 0; }

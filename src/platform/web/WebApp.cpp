@@ -5,16 +5,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <filesystem>
+#include <iostream>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <set>
 
-#include "platform/desktop/AudioOutput.hpp"
-#include "platform/desktop/FrameRenderer.hpp"
-#include "platform/desktop/InputTranslator.hpp"
+#include "platform/app/FrameStep.hpp"
+#include "platform/gl/FrameRenderer.hpp"
 #include "platform/host/StoreLink.hpp"
-#include "platform/render/FrameChange.hpp"
+#include "platform/input/InputTranslator.hpp"
+#include "platform/openal/AudioOutput.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/system/Resources.hpp"
 #include "platform/ui/Button.hpp"
@@ -27,7 +29,6 @@
 namespace ff::web {
 namespace {
 
-constexpr double kLongestFrame = 0.1;       // seconds; a hidden tab's pause is not animation time
 constexpr double kNetworkCheckPeriod = 2.0; // seconds between looks at navigator.onLine
 constexpr double kPackageCheckPeriod = 0.25; // seconds between looks for a package that is on its way
 // The canvas keeps the game's own resolution; the page scales it to the screen.
@@ -74,21 +75,18 @@ struct Page {
     Engine& engine;
     PageOptions options;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
-    std::unique_ptr<desktop::FrameRenderer> renderer;
-    std::unique_ptr<desktop::AudioOutput> audio;
+    std::unique_ptr<gl::FrameRenderer> renderer;
+    std::unique_ptr<openal::AudioOutput> audio;
+    std::unique_ptr<FrameStep> step;
     // The audio device opens once the first frame is on screen (opening it
     // costs the start a tenth of a second); what the game played before
     // waits for it here.
     bool audioOpened = false;
     std::vector<PlayedSound> soundsBeforeAudio;
-    desktop::InputTranslator mouse;
+    InputTranslator mouse;
     TouchTracker touches;
-    FrameChange change;
-    Ref<const Object> held; // the button a press landed on, until its release
-    glm::vec2 cursor{-1.0f};
-    double lastMs = 0.0;
+    std::optional<glm::vec2> cursor; // none while a finger is lifted off a touch screen
     double nextNetworkCheckMs = 0.0;
-    double waitSeconds = 0.0;   // what the last tick allowed: 0 ticks at the display's rate
     bool sleeping = false;
     long wakeTimer = 0;
     bool shownFirst = false;
@@ -105,15 +103,15 @@ Page* g_page = nullptr;
 
 // The desktop's fonts, with the page's small cut of the Chinese font tried
 // before the whole of it.
-desktop::FontFiles PageFonts(const PageOptions& options) {
-    desktop::FontFiles fonts = desktop::FontFiles::SystemDefault();
+gl::FontFiles PageFonts(const PageOptions& options) {
+    gl::FontFiles fonts = gl::FontFiles::SystemDefault();
     if (!options.cjkEverywhereFont.empty())
         for (auto* chain : {&fonts.regular, &fonts.bold}) chain->insert(chain->end() - 1, options.cjkEverywhereFont);
     return fonts;
 }
 
-std::unique_ptr<desktop::FrameRenderer> MakeRenderer(Engine& engine, const PageOptions& options, std::string& why) {
-    auto renderer = desktop::FrameRenderer::Create(PageFonts(options), why, desktop::ShaderTarget::Web, &engine.log());
+std::unique_ptr<gl::FrameRenderer> MakeRenderer(Engine& engine, const PageOptions& options, std::string& why) {
+    auto renderer = gl::FrameRenderer::Create(PageFonts(options), why, gl::ShaderTarget::Web, &engine.log());
     if (!renderer) return nullptr;
     for (const auto& root : engine.resources().roots())
         if (renderer->LoadGlyphBake(root / "glyphs.sdf")) break;
@@ -125,7 +123,6 @@ void WakeUp(Page& page) {
     page.sleeping = false;
     if (page.wakeTimer != 0) emscripten_clear_timeout(page.wakeTimer);
     page.wakeTimer = 0;
-    page.change.WokeUp();
     emscripten_resume_main_loop();
 }
 
@@ -206,13 +203,13 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* arg) {
     }
     ff_page_audio_running(e->hidden || page.left ? 0 : 1);
     // Whatever was on screen may be gone when the page comes back.
-    page.change.Invalidate();
+    page.step->Invalidate();
     WakeUp(page);
     return EM_FALSE;
 }
 
 void AskForChineseFont(Page& page) {
-    const auto file = desktop::FontFiles::SystemDefault().regular.back();
+    const auto file = gl::FontFiles::SystemDefault().regular.back();
     if (page.cjkAsked || !page.renderer->fonts().Lacked(file)) return;
     page.cjkAsked = true;
     page.engine.log().Write("facefold: fetching the Chinese font");
@@ -224,7 +221,7 @@ void AskForChineseFont(Page& page) {
         // A fresh font set opens the file at the first character that needs it.
         std::string why;
         if (auto renderer = MakeRenderer(page.engine, page.options, why)) page.renderer = std::move(renderer);
-        page.change.Invalidate();
+        page.step->Invalidate();
         WakeUp(page);
     });
 }
@@ -233,7 +230,7 @@ constexpr std::size_t kMostSoundsBeforeAudio = 64;
 
 void OpenAudio(Page& page) {
     page.audioOpened = true;
-    page.audio = desktop::AudioOutput::Open(page.engine.log(), page.engine.resources());
+    page.audio = openal::AudioOutput::Open(page.engine.log(), page.engine.resources());
     if (page.audio)
         for (const PlayedSound& sound : page.soundsBeforeAudio) page.audio->Play(page.engine, sound);
     page.soundsBeforeAudio.clear();
@@ -259,7 +256,7 @@ void TakeArrivedPackages(Page& page) {
     page.engine.log().Write("facefold: a later package arrived; its sounds and pictures are in use");
     if (page.audio) page.audio->Refresh();
     page.engine.resources().LookAgain();
-    page.change.Invalidate();
+    page.step->Invalidate();
 }
 
 // The game asked to quit: a page cannot close its tab, so the loop and the
@@ -277,68 +274,71 @@ void Leave(Page& page) {
 
 void Frame(void* arg) {
     auto& page = *static_cast<Page*>(arg);
-    Engine& engine = page.engine;
-    const double nowMs = emscripten_get_now();
-    const double elapsed = std::max(0.0, (nowMs - page.lastMs) / 1000.0);
-    // Time slept on purpose is game time; only an unplanned stall is cut short.
-    const double dt = page.waitSeconds > 0.0 ? elapsed : std::min(elapsed, kLongestFrame);
-    page.lastMs = nowMs;
-    if (nowMs >= page.nextNetworkCheckMs) {
-        engine.device().SetNetworkReachable(BrowserOnline());
+    if (const double nowMs = emscripten_get_now(); nowMs >= page.nextNetworkCheckMs) {
+        page.engine.device().SetNetworkReachable(BrowserOnline());
         page.nextNetworkCheckMs = nowMs + kNetworkCheckPeriod * 1000.0;
     }
-
-    std::vector<InputEvent> events = page.touches.TakeFrame();
-    // A finger is the pointer while it is down: the button under it looks
-    // pressed. Once lifted, nothing is under a pointer on a touch screen.
-    for (const InputEvent& e : events) {
-        if (e.touchId != 0) continue;
-        page.cursor = e.type == InputEvent::Type::TouchUp ? glm::vec2(-1.0f) : e.position;
-    }
-    for (const InputEvent& e : page.mouse.TakeFrame(dt)) events.push_back(e);
-    for (const InputEvent& e : events) {
-        if (e.type == InputEvent::Type::TouchDown && e.touchId == 0) page.held = ui::TapTarget(engine, e.position);
-        if (e.type == InputEvent::Type::TouchUp && e.touchId == 0) page.held = nullptr;
-        engine.input().Push(e);
-    }
-    engine.Tick(dt);
-    ++page.ticks;
-    if (engine.device().quitRequested()) {
+    if (page.step->Run().quit) {
         Leave(page);
         return;
     }
-    if (page.audio) page.audio->Update(engine);
-
-    const glm::ivec2 size{kCanvasWidth, kCanvasHeight};
-    const Object* hovered = page.cursor.x >= 0.0f ? ui::TapTarget(engine, page.cursor) : nullptr;
-    const Object* pressed = page.held && hovered == page.held.get() ? page.held.get() : nullptr;
-    if ((hovered != nullptr) != page.handShown) {
-        page.handShown = hovered != nullptr;
-        ff_page_set_hand(page.handShown ? 1 : 0);
-    }
-    bool drew = false;
-    page.renderer->Prepare(engine, size, UiPointer{pressed, hovered});
-    if (page.change.Differs(page.renderer->preparedUi(), page.renderer->preparedScene())) {
-        page.renderer->Draw();
-        page.change.MarkShown(page.renderer->preparedUi(), page.renderer->preparedScene());
-        drew = true;
-        ++page.drawn;
-        if (!page.shownFirst) {
-            page.shownFirst = true;
-            ShowFirstFrame();
-            OpenAudio(page);
-            for (const std::string& package : page.options.laterPackages) AskForPackage(page, package);
-        }
-    }
     AskForChineseFont(page);
     TakeArrivedPackages(page);
-    page.waitSeconds = page.change.SecondsToWait(engine, drew || !events.empty());
-    if (!page.packagesOnTheWay.empty()) page.waitSeconds = std::min(page.waitSeconds, kPackageCheckPeriod);
-    if (page.waitSeconds > 0.0) {
+    page.step->Wait();
+}
+
+// The page's side of the frame step: the browser's clocks and input, the
+// canvas at the game's own resolution, and frames that stop while nothing
+// moves (the browser draws what the canvas holds).
+FrameBackend PageBackend(Page& page) {
+    FrameBackend backend;
+    backend.now = [] { return emscripten_get_now() / 1000.0; };
+    // The browser's Date.now(), read every frame: a hidden tab's time counts
+    // for the chest and the rating prompt, though not for animation.
+    backend.wallClock = [] { return emscripten_date_now() / 1000.0; };
+    backend.takeInput = [&page](double dt) {
+        std::vector<InputEvent> events = page.touches.TakeFrame();
+        // A finger is the pointer while it is down: the button under it looks
+        // pressed. Once lifted, nothing is under a pointer on a touch screen.
+        for (const InputEvent& e : events) {
+            if (e.touchId != 0) continue;
+            page.cursor = e.type == InputEvent::Type::TouchUp ? std::nullopt : std::optional<glm::vec2>(e.position);
+        }
+        for (const InputEvent& e : page.mouse.TakeFrame(dt)) events.push_back(e);
+        return events;
+    };
+    backend.canvasSize = [] { return glm::ivec2{kCanvasWidth, kCanvasHeight}; };
+    backend.pointer = [&page] { return page.cursor; };
+    backend.showHand = [&page](bool hand) {
+        if (hand == page.handShown) return;
+        page.handShown = hand;
+        ff_page_set_hand(hand ? 1 : 0);
+    };
+    backend.drawer = [&page]() -> FrameDrawer& { return *page.renderer; };
+    // The canvas keeps what was drawn (preserveDrawingBuffer): the first
+    // frame on it lets the rest of the page come.
+    backend.present = [&page] {
+        ++page.drawn;
+        if (page.shownFirst) return;
+        page.shownFirst = true;
+        ShowFirstFrame();
+        OpenAudio(page);
+        for (const std::string& package : page.options.laterPackages) AskForPackage(page, package);
+    };
+    backend.afterTick = [&page] {
+        ++page.ticks;
+        if (page.audio) page.audio->Update(page.engine);
+    };
+    backend.sleep = [&page](double seconds) {
         page.sleeping = true;
         emscripten_pause_main_loop();
-        if (std::isfinite(page.waitSeconds)) page.wakeTimer = emscripten_set_timeout(WakeTimer, page.waitSeconds * 1000.0, &page);
-    }
+        if (std::isfinite(seconds)) page.wakeTimer = emscripten_set_timeout(WakeTimer, seconds * 1000.0, &page);
+    };
+    // A package on its way is looked for every so often.
+    backend.longestSleep = [&page] {
+        return page.packagesOnTheWay.empty() ? std::numeric_limits<double>::infinity() : kPackageCheckPeriod;
+    };
+    return backend;
 }
 
 } // namespace
@@ -371,15 +371,11 @@ int PlayInPage(Engine& engine, PageOptions options) {
         return 2;
     }
 
-    // The game's UTC instant is the browser's Date.now() read every frame: a
-    // hidden tab's time counts for the chest and the rating prompt, though not
-    // for animation (dt is cut short).
-    engine.SetWallClock([] { return emscripten_date_now() / 1000.0; });
+    page->step = std::make_unique<FrameStep>(engine, PageBackend(*page));
     engine.device().SetSystemLanguage(BrowserLanguage());
     engine.device().SetNetworkReachable(BrowserOnline());
     // The phone's store links become the store's web pages.
     engine.device().SetUrlHandler([](const std::string& url) { OpenInNewTab(BrowsableLink(url)); });
-    engine.screenSize = {static_cast<float>(kCanvasWidth), static_cast<float>(kCanvasHeight)};
     engine.onSound = [page](const PlayedSound& sound) {
         if (page->audio) {
             page->audio->Play(page->engine, sound);
@@ -413,8 +409,7 @@ int PlayInPage(Engine& engine, PageOptions options) {
     ff_page_watch_history();
     ff_page_watch_network();
 
-    // As if a frame had just gone by: the first tick runs at once.
-    page->lastMs = emscripten_get_now() - 1000.0 / 60.0;
+    // The first frame runs at once, one frame long (FrameStep).
     emscripten_set_main_loop_arg(Frame, page, 0, EM_FALSE);
     return 0;
 }

@@ -1,0 +1,127 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "platform/text/TextLayout.hpp"
+
+namespace ff {
+class Log;
+}
+
+namespace ff::gl {
+
+/// A glyph of one of the loaded fonts; font −1 stands for the box drawn for a
+/// character that no font has.
+struct GlyphKey {
+    int font = -1;
+    int glyph = 0;
+    friend bool operator==(const GlyphKey&, const GlyphKey&) = default;
+};
+
+/// A glyph's signed distance field: one byte a texel, 128 on the outline,
+/// growing inwards by kSdfStep per pixel of the size it was made at.
+struct SdfBitmap {
+    int width = 0;
+    int height = 0;
+    /// Top-left texel relative to the pen on the baseline, pixels (y down).
+    glm::vec2 offset{0.0f};
+    std::vector<std::uint8_t> texels;
+};
+
+/// The font files to load: each list is a fallback order, searched glyph by glyph.
+struct FontFiles {
+    std::vector<std::filesystem::path> regular;
+    std::vector<std::filesystem::path> bold;
+    /// DejaVu Sans (Latin, Greek, Cyrillic) then WenQuanYi Micro Hei (CJK), as Debian installs them.
+    static FontFiles SystemDefault();
+};
+
+/// The game's fonts (TrueType, read with stb_truetype) with per-glyph
+/// fallback: a character takes the first font of its style's list that has
+/// it; a fallback font is read only when a character needs it. Every file is
+/// checked (FontCheck) before the rasteriser sees it: one that is missing,
+/// unreadable or damaged is skipped with a line in the log naming it and why,
+/// and a glyph whose outline is damaged counts as missing from its font; with
+/// no font at all every character is a box. Sizes here are in units of a
+/// line's body height.
+class FontSet {
+public:
+    static constexpr int kSdfPadding = 8;
+    static constexpr float kSdfStep = 16.0f; // value change per pixel, 128 / padding
+
+    /// Opens each style's first usable font now; problems go to `log` when
+    /// given (it must outlive the set).
+    explicit FontSet(const FontFiles& files, Log* log = nullptr);
+    ~FontSet();
+    FontSet(const FontSet&) = delete;
+    FontSet& operator=(const FontSet&) = delete;
+
+    /// How many font files are open so far: each style's first readable one
+    /// from the start, a fallback once a character needs it.
+    int fontCount() const;
+    /// The slot of `file` among the files to load (opened or not), or -1.
+    int SlotOf(const std::filesystem::path& file) const;
+    /// Whether a character was looked for in `file` and the file could not be
+    /// read (a page fetches a fallback only once a text needs it).
+    bool Lacked(const std::filesystem::path& file) const;
+    /// The file of a slot that Find hands out in a GlyphKey.
+    const std::filesystem::path& FileOf(int slot) const;
+    /// The glyph that draws `cp` in the regular or bold list.
+    GlyphKey Find(char32_t cp, bool bold) const;
+    /// Pen advance of the glyph.
+    float Advance(GlyphKey key) const;
+    /// Kerning between two glyphs of the same font (0 across fonts).
+    float Kern(GlyphKey left, GlyphKey right) const;
+    /// Vertical metrics of the style's first readable font.
+    FontMetrics Metrics(bool bold) const;
+    /// The glyph's distance field for a body height of `bodyPx` pixels; empty
+    /// (0 × 0) for a glyph with no outline such as a blank.
+    SdfBitmap RenderSdf(GlyphKey key, float bodyPx) const;
+
+private:
+    struct Font;
+    float ScaleOf(const Font& f) const;
+    /// Reads and parses the font of `slot` on first use; whether it is usable.
+    bool Open(int slot) const;
+
+    std::vector<std::unique_ptr<Font>> fonts_;
+    Log* log_ = nullptr;
+    std::vector<int> regularChain_;
+    std::vector<int> boldChain_;
+    mutable std::unordered_map<std::uint64_t, GlyphKey> found_;
+};
+
+/// Measures text of one style of a FontSet for LayoutText.
+class FontMeasure final : public GlyphMeasure {
+public:
+    FontMeasure(const FontSet& fonts, bool bold) : fonts_(fonts), bold_(bold) {}
+    float Advance(char32_t cp) const override { return fonts_.Advance(fonts_.Find(cp, bold_)); }
+    float Kern(char32_t left, char32_t right) const override {
+        return fonts_.Kern(fonts_.Find(left, bold_), fonts_.Find(right, bold_));
+    }
+
+private:
+    const FontSet& fonts_;
+    bool bold_;
+};
+
+/// Both styles of a FontSet, for laying out the UI's text.
+class FontSetStyles final : public TextStyles {
+public:
+    /// `fonts` must outlive the styles.
+    explicit FontSetStyles(const FontSet& fonts) : fonts_(fonts), regular_(fonts, false), bold_(fonts, true) {}
+    FontMetrics Metrics(bool bold) const override { return fonts_.Metrics(bold); }
+    const GlyphMeasure& Measure(bool bold) const override { return bold ? bold_ : regular_; }
+
+private:
+    const FontSet& fonts_;
+    FontMeasure regular_;
+    FontMeasure bold_;
+};
+
+} // namespace ff::gl

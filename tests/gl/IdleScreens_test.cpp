@@ -1,0 +1,106 @@
+// The game's own screens at rest, as the window sees them: once the menu and
+// the table waiting for the player have settled, no frame is drawn and the
+// loop sleeps until input. A tap wakes it and what it changes is drawn.
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ScriptDriver.hpp"
+#include "menu/menuControl.hpp"
+#include "platform/gl/FontSet.hpp"
+#include "platform/render/FrameChange.hpp"
+#include "platform/render/UiDrawList.hpp"
+#include "platform/scene/Engine.hpp"
+#include "platform/store/MemoryPreferenceStore.hpp"
+
+namespace ff::gl {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class AnyPicture final : public UiPictures {
+public:
+    glm::ivec2 SizeOf(const Texture&) override { return {256, 320}; }
+};
+
+struct Loop {
+    Loop(Engine& e, const TextStyles& styles) : engine(e), builder(styles) {}
+    Engine& engine;
+    UiDrawListBuilder builder;
+    AnyPicture pictures;
+    FrameChange change;
+    double wait = 0.0;
+    int draws = 0, ticks = 0;
+
+    // A tick per frame while something may move; asleep otherwise, here until
+    // the end of the run (no input comes).
+    void Run(double seconds) {
+        double left = seconds;
+        while (left > 1e-9) {
+            if (wait > left) return;
+            const double dt = wait > 0.0 ? wait : kFrame;
+            if (wait > 0.0) change.WokeUp();
+            left -= dt;
+            engine.Tick(dt);
+            ++ticks;
+            const UiDrawList& ui = builder.Build(engine, engine.screenSize, {}, pictures);
+            const SceneView scene = CaptureScene(engine, glm::ivec2(engine.screenSize));
+            const bool drew = change.Differs(ui, scene);
+            if (drew) {
+                change.MarkShown(ui, scene);
+                ++draws;
+            }
+            wait = change.SecondsToWait(engine, drew);
+        }
+    }
+};
+
+TEST(IdleScreens, TheMenuAndTheWaitingTableDrawNothingOnceSettled) {
+    const FontSet fonts(FontFiles::SystemDefault());
+    const FontSetStyles styles(fonts);
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        const char* script;
+        double settle;
+        double wakeEvery; // seconds between the screen's own timed checks
+    };
+    const Case cases[] = {
+        // The menu looks at the coins and the gifts every few seconds: it
+        // wakes for them, and draws nothing while they stay the same.
+        {"the menu", "start\n", 3.0, menuControl::kRefreshSeconds},
+        {"the table, one player", "pref-int PLAYERS 1\nstart room1\n", 8.0, kNever},
+        {"the table, two players", "pref-int PLAYERS 2\nstart room1\n", 8.0, kNever},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryPreferenceStore store;
+        std::ostringstream out, err;
+        ScriptDriver driver(store, out, err);
+        std::istringstream script(c.script);
+        ASSERT_EQ(driver.Run(script), 0) << err.str();
+        Loop loop(driver.engine(), styles);
+        loop.Run(c.settle);
+        EXPECT_GT(loop.draws, 0) << "the first frame";
+        loop.draws = loop.ticks = 0;
+        constexpr double kIdle = 20.0;
+        loop.Run(kIdle);
+        EXPECT_EQ(loop.draws, 0);
+        if (std::isinf(c.wakeEvery)) {
+            EXPECT_TRUE(std::isinf(loop.wait)) << "waits " << loop.wait << " s";
+            EXPECT_EQ(loop.ticks, 0);
+        } else {
+            EXPECT_GT(loop.wait, 0.0) << "asleep between its checks";
+            EXPECT_LE(loop.wait, c.wakeEvery);
+            // Each wake-up runs the settle ticks, then sleeps again.
+            const int wakes = static_cast<int>(std::ceil(kIdle / c.wakeEvery));
+            EXPECT_LE(loop.ticks, wakes * (FrameChange::kSettleTicks + 1));
+        }
+    }
+}
+
+} // namespace
+} // namespace ff::gl
