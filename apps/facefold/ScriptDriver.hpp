@@ -78,7 +78,7 @@ public:
     ~ScriptDriver();
 
     /// The longest line a script may hold, in bytes.
-    static constexpr std::size_t kMaxLineBytes = 64 * 1024;
+    static constexpr std::size_t kMaxLineBytes = std::size_t{64} * 1024;
 
     /// Runs every line of `in` (flushing after each command) and returns the
     /// exit code; stops at the first failure. A script that cannot be read to

@@ -329,8 +329,10 @@ private:
                              static_cast<float>(draws_.Int(0, static_cast<int>(screen.y) - 1))};
         };
         std::vector<glm::vec2> at;
+        at.reserve(static_cast<std::size_t>(fingers));
         for (int f = 0; f < fingers; ++f) at.push_back(somewhere());
         std::vector<glm::vec2> step;
+        step.reserve(static_cast<std::size_t>(fingers));
         for (int f = 0; f < fingers; ++f)
             step.push_back({static_cast<float>(draws_.Int(-60, 60)), static_cast<float>(draws_.Int(-60, 60))});
         const int moves = draws_.Int(1, 8);

@@ -1264,6 +1264,7 @@ const std::vector<std::string>& ClueNames() {
     static const std::vector<std::string> kNames = [] {
         // One picture per answer yes a clue can show, then the two marks of the flags.
         std::vector<std::string> names;
+        names.reserve(question_types::kTypes.size() + 2);
         for (const question_types::QuestionType& type : question_types::kTypes)
             names.push_back(question_types::ClueChild(type));
         names.push_back("si");

@@ -67,8 +67,9 @@ Object* BuildBoard(Engine& e, int design, int side) {
         const int col = (n - 1) % kColumns;
         const int row = (n - 1) / kColumns;
         // Rows further from the owner stand a little higher, so every face shows.
-        const glm::vec3 at{(col - (kColumns - 1) / 2.0f) * kCardPitch, kFrontRowHeight + row * kRowRise,
-                           kFrontRowZ + row * kRowDepth};
+        const glm::vec3 at{(static_cast<float>(col) - (kColumns - 1) / 2.0f) * kCardPitch,
+                           kFrontRowHeight + static_cast<float>(row) * kRowRise,
+                           kFrontRowZ + static_cast<float>(row) * kRowDepth};
         Object* card = Shape(e, fichas, "ficha" + std::to_string(n), MeshKind::Quad, Color{}, at, {1.0f, 1.2f, 1.0f},
                              {d.cardTilt, 0.0f, 0.0f});
         card->GetComponent<Renderer>()->material.mainTexture =

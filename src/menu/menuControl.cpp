@@ -29,7 +29,7 @@ constexpr std::array<const char*, 9> kFlagCodes{"EN", "ES", "FR", "DE", "IT", "P
 /// Opacity of a flag that is not the stored language.
 constexpr float kDimmedFlagAlpha = 0.3f;
 /// The rating prompt waits this long after the install, seconds.
-constexpr std::int64_t kRatingDelaySeconds = 24 * 60 * 60;
+constexpr std::int64_t kRatingDelaySeconds = std::int64_t{24} * 60 * 60;
 
 // --- scene objects, each step forgiving a missing one ------------------------------
 

@@ -207,7 +207,8 @@ SdfBitmap FontSet::RenderSdf(GlyphKey key, float bodyPx) const {
         out.width = static_cast<int>(std::ceil(w)) + 2 * pad;
         out.height = static_cast<int>(std::ceil(h)) + 2 * pad;
         out.offset = {left - static_cast<float>(pad), -h - static_cast<float>(pad)};
-        out.texels.resize(static_cast<std::size_t>(out.width * out.height));
+        const auto stride = static_cast<std::size_t>(out.width);
+        out.texels.resize(stride * static_cast<std::size_t>(out.height));
         for (int y = 0; y < out.height; ++y)
             for (int x = 0; x < out.width; ++x) {
                 // Distance to the rectangle's outline, less half the stroke.
@@ -217,7 +218,7 @@ SdfBitmap FontSet::RenderSdf(GlyphKey key, float bodyPx) const {
                 const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f);
                 const float d = std::abs(outside) - stroke * 0.5f;
                 const float v = 128.0f - d * kSdfStep;
-                out.texels[static_cast<std::size_t>(y * out.width + x)] =
+                out.texels[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)] =
                     static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
             }
         return out;
@@ -235,9 +236,10 @@ SdfBitmap FontSet::RenderSdf(GlyphKey key, float bodyPx) const {
     out.width = x1 - x0 + 2 * pad;
     out.height = y1 - y0 + 2 * pad;
     out.offset = {static_cast<float>(x0 - pad), static_cast<float>(y0 - pad)};
-    std::vector<std::uint8_t> coverage(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0);
-    stbtt_MakeGlyphBitmap(&f.info, &coverage[static_cast<std::size_t>(pad * out.width + pad)], x1 - x0, y1 - y0, out.width,
-                          scale, scale, key.glyph);
+    const auto stride = static_cast<std::size_t>(out.width);
+    std::vector<std::uint8_t> coverage(stride * static_cast<std::size_t>(out.height), 0);
+    const auto inset = static_cast<std::size_t>(pad) * stride + static_cast<std::size_t>(pad);
+    stbtt_MakeGlyphBitmap(&f.info, &coverage[inset], x1 - x0, y1 - y0, out.width, scale, scale, key.glyph);
     out.texels = DistanceFieldFromCoverage(coverage.data(), out.width, out.height, kSdfStep);
     return out;
 }

@@ -45,8 +45,10 @@ const AtlasGlyph& GlyphAtlas::Get(GlyphKey key) {
         placed.texel = {shelfX_, shelfY_};
         placed.size = {w, h};
         for (int y = 0; y < h; ++y)
-            std::memcpy(&texels_[static_cast<std::size_t>((shelfY_ + y) * side_ + shelfX_)],
-                        &bitmap.texels[static_cast<std::size_t>(y * bitmap.width)], static_cast<std::size_t>(w));
+            std::memcpy(&texels_[static_cast<std::size_t>(shelfY_ + y) * static_cast<std::size_t>(side_) +
+                                 static_cast<std::size_t>(shelfX_)],
+                        &bitmap.texels[static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width)],
+                        static_cast<std::size_t>(w));
         if (dirtyFirst_ == dirtyLast_) dirtyFirst_ = dirtyLast_ = shelfY_;
         dirtyFirst_ = std::min(dirtyFirst_, shelfY_);
         dirtyLast_ = std::max(dirtyLast_, shelfY_ + h);

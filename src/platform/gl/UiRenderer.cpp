@@ -100,8 +100,9 @@ bool UiRenderer::Init(ShaderTarget dialect, std::string& error) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     const auto attribute = [](GLuint index, GLint size, std::size_t offset) {
         glEnableVertexAttribArray(index);
+        // GL takes an offset into the bound buffer as a pointer.
         glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(sizeof(Vertex)),
-                              reinterpret_cast<void*>(offset));
+                              reinterpret_cast<void*>(offset)); // NOLINT(performance-no-int-to-ptr)
     };
     attribute(0, 2, offsetof(Vertex, position));
     attribute(1, 2, offsetof(Vertex, uv));

@@ -79,7 +79,8 @@ void Propagate(int w, int h, std::vector<std::int32_t>& ox, std::vector<std::int
 std::vector<std::uint8_t> DistanceFieldFromCoverage(const std::uint8_t* coverage, int width, int height, float step) {
     std::vector<std::uint8_t> out;
     if (width <= 0 || height <= 0 || !coverage) return out;
-    const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    const auto stride = static_cast<std::size_t>(width);
+    const std::size_t n = stride * static_cast<std::size_t>(height);
     std::vector<float> a(n), gx(n, 0.0f), gy(n, 0.0f);
     for (std::size_t i = 0; i < n; ++i) {
         a[i] = static_cast<float>(coverage[i]) / 255.0f;
@@ -88,7 +89,7 @@ std::vector<std::uint8_t> DistanceFieldFromCoverage(const std::uint8_t* coverage
     constexpr float kRoot2 = 1.41421356f;
     for (int y = 1; y + 1 < height; ++y)
         for (int x = 1; x + 1 < width; ++x) {
-            const std::size_t k = static_cast<std::size_t>(y * width + x);
+            const std::size_t k = static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x);
             if (a[k] <= 0.0f || a[k] >= 1.0f) continue;
             const std::size_t w = static_cast<std::size_t>(width);
             const float dx = -a[k - w - 1] - kRoot2 * a[k - 1] - a[k + w - 1] + a[k - w + 1] + kRoot2 * a[k + 1] + a[k + w + 1];
@@ -106,7 +107,7 @@ std::vector<std::uint8_t> DistanceFieldFromCoverage(const std::uint8_t* coverage
     std::vector<float> across(n, 0.0f);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const std::size_t k = static_cast<std::size_t>(y * width + x);
+            const std::size_t k = static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x);
             bool seed = a[k] > 0.0f && a[k] < 1.0f;
             // A full pixel beside an empty one (or the other way round).
             const float other = 1.0f - a[k];
@@ -123,14 +124,14 @@ std::vector<std::uint8_t> DistanceFieldFromCoverage(const std::uint8_t* coverage
     out.resize(n);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y * width + x);
+            const std::size_t i = static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x);
             float inward = a[i] >= 0.5f ? kFar : -kFar; // no outline at all: wholly in or out
             if (d2[i] != kNone) {
                 // Distance to the outline through the seed at offset (dx, dy)
                 // back from here: beyond its centre by what its coverage says,
                 // seen from this side.
                 const auto through = [&](int dx, int dy) {
-                    const std::size_t e = static_cast<std::size_t>((y - dy) * width + (x - dx));
+                    const std::size_t e = static_cast<std::size_t>(y - dy) * stride + static_cast<std::size_t>(x - dx);
                     const float beyond = dx == 0 && dy == 0 ? across[e] : EdgeDistance(static_cast<float>(dx), static_cast<float>(dy), a[e]);
                     const float apart = std::sqrt(static_cast<float>(dx * dx + dy * dy));
                     return a[i] >= 0.5f && (dx != 0 || dy != 0) ? apart - beyond : -(apart + beyond);
@@ -141,13 +142,13 @@ std::vector<std::uint8_t> DistanceFieldFromCoverage(const std::uint8_t* coverage
                 if (d2[i] <= 2)
                     for (int ny = std::max(0, y - 1); ny <= std::min(height - 1, y + 1); ++ny)
                         for (int nx = std::max(0, x - 1); nx <= std::min(width - 1, x + 1); ++nx) {
-                            const std::size_t n = static_cast<std::size_t>(ny * width + nx);
+                            const std::size_t n = static_cast<std::size_t>(ny) * stride + static_cast<std::size_t>(nx);
                             if (d2[n] == kNone) continue;
                             const float other = through(ox[n] + (x - nx), oy[n] + (y - ny));
                             if (std::abs(other) < std::abs(inward)) inward = other;
                         }
             }
-            out[i] = static_cast<std::uint8_t>(std::clamp(128.0f + inward * step, 0.0f, 255.0f) + 0.5f);
+            out[i] = static_cast<std::uint8_t>(std::lround(std::clamp(128.0f + inward * step, 0.0f, 255.0f)));
         }
     return out;
 }

@@ -54,6 +54,7 @@ public:
     RegistryEntry() = default;
     ~RegistryEntry() { Reset(); }
     RegistryEntry(const RegistryEntry&) {}
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): nothing is copied, so assigning to itself is safe too.
     RegistryEntry& operator=(const RegistryEntry&) { return *this; }
 
     /// Registers `target` in `registry` (replacing an earlier entry).
