@@ -21,6 +21,9 @@ void CardNameTags::Place() {
     Camera* camera = e.mainCamera();
     const glm::vec2 screen = e.screenSize;
     const bool ready = shown && cards && camera && screen.x > 0.0f && screen.y > 0.0f;
+    // Hidden and nothing to show: the frame has no work here.
+    if (!ready && !anyShown_) return;
+    anyShown_ = false;
     glm::mat4 viewProjection(1.0f);
     glm::vec3 eye(0.0f);
     if (ready) {
@@ -48,6 +51,7 @@ void CardNameTags::Place() {
         }
         if (tag->activeSelf() != visible) tag->SetActive(visible);
         if (!visible) continue;
+        anyShown_ = true;
         if (auto* rect = tag->GetComponent<RectTransform>()) {
             const float cardWidth = glm::length(*right - *left) * toCanvas;
             rect->anchorMin = rect->anchorMax = {0.0f, 0.0f};

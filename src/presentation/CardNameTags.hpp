@@ -30,6 +30,8 @@ public:
 private:
     /// Places, shows or hides every tag for the camera of this frame.
     void Place();
+
+    bool anyShown_ = false; // some tag was shown by the last Place
 };
 
 } // namespace ff
