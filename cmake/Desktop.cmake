@@ -43,21 +43,16 @@ if(_desktop_missing)
 endif()
 
 # The renderer, fonts and pictures the window and the page share.
-file(GLOB FACEFOLD_GL_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/gl/*.cpp)
-add_library(facefold_gl STATIC ${FACEFOLD_GL_SOURCES})
-target_link_libraries(facefold_gl PUBLIC facefold_platform OpenGL::GL PRIVATE facefold_warnings)
+ff_layer(facefold_gl FOLDERS src/platform/gl DEPENDS facefold_platform OpenGL::GL)
 target_include_directories(facefold_gl SYSTEM PRIVATE ${FACEFOLD_STB_DIR})
 # The stb implementations are third-party code: their warnings are not ours.
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/src/platform/gl/StbImplementation.cpp
                             PROPERTIES COMPILE_OPTIONS "-w")
 # The sound output the window and the page share.
-file(GLOB FACEFOLD_OPENAL_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/openal/*.cpp)
-add_library(facefold_openal STATIC ${FACEFOLD_OPENAL_SOURCES})
-target_link_libraries(facefold_openal PUBLIC facefold_platform PRIVATE OpenAL::OpenAL facefold_warnings)
+ff_layer(facefold_openal FOLDERS src/platform/openal DEPENDS facefold_platform PRIVATE_DEPENDS OpenAL::OpenAL)
 
-file(GLOB FACEFOLD_DESKTOP_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/desktop/*.cpp)
-add_library(facefold_desktop STATIC ${FACEFOLD_DESKTOP_SOURCES})
-target_link_libraries(facefold_desktop PUBLIC facefold_platform facefold_gl facefold_openal PRIVATE glfw facefold_warnings)
+ff_layer(facefold_desktop FOLDERS src/platform/desktop DEPENDS facefold_platform facefold_gl facefold_openal
+         PRIVATE_DEPENDS glfw)
 
 target_link_libraries(facefold PRIVATE facefold_desktop)
 

@@ -40,17 +40,14 @@ set(FACEFOLD_FONT_DIR /usr/share/fonts/truetype)
 # in its GLSL ES 3.00 dialect, with its fonts, glyph fields and pictures) and
 # plays through the same sound output (src/platform/openal/, emscripten's
 # OpenAL); it includes nothing of the window backend.
-file(GLOB FACEFOLD_GL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/gl/*.cpp)
-add_library(facefold_gl STATIC ${FACEFOLD_GL_SOURCES})
-target_link_libraries(facefold_gl PUBLIC facefold_platform PRIVATE facefold_warnings)
+ff_layer(facefold_gl FOLDERS src/platform/gl DEPENDS facefold_platform)
 target_include_directories(facefold_gl SYSTEM PRIVATE ${FACEFOLD_STB_DIR})
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/gl/StbImplementation.cpp PROPERTIES COMPILE_OPTIONS "-w")
-file(GLOB FACEFOLD_OPENAL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/openal/*.cpp)
-add_library(facefold_openal STATIC ${FACEFOLD_OPENAL_SOURCES})
-target_link_libraries(facefold_openal PUBLIC facefold_platform PRIVATE facefold_warnings)
-file(GLOB FACEFOLD_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
-add_library(facefold_web STATIC ${FACEFOLD_WEB_SOURCES})
-target_link_libraries(facefold_web PUBLIC facefold_platform facefold_gl facefold_openal PRIVATE facefold_warnings)
+ff_layer(facefold_openal FOLDERS src/platform/openal DEPENDS facefold_platform)
+ff_layer(facefold_web FOLDERS src/platform/web DEPENDS facefold_platform facefold_gl facefold_openal)
+# The window's backend is not built here; its includes are checked all the same.
+ff_layer(facefold_desktop FOLDERS src/platform/desktop DEPENDS facefold_gl facefold_openal CHECK_ONLY)
+ff_check_layers()
 
 add_executable(facefold ${CMAKE_SOURCE_DIR}/apps/facefold/web/main.cpp)
 target_link_libraries(facefold PRIVATE facefold_app facefold_web facefold_warnings)
