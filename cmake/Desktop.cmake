@@ -43,15 +43,15 @@ if(_desktop_missing)
 endif()
 
 # The renderer, fonts and pictures the window and the page share.
-ff_layer(facefold_gl FOLDERS src/platform/gl DEPENDS facefold_platform OpenGL::GL)
+ff_layer(facefold_gl FOLDERS src/platform/gl DEPENDS ff_render OpenGL::GL)
 target_include_directories(facefold_gl SYSTEM PRIVATE ${FACEFOLD_STB_DIR})
 # The stb implementations are third-party code: their warnings are not ours.
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/src/platform/gl/StbImplementation.cpp
                             PROPERTIES COMPILE_OPTIONS "-w")
 # The sound output the window and the page share.
-ff_layer(facefold_openal FOLDERS src/platform/openal DEPENDS facefold_platform PRIVATE_DEPENDS OpenAL::OpenAL)
+ff_layer(facefold_openal FOLDERS src/platform/openal DEPENDS ff_audio PRIVATE_DEPENDS OpenAL::OpenAL)
 
-ff_layer(facefold_desktop FOLDERS src/platform/desktop DEPENDS facefold_platform facefold_gl facefold_openal
+ff_layer(facefold_desktop FOLDERS src/platform/desktop DEPENDS ff_app ff_host facefold_gl facefold_openal
          PRIVATE_DEPENDS glfw)
 
 target_link_libraries(facefold PRIVATE facefold_desktop)

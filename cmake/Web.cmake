@@ -40,13 +40,13 @@ set(FACEFOLD_FONT_DIR /usr/share/fonts/truetype)
 # in its GLSL ES 3.00 dialect, with its fonts, glyph fields and pictures) and
 # plays through the same sound output (src/platform/openal/, emscripten's
 # OpenAL); it includes nothing of the window backend.
-ff_layer(facefold_gl FOLDERS src/platform/gl DEPENDS facefold_platform)
+ff_layer(facefold_gl FOLDERS src/platform/gl DEPENDS ff_render)
 target_include_directories(facefold_gl SYSTEM PRIVATE ${FACEFOLD_STB_DIR})
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/gl/StbImplementation.cpp PROPERTIES COMPILE_OPTIONS "-w")
-ff_layer(facefold_openal FOLDERS src/platform/openal DEPENDS facefold_platform)
-ff_layer(facefold_web FOLDERS src/platform/web DEPENDS facefold_platform facefold_gl facefold_openal)
+ff_layer(facefold_openal FOLDERS src/platform/openal DEPENDS ff_audio)
+ff_layer(facefold_web FOLDERS src/platform/web DEPENDS ff_app ff_host facefold_gl facefold_openal facefold_platform)
 # The window's backend is not built here; its includes are checked all the same.
-ff_layer(facefold_desktop FOLDERS src/platform/desktop DEPENDS facefold_gl facefold_openal CHECK_ONLY)
+ff_layer(facefold_desktop FOLDERS src/platform/desktop DEPENDS ff_app ff_host facefold_gl facefold_openal CHECK_ONLY)
 ff_check_layers()
 
 add_executable(facefold ${CMAKE_SOURCE_DIR}/apps/facefold/web/main.cpp)

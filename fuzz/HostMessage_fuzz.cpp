@@ -28,6 +28,7 @@
 #include "platform/store/MemoryLeaderboardStore.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
 #include "presentation/TouchCamera.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace {
 
@@ -62,12 +63,12 @@ struct Game {
     long long frames = 0;
 
     Game() {
-        engine.SetPrefs(&prefs);
-        engine.SetHostActivity(&host);
+        SetPrefs(engine, &prefs);
+        SetHostActivity(engine, &host);
         services = ff::UseLocalGameServices(engine, boards);
         ff::ConfigureHeadless(engine);
     }
-    ~Game() { engine.SetHostActivity(nullptr); }
+    ~Game() { SetHostActivity(engine, nullptr); }
 
     void Frames(long long count) {
         for (count = std::min(count, kMaxFrames - frames); count > 0; --count, ++frames) engine.Tick(kFrame);
@@ -93,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::size_t second = tail.find('\t');
             ff::HostMessage message{Target(game.engine, line.substr(0, tab)), std::string(tail.substr(0, second)), {}};
             if (second != std::string_view::npos) message.value = std::string(tail.substr(second + 1));
-            game.engine.host().Send(std::move(message));
+            HostOf(game.engine).Send(std::move(message));
         } else if (!line.empty() && line.front() == '!') {
             const std::string scene(line.substr(1));
             if (game.engine.HasScene(scene)) {

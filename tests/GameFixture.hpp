@@ -18,6 +18,7 @@
 #include "platform/ui/UiLayout.hpp"
 #include "presentation/TouchCamera.hpp"
 #include "presentation/fichaMover.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace ff::testing {
 
@@ -30,7 +31,7 @@ namespace ff::testing {
 class GameSession {
 public:
     GameSession() {
-        engine.SetPrefs(&prefs);
+        SetPrefs(engine, &prefs);
         ConfigureHeadless(engine);
         TouchCamera::ReiniciarBloqueo(); // process-wide: each session starts unlocked
     }

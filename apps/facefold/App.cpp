@@ -10,6 +10,8 @@
 #include "platform/store/PreferenceStore.hpp"
 #include "presentation/SetBeginScene.hpp"
 #include "progress/PrefKeys.hpp"
+#include "platform/host/HostActivity.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace ff {
 
@@ -26,7 +28,7 @@ void ConfigureHeadless(Engine& engine) {
 
 std::unique_ptr<LocalGameServices> UseLocalGameServices(Engine& engine, LeaderboardStore& store) {
     auto services = std::make_unique<LocalGameServices>(engine, store);
-    engine.SetGameServices(services.get());
+    SetGameServices(engine, services.get());
     return services;
 }
 
@@ -46,7 +48,7 @@ void BootGame(Engine& engine, const std::string& scene) {
     // A named scene is a developer's shortcut and skips the boot step. Going
     // straight to a scene skips the menu, which is what stores the player
     // count: a store that never saw one plays a one-player match.
-    if (scene != "menu" && engine.prefs().GetInt(pref_keys::kPlayers) < 1) engine.prefs().SetInt(pref_keys::kPlayers, 1);
+    if (scene != "menu" && PrefsOf(engine).GetInt(pref_keys::kPlayers) < 1) PrefsOf(engine).SetInt(pref_keys::kPlayers, 1);
     engine.LoadScene(scene);
 }
 

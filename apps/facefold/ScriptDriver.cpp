@@ -27,6 +27,8 @@
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/UiLayout.hpp"
 #include "platform/ui/UiInput.hpp"
+#include "platform/host/HostActivity.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace ff {
 
@@ -151,8 +153,8 @@ struct ScriptDriverState {
 
     ScriptDriverState(PreferenceStore& s, std::ostream& o, std::ostream& e, LeaderboardStore* boards)
         : store(s), out(o), err(e) {
-        engine.SetPrefs(&store);
-        engine.SetHostActivity(host.get());
+        SetPrefs(engine, &store);
+        SetHostActivity(engine, host.get());
         services = UseLocalGameServices(engine, boards ? *boards : runBoards);
         ConfigureHeadless(engine);
         engine.log().SetSink([this](const std::string& line) { err << line << '\n' << std::flush; });
@@ -506,7 +508,7 @@ constexpr ScriptCommand kCommands[] = {
      true, true,
      [](Call c) {
          c.s.NeedScriptHost(std::string(c.command.name));
-         c.e.host().Send({c.text(0), c.text(1), c.size() > 2 ? c.text(2) : std::string()});
+         HostOf(c.e).Send({c.text(0), c.text(1), c.size() > 2 ? c.text(2) : std::string()});
          c.s.Frames(1);
      }},
     // --- expectations: exit 1 when one does not hold; every PATH must name an object
@@ -659,7 +661,7 @@ ScriptDriver::~ScriptDriver() = default;
 
 void ScriptDriver::UseHost(std::unique_ptr<HostActivity> host) {
     if (!host) host = std::make_unique<NoHostActivity>();
-    state_->engine.SetHostActivity(host.get());
+    SetHostActivity(state_->engine, host.get());
     state_->host = std::move(host);
 }
 

@@ -19,6 +19,7 @@
 #ifdef FACEFOLD_HAS_DESKTOP
 #include "platform/desktop/DesktopApp.hpp"
 #include "platform/desktop/Screenshot.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 #endif
 
 namespace {
@@ -150,12 +151,12 @@ int main(int argc, char** argv) {
 #ifdef FACEFOLD_HAS_DESKTOP
     if (!haveScript) {
         ff::Engine engine;
-        engine.SetPrefs(store.get());
+        SetPrefs(engine, store.get());
         const auto services = ff::UseLocalGameServices(engine, *fileStore);
         ff::ConfigureHeadless(engine);
         ff::SeedAtLaunch(engine, windowSeed);
         const auto host = ff::MakeHost(hostKind.empty() ? "demo" : hostKind, engine);
-        engine.SetHostActivity(host.get());
+        SetHostActivity(engine, host.get());
         if (!scene.empty() && !engine.HasScene(scene)) {
             std::cerr << "facefold: no scene named " << scene << '\n';
             return 2;
@@ -163,7 +164,7 @@ int main(int argc, char** argv) {
         engine.log().SetSink([](const std::string& line) { std::cerr << line << '\n'; });
         tellPlayer(engine);
         const int code = ff::desktop::PlayInWindow(engine, {[&scene](ff::Engine& e) { ff::BootGame(e, scene); }, frames});
-        engine.SetHostActivity(nullptr); // the host goes before the engine
+        SetHostActivity(engine, nullptr); // the host goes before the engine
         return code;
     }
 #endif

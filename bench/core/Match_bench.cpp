@@ -23,6 +23,7 @@
 #include "platform/store/MemoryPreferenceStore.hpp"
 #include "platform/ui/Label.hpp"
 #include "presentation/TouchCamera.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace {
 
@@ -36,7 +37,7 @@ constexpr double kFrame = 1.0 / 60.0; // seconds
 class Match {
 public:
     explicit Match(std::uint32_t seed) : seed_(seed) {
-        engine_.SetPrefs(&prefs_);
+        SetPrefs(engine_, &prefs_);
         ConfigureHeadless(engine_);
         TouchCamera::ReiniciarBloqueo(); // process-wide: each match starts unlocked
         prefs_.SetInt("PLAYERS", 1);

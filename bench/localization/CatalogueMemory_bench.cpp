@@ -12,6 +12,7 @@
 #include "localization/Localizator.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace {
 
@@ -78,7 +79,7 @@ std::string LargeCatalogue(int lines, bool dense) {
 void CatalogueMemory(benchmark::State& state) {
     ff::MemoryPreferenceStore prefs;
     ff::Engine engine;
-    engine.SetPrefs(&prefs);
+    SetPrefs(engine, &prefs);
     const std::string xml = LargeCatalogue(static_cast<int>(state.range(0)), state.range(1) != 0);
     engine.resources().SetText("loc", xml);
     engine.resources().SetText("user_loc", "<body><Text/></body>");

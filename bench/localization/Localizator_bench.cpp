@@ -7,12 +7,13 @@
 #include "localization/Localizator.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace {
 
 struct ShippedAssets {
     ShippedAssets() {
-        engine.SetPrefs(&prefs);
+        SetPrefs(engine, &prefs);
         engine.resources().SetRoot(FACEFOLD_ASSETS_DIR);
     }
     ff::MemoryPreferenceStore prefs;

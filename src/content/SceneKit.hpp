@@ -5,7 +5,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "platform/render/Color.hpp"
+#include "platform/math/Color.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/ui/Layout.hpp"
 

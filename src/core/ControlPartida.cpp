@@ -52,7 +52,7 @@ void ControlPartida::Awake() {
 
 void ControlPartida::Inicializar() {
     Engine& e = engine();
-    Camera* camera = e.mainCamera();
+    Camera* camera = MainCamera(e);
     Object* cam = camera ? camera->gameObject() : nullptr;
     // The way left to the stop, in GoToTable_Steps equal steps, so that the
     // travel takes GoToTable_Time wherever the camera starts.
@@ -117,7 +117,7 @@ void ControlPartida::ColorBoards() {
 }
 
 void ControlPartida::GoToTable() {
-    Camera* camera = engine().mainCamera();
+    Camera* camera = MainCamera(engine());
     if (!camera) return;
     Object* cam = camera->gameObject();
     glm::vec3 p = cam->position();
@@ -181,7 +181,7 @@ void ControlPartida::UbicarCamara() {
 }
 
 void ControlPartida::UbicarJugador() {
-    Camera* camera = engine().mainCamera();
+    Camera* camera = MainCamera(engine());
     if (!camera) return;
     Object* cam = camera->gameObject();
     // Each call stands for one period of game time, however many calls a

@@ -101,7 +101,7 @@ int CardNumber(const std::string& name) {
 // --- the presentation's components ---------------------------------------------------
 
 Object* MainCameraObject(Engine& e) {
-    Camera* camera = e.mainCamera();
+    Camera* camera = MainCamera(e);
     return camera ? camera->gameObject() : nullptr;
 }
 TouchCamera* TouchCameraOf(Engine& e) {

@@ -9,6 +9,7 @@
 #include "platform/ui/Label.hpp"
 #include "platform/ui/Layout.hpp"
 #include "platform/ui/RectTransform.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace ff {
 
@@ -47,7 +48,7 @@ void SaveNotice::Update(double dt) {
     sinceRetry_ += dt;
     if (sinceRetry_ >= kRetrySeconds) {
         sinceRetry_ = 0.0;
-        engine().prefs().SaveNow();
+        PrefsOf(engine()).SaveNow();
     }
     TakeNew();
     if (!showing_) return;
@@ -56,7 +57,7 @@ void SaveNotice::Update(double dt) {
 }
 
 void SaveNotice::TakeNew() {
-    for (const StoreNotice& notice : engine().prefs().TakeNotices()) waiting_.push_back(TextOf(notice));
+    for (const StoreNotice& notice : PrefsOf(engine()).TakeNotices()) waiting_.push_back(TextOf(notice));
     if (!showing_ && !waiting_.empty()) ShowNext();
 }
 

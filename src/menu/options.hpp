@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/audio/AudioSource.hpp"
-#include "platform/render/Color.hpp"
+#include "platform/math/Color.hpp"
 #include "platform/scene/Component.hpp"
 
 namespace ff {

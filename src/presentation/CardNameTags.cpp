@@ -18,7 +18,7 @@ void CardNameTags::Update(double) { Place(); }
 void CardNameTags::Place() {
     Engine& e = engine();
     Object* self = gameObject();
-    Camera* camera = e.mainCamera();
+    Camera* camera = MainCamera(e);
     const glm::vec2 screen = e.screenSize;
     const bool ready = shown && cards && camera && screen.x > 0.0f && screen.y > 0.0f;
     // Hidden and nothing to show: the frame has no work here.

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/render/Color.hpp"
+#include "platform/math/Color.hpp"
 #include "platform/scene/Component.hpp"
 
 namespace ff {

@@ -11,6 +11,7 @@
 #include "platform/scene/Engine.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace ff {
 namespace {
@@ -20,12 +21,12 @@ constexpr double kFrame = 1.0 / 60;
 class ADManagerTest : public ::testing::Test {
 protected:
     ADManagerTest() {
-        engine.SetPrefs(&store);
-        engine.SetHostActivity(&host);
+        SetPrefs(engine, &store);
+        SetHostActivity(engine, &host);
         engine.RegisterScene("a", [](Engine& e) { e.CreateObject("thing"); });
         engine.LoadScene("a");
     }
-    ~ADManagerTest() override { engine.SetHostActivity(nullptr); }
+    ~ADManagerTest() override { SetHostActivity(engine, nullptr); }
 
     // The host reports the video watched; the report arrives with the next frame.
     void Watched() {
@@ -75,7 +76,7 @@ TEST_F(ADManagerTest, AReportWithNoVideoAskedForPaysNothing) {
     // Through the host's messages too: each arrives as Video_CallBack.
     ADManager::ShowAD(ADName::FreeCoinVideo, [&] { rewards += 30; });
     Watched();
-    engine.host().Send({"ADManager", "Video_CallBack", ""});
+    HostOf(engine).Send({"ADManager", "Video_CallBack", ""});
     engine.Tick(kFrame);
     EXPECT_EQ(rewards, 90);
 }
@@ -165,14 +166,14 @@ TEST_F(ADManagerTest, AManagerPlacedInTheSceneIsTheOneInUse) {
 TEST(ADManagerOffDevice, EveryRequestReturnsQuietlyAndNoCallbackEverRuns) {
     MemoryPreferenceStore store;
     Engine engine; // no host set: the quiet one
-    engine.SetPrefs(&store);
+    SetPrefs(engine, &store);
     engine.RegisterScene("a", [](Engine& e) { e.CreateObject("thing"); });
     engine.LoadScene("a");
     int rewards = 0;
     for (int i = 0; i <= 7; ++i) ADManager::ShowAD(static_cast<ADName>(i), [&] { ++rewards; });
     for (int i = 0; i < 120; ++i) engine.Tick(kFrame);
     EXPECT_EQ(rewards, 0);
-    EXPECT_EQ(engine.host().pendingMessages(), 0u);
+    EXPECT_EQ(HostOf(engine).pendingMessages(), 0u);
 }
 
 // An ADMaker requests its placement at its moment, and only then.
@@ -188,7 +189,7 @@ TEST_F(ADManagerTest, AnADMakerRequestsAtItsMoment) {
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.when));
         ScriptHost fresh;
-        engine.SetHostActivity(&fresh);
+        SetHostActivity(engine, &fresh);
         engine.RegisterScene("panel", [&c](Engine& e) {
             Object* panel = e.CreateObject("panel");
             panel->AddComponent<Button>();
@@ -214,7 +215,7 @@ TEST_F(ADManagerTest, AnADMakerRequestsAtItsMoment) {
         EXPECT_EQ(methods(), c.afterTwoShowings);
         for (int i = 0; i < 2; ++i) panel->GetComponent<Button>()->Click();
         EXPECT_EQ(methods(), c.afterTwoClicks);
-        engine.SetHostActivity(&host);
+        SetHostActivity(engine, &host);
     }
 }
 

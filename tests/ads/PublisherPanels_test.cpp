@@ -15,6 +15,7 @@
 #include "platform/store/MemoryPreferenceStore.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace ff {
 namespace {
@@ -25,8 +26,8 @@ constexpr double kFrame = 1.0 / 60;
 class PublisherPanelsTest : public ::testing::Test {
 protected:
     PublisherPanelsTest() {
-        engine.SetPrefs(&store);
-        engine.SetHostActivity(&host);
+        SetPrefs(engine, &store);
+        SetHostActivity(engine, &host);
         engine.RegisterScene("settings", [](Engine& e) {
             Object* email = e.CreateObject("Email");
             email->AddComponent<Label>()->text = "scene text";
@@ -53,7 +54,7 @@ protected:
             clearer->no = Ref<Button>(pop->CreateChild("No")->AddComponent<Button>());
         });
     }
-    ~PublisherPanelsTest() override { engine.SetHostActivity(nullptr); }
+    ~PublisherPanelsTest() override { SetHostActivity(engine, nullptr); }
 
     void Open() {
         engine.LoadScene("settings");
@@ -162,7 +163,7 @@ TEST_F(PublisherPanelsTest, TheClearDataPopUpAsksFirst) {
 TEST_F(PublisherPanelsTest, AnAnswerForAnotherElementsMethodIsDropped) {
     Open();
     // The host names the wrong answer method for the e-mail label.
-    engine.host().Send({"Email", "setMoreGame", "-1"});
+    HostOf(engine).Send({"Email", "setMoreGame", "-1"});
     engine.Tick(kFrame);
     EXPECT_TRUE(At("Email")->activeSelf());
     EXPECT_EQ(At("Email")->GetComponent<Label>()->text, "scene text");

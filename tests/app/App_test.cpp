@@ -14,6 +14,7 @@
 #include "platform/text/DateTimeText.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/store/StoreFaults.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace ff {
 namespace {
@@ -30,7 +31,7 @@ TEST(BootGame, StraightToTheTableWithoutAPlayerCountPlaysOnePlayer) {
         MemoryPreferenceStore store;
         if (c.storedPlayers) store.SetInt("PLAYERS", c.storedPlayers);
         Engine engine;
-        engine.SetPrefs(&store);
+        SetPrefs(engine, &store);
         ConfigureHeadless(engine);
         std::vector<std::string> built;
         engine.onSceneBuilt = [&built](Engine&, const std::string& name) { built.push_back(name); };
@@ -98,16 +99,16 @@ TEST(ClearingTheData, BringsBackTheFirstStartInTheFile) {
     }
     FilePreferenceStore store(file);
     Engine engine;
-    engine.SetPrefs(&store);
+    SetPrefs(engine, &store);
     ConfigureHeadless(engine);
     engine.SetUtcAtStart(kNow);
     engine.device().SetSystemLanguage("German");
     const auto host = MakeHost("demo", engine);
-    engine.SetHostActivity(host.get());
+    SetHostActivity(engine, host.get());
     BootGame(engine, "room1");
     engine.Tick(1.0 / 60);
 
-    engine.host().Call("CleanPackageData");
+    HostOf(engine).Call("CleanPackageData");
     Object* confirm = engine.Find(DemoHost::kConfirmObject);
     ASSERT_NE(confirm, nullptr);
     confirm->FindChild("Yes")->GetComponent<Button>()->Click();
@@ -120,7 +121,7 @@ TEST(ClearingTheData, BringsBackTheFirstStartInTheFile) {
     };
     for (int n = 0; n < 14; ++n) expected["BOARD_COLOR_" + std::to_string(n)] = n <= 1 ? "1" : "0";
     EXPECT_EQ(Stored(store), expected);
-    engine.SetHostActivity(nullptr);
+    SetHostActivity(engine, nullptr);
     EXPECT_EQ(Stored(FilePreferenceStore(file)), expected) << "the file holds the first start too";
 }
 

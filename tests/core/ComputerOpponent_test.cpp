@@ -448,7 +448,7 @@ TEST_F(ComputerTest, FromTheSceneStartThroughTheTossToTheComputersTurns) {
     // The camera still goes to the person's spot; play starts there.
     RunUntil([&] { return m.partidaIniciada; }, 10.0);
     ASSERT_TRUE(m.partidaIniciada);
-    EXPECT_LT(glm::distance(engine.mainCamera()->gameObject()->position(), engine.FindWithTag("spot1")->position()), 0.005f);
+    EXPECT_LT(glm::distance(MainCamera(engine)->gameObject()->position(), engine.FindWithTag("spot1")->position()), 0.005f);
     EXPECT_EQ(GamePanelOpenings(), 1);
     const double toStart = RunUntil([&] { return Message() == Diccionario::GameStart(); }, 3.0);
     EXPECT_NEAR(toStart, 1.5, kFrame + 1e-6);

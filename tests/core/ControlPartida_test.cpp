@@ -202,7 +202,7 @@ TEST_F(ControlPartidaTest, ReplayingStartsAFreshMatchWithThePreviousWinner) {
 TEST_F(ControlPartidaTest, CameraTravelsToTheTableThenTheChoiceStarts) {
     StartMatch();
     ControlPartida& m = Match();
-    Object* cam = engine.mainCamera()->gameObject();
+    Object* cam = MainCamera(engine)->gameObject();
     const float z0 = -15.0f;
     ASSERT_FLOAT_EQ(cam->position().z, z0);
     EXPECT_FLOAT_EQ(m.GoToTable_Step, (m.GoToTable_Stop - z0) / m.GoToTable_Steps) << "the way to the stop in equal steps";
@@ -222,15 +222,15 @@ TEST_F(ControlPartidaTest, CameraTravelsToTheTableThenTheChoiceStarts) {
 
 TEST_F(ControlPartidaTest, CameraAlreadyAtTheTableEndsTheTravelOnTheFirstCall) {
     engine.onSceneBuilt = [](Engine& e, const std::string&) {
-        e.mainCamera()->gameObject()->localPosition.z = -5.0f;
+        MainCamera(e)->gameObject()->localPosition.z = -5.0f;
     };
     Start("room1");
-    const glm::vec3 before = engine.mainCamera()->gameObject()->position();
+    const glm::vec3 before = MainCamera(engine)->gameObject()->position();
     Wait(0.45); // with the first frame, 0.467 s after the set-up
     EXPECT_EQ(ChoiceStartedFor(), 0);
     Wait(0.05);
     EXPECT_EQ(ChoiceStartedFor(), 1);
-    EXPECT_EQ(engine.mainCamera()->gameObject()->position(), before);
+    EXPECT_EQ(MainCamera(engine)->gameObject()->position(), before);
 }
 
 TEST_F(ControlPartidaTest, MessageShowsOnTheFloatingLabelOrNowhere) {

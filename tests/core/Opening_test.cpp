@@ -52,7 +52,7 @@ protected:
     }
 
     Object* Coin() { return engine.FindPath("//coin"); }
-    Object* CameraObject() { return engine.mainCamera()->gameObject(); }
+    Object* CameraObject() { return MainCamera(engine)->gameObject(); }
     /// Whether the camera looks straight at `target`.
     bool Faces(const std::string& target) {
         const glm::vec3 to = glm::normalize(engine.FindPath("//" + target)->position() - CameraObject()->position());

@@ -7,6 +7,7 @@
 #include "platform/scene/Component.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace ff::desktop {
 namespace {
@@ -25,7 +26,7 @@ public:
 TEST(Window, Quit) {
     MemoryPreferenceStore store;
     Engine engine;
-    engine.SetPrefs(&store);
+    SetPrefs(engine, &store);
     engine.RegisterScene("quits", [](Engine& e) { e.CreateObject("quitter")->AddComponent<QuitAtOnce>(); });
     // No frame limit: only the quit can end the play.
     const int code = PlayInWindow(engine, {[](Engine& e) { e.LoadScene("quits"); }, 0});

@@ -175,7 +175,7 @@ void CheckMenu(Replay& replay, const gl::RgbaImage& shot) {
 void CheckBoardFrame(Replay& replay, const gl::RgbaImage& shot) {
     Engine& e = replay.engine();
     const Object* frame = e.FindPath("//P1Board0/frame");
-    const Camera* camera = e.mainCamera();
+    const Camera* camera = MainCamera(e);
     ASSERT_TRUE(frame && camera && frame->activeInHierarchy() && frame->GetComponent<Renderer>());
     ASSERT_FALSE(shot.pixels.empty());
     const glm::vec3 painted = Rgb(frame->GetComponent<Renderer>()->material.color);

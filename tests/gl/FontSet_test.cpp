@@ -5,7 +5,7 @@
 
 #include "platform/gl/FontSet.hpp"
 #include "platform/gl/GlyphAtlas.hpp"
-#include "platform/text/TextLayout.hpp"
+#include "platform/ui/TextLayout.hpp"
 #include "platform/text/Utf8.hpp"
 
 namespace ff::gl {

@@ -17,6 +17,7 @@
 #include "platform/store/MemoryPreferenceStore.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RichLabel.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace ff {
 namespace {
@@ -26,7 +27,7 @@ using Language = LanguageSelector::Language;
 class BindersTest : public ::testing::Test {
 protected:
     BindersTest() {
-        engine.SetPrefs(&prefs);
+        SetPrefs(engine, &prefs);
         Localizator::Reset();
         engine.resources().SetText(
             "loc", "<body><Languages><English tag='en'/><Chinese tag='zh'/></Languages><Text>"

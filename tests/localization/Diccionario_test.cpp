@@ -9,6 +9,7 @@
 #include "localization/Localizator.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace ff {
 namespace {
@@ -180,7 +181,7 @@ const Entry kEntries[] = {
 class DiccionarioTest : public ::testing::Test {
 protected:
     DiccionarioTest() {
-        engine.SetPrefs(&prefs);
+        SetPrefs(engine, &prefs);
         Localizator::Reset();
     }
     ~DiccionarioTest() override { Localizator::Reset(); }

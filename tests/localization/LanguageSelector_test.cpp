@@ -8,6 +8,7 @@
 #include "localization/Localizator.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace ff {
 namespace {
@@ -21,7 +22,7 @@ constexpr const char* kSceneWithSelector = "languageSelectorTest.withSelector";
 class LanguageSelectorTest : public ::testing::Test {
 protected:
     LanguageSelectorTest() {
-        engine.SetPrefs(&prefs);
+        SetPrefs(engine, &prefs);
         Localizator::Reset();
         engine.RegisterScene(kEmptyScene, [](Engine& e) { e.CreateObject("floor"); });
         engine.RegisterScene(kSceneWithSelector, [](Engine& e) {
@@ -110,7 +111,7 @@ TEST_F(LanguageSelectorTest, StoredCodesChooseTheLanguage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code ? c.code : "(none)");
         MemoryPreferenceStore store;
-        engine.SetPrefs(&store);
+        SetPrefs(engine, &store);
         if (c.code) store.SetString("LANGUAGE", c.code);
         // Start from another language, so that the stored one must be applied.
         LanguageSelector::Instance().language = c.language == Language::Chinese ? Language::English : Language::Chinese;
@@ -118,7 +119,7 @@ TEST_F(LanguageSelectorTest, StoredCodesChooseTheLanguage) {
         EXPECT_EQ(LanguageSelector::Instance().language, c.language);
         EXPECT_EQ(LanguageSelector::LanguageForCode(c.code ? c.code : ""), c.language);
     }
-    engine.SetPrefs(&prefs);
+    SetPrefs(engine, &prefs);
 }
 
 TEST_F(LanguageSelectorTest, ANewSelectorStartsInTheStoredLanguageAndLaterFollowsApplyStoredLanguage) {

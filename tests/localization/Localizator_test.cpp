@@ -8,6 +8,7 @@
 #include "localization/LanguageSelector.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace ff {
 namespace {
@@ -28,7 +29,7 @@ std::string NotFound(const std::string& source, const char* language) {
 class LocalizatorTest : public ::testing::Test {
 protected:
     LocalizatorTest() {
-        engine.SetPrefs(&prefs);
+        SetPrefs(engine, &prefs);
         Localizator::Reset();
     }
     ~LocalizatorTest() override { Localizator::Reset(); }

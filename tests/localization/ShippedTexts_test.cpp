@@ -10,6 +10,7 @@
 #include "localization/Localizator.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace ff {
 namespace {
@@ -55,7 +56,7 @@ const SystemLanguage kShippedLanguages[] = {
 class ShippedTexts : public ::testing::Test {
 protected:
     ShippedTexts() {
-        engine.SetPrefs(&prefs);
+        SetPrefs(engine, &prefs);
         engine.resources().SetRoot(FACEFOLD_ASSETS_DIR);
         Localizator::Reset();
         Localizator::Init();

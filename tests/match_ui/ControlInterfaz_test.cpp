@@ -11,6 +11,7 @@
 #include "localization/Diccionario.hpp"
 #include "localization/Localizator.hpp"
 #include "menu/options.hpp"
+#include "platform/render/Camera.hpp"
 
 namespace ff {
 namespace {
@@ -300,7 +301,7 @@ TEST_F(ScreenTest, ATwoPlayerTurnEndsWithTheHandOverToTheOtherPlayer) {
     EXPECT_FALSE(Up("//panelChangePlayer"));
     EXPECT_TRUE(Up("//panelJuego"));
     EXPECT_FALSE(CameraLocked());
-    Object* cam = engine.mainCamera()->gameObject();
+    Object* cam = MainCamera(engine)->gameObject();
     // The tap is a touch on the table too: the camera, unlocked by it, may
     // take one pan step for it after being put at the spot.
     const float step = cam->GetComponent<TouchCamera>()->CamSpeed;
@@ -331,10 +332,10 @@ TEST_F(ScreenTest, TheCoinSideIsChosenOnceAndThrowsTheCoin) {
 
 TEST_F(ScreenTest, AdPlacementsFollowTheToggles) {
     ScriptHost host;
-    engine.SetHostActivity(&host);
+    SetHostActivity(engine, &host);
     const struct Unset {
         Engine& e;
-        ~Unset() { e.SetHostActivity(nullptr); }
+        ~Unset() { SetHostActivity(e, nullptr); }
     } unset{engine};
     StartMatch(1);
     ChooseAndPlay(3, 10);

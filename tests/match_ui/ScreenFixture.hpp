@@ -46,8 +46,8 @@ public:
 
 class ScreenFixture : public GameFixture {
 protected:
-    void SetUp() override { engine.SetGameServices(&services); }
-    void TearDown() override { engine.SetGameServices(nullptr); }
+    void SetUp() override { SetGameServices(engine, &services); }
+    void TearDown() override { SetGameServices(engine, nullptr); }
 
     /// A fresh match scene after its first frame: `players` 1 or 2, the
     /// stored starter `whoStarts` (0 tosses the coin), effects and music on,

@@ -13,6 +13,7 @@
 #include "platform/store/MemoryPreferenceStore.hpp"
 #include "platform/ui/Label.hpp"
 #include "progress/GPGSIds.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace ff {
 namespace {
@@ -22,7 +23,7 @@ constexpr const char* kScene = "coinTextTest.labels";
 class CoinTextTest : public ::testing::Test {
 protected:
     CoinTextTest() {
-        engine.SetPrefs(&prefs);
+        SetPrefs(engine, &prefs);
         engine.RegisterScene(kScene, [](Engine& e) {
             const auto label = [&](const char* name, Object* parent, const char* prefix, const char* suffix) {
                 Object* o = e.CreateObject(name, parent);
@@ -111,7 +112,7 @@ public:
 
 TEST_F(CoinTextTest, TheTotalEarnedIsReportedWhenSignedInAndItsResultLogged) {
     PendingServices services;
-    engine.SetGameServices(&services);
+    SetGameServices(engine, &services);
     prefs.SetInt("COINS", 3);
     prefs.SetInt("HISTORY_COINS", 250);
 
@@ -131,7 +132,7 @@ TEST_F(CoinTextTest, TheTotalEarnedIsReportedWhenSignedInAndItsResultLogged) {
     ASSERT_EQ(engine.log().Lines().size(), 2u);
     EXPECT_EQ(engine.log().Lines()[0], "(Total earned coins) Leaderboard update success: True");
     EXPECT_EQ(engine.log().Lines()[1], "(Total earned coins) Leaderboard update success: False");
-    engine.SetGameServices(nullptr);
+    SetGameServices(engine, nullptr);
 }
 
 } // namespace

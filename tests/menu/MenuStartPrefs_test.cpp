@@ -11,6 +11,7 @@
 #include "GameFixture.hpp"
 #include "platform/store/FilePreferenceStore.hpp"
 #include "platform/text/DateTimeText.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace ff {
 namespace {
@@ -147,13 +148,13 @@ TEST_F(MenuStartPrefsTest, NoDefaultIsWrittenOverAValueThatCouldNotBeRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PartlyUnreadableStore store(c.unreadable);
-        engine.SetPrefs(&store);
+        SetPrefs(engine, &store);
         ratings = 0;
         Run();
         EXPECT_EQ(store.WrittenKeys(), c.written);
         EXPECT_EQ(ratings, c.ratings);
     }
-    engine.SetPrefs(&prefs);
+    SetPrefs(engine, &prefs);
 }
 
 TEST_F(MenuStartPrefsTest, ABalanceHeldByAnotherProgramIsNeitherZeroedNorLost) {
@@ -172,14 +173,14 @@ TEST_F(MenuStartPrefsTest, ABalanceHeldByAnotherProgramIsNeitherZeroedNorLost) {
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     {
         FilePreferenceStore store(file, {.openBusyTimeoutMs = 20, .playBusyTimeoutMs = 20});
-        engine.SetPrefs(&store);
+        SetPrefs(engine, &store);
         Run();
         EXPECT_NE(store.Status(), "") << "the player is told progress is not saved";
         sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(other);
         EXPECT_TRUE(store.SaveNow());
         EXPECT_EQ(store.GetInt("COINS"), 500);
-        engine.SetPrefs(&prefs);
+        SetPrefs(engine, &prefs);
     }
     FilePreferenceStore later(file);
     EXPECT_EQ(later.GetInt("COINS"), 500);

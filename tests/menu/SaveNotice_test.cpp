@@ -15,6 +15,7 @@
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/UiInput.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace ff {
 namespace {
@@ -27,7 +28,7 @@ protected:
         Localizator::Reset();
         engine.resources().SetRoot(FACEFOLD_ASSETS_DIR);
         backing.failWrites = true;
-        engine.SetPrefs(&store);
+        SetPrefs(engine, &store);
         store.SetString("LANGUAGE", "FR");  // not saved: the storage is full
         engine.RegisterScene("play", [](Engine& e) {
             // A button over the whole screen, under the notice.

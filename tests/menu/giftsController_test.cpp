@@ -55,7 +55,7 @@ class GiftsPanel : public testing::GameSession {
 public:
     explicit GiftsPanel(std::int64_t utcAtStart = At("2026-12-23 10:00:00")) {
         engine.SetUtcAtStart(utcAtStart);
-        engine.SetGameServices(&services);
+        SetGameServices(engine, &services);
         prefs.SetInt("SFX", 1);
         engine.RegisterScene(kPanelScene, [](Engine& e) {
             e.CreateObject("sfx")->AddComponent<AudioSource>();
@@ -101,7 +101,7 @@ public:
         });
         Start(kPanelScene);
     }
-    ~GiftsPanel() { engine.SetGameServices(nullptr); }
+    ~GiftsPanel() { SetGameServices(engine, nullptr); }
 
     giftsController& G() { return *engine.FindPath("//panelGifts")->GetComponent<giftsController>(); }
     /// Shows the panel, as the menu does, and runs one frame.

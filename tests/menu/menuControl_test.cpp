@@ -25,6 +25,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
 #include "progress/GPGSIds.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace ff {
 namespace {
@@ -72,15 +73,15 @@ class MenuControlTest : public testing::GameFixture {
 protected:
     MenuControlTest() {
         engine.SetUtcAtStart(kNow);
-        engine.SetHostActivity(&host);
+        SetHostActivity(engine, &host);
         engine.RegisterScene(kMatchScene, [](Engine& e) { e.CreateObject("table"); });
         engine.RegisterScene(kMenuScene, [this](Engine& e) { BuildMenu(e); });
         engine.RegisterScene(kBareScene, [](Engine& e) { e.CreateObject("menu")->AddComponent<menuControl>(); });
     }
     ~MenuControlTest() override {
-        engine.SetPrefs(&prefs);
-        engine.SetHostActivity(nullptr);
-        engine.SetGameServices(nullptr);
+        SetPrefs(engine, &prefs);
+        SetHostActivity(engine, nullptr);
+        SetGameServices(engine, nullptr);
     }
 
     // The menu's objects as the controller expects them; panels start hidden.
@@ -163,7 +164,7 @@ protected:
     /// An empty store in use from now on, for one case of a table.
     MemoryPreferenceStore& FreshStore() {
         stores_.push_back(std::make_unique<MemoryPreferenceStore>());
-        engine.SetPrefs(stores_.back().get());
+        SetPrefs(engine, stores_.back().get());
         return *stores_.back();
     }
 
@@ -430,7 +431,7 @@ TEST_F(MenuControlTest, AnOwnedItemIsNeverSoldAgain) {
 
 TEST_F(MenuControlTest, TheFreeCoinsVideoPaysThirtyAndEveryShownCoinLabelFollows) {
     RecordingServices services;
-    engine.SetGameServices(&services);
+    SetGameServices(engine, &services);
     prefs.SetInt("COINS", 12);
     prefs.SetInt("HISTORY_COINS", 100);
     menuControl& m = StartMenu();

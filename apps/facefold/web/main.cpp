@@ -15,6 +15,7 @@
 #include "platform/store/KeyValuePreferenceStore.hpp"
 #include "platform/web/BrowserStorage.hpp"
 #include "platform/web/WebApp.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 int main() {
     // The page lives as long as its tab: nothing here is ever destroyed, and
@@ -23,7 +24,7 @@ int main() {
     static ff::KeyValuePreferenceStore store(backing);
     static ff::Engine engine;
     engine.log().SetSink([](const std::string& line) { std::cerr << line << '\n'; });
-    engine.SetPrefs(&store);
+    SetPrefs(engine, &store);
     static const auto services = ff::UseLocalGameServices(engine, store);
     ff::ConfigureHeadless(engine);
     // Fresh chance at every visit: the computer's secret, the toss.
@@ -36,7 +37,7 @@ int main() {
     ff::DemoHostSettings hostSettings = ff::DemoHostSettings::Load(engine.resources());
     hostSettings.pageUrlPrefix = "./";
     static ff::DemoHost host(std::move(hostSettings));
-    engine.SetHostActivity(&host);
+    SetHostActivity(engine, &host);
     store.SetNoticeSink([](const std::string& line) { engine.log().Write("facefold: " + line); });
     ff::web::PageOptions options;
     options.boot = [](ff::Engine& e) { ff::BootGame(e, ""); };

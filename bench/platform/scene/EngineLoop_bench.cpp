@@ -7,6 +7,7 @@
 #include "App.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace {
 
@@ -19,7 +20,7 @@ void SceneFrames(benchmark::State& state, const char* scene, double settle) {
     ff::MemoryPreferenceStore prefs;
     prefs.SetInt("PLAYERS", 1);
     ff::Engine engine;
-    engine.SetPrefs(&prefs);
+    SetPrefs(engine, &prefs);
     ff::ConfigureHeadless(engine);
     engine.RegisterScene("empty", [](ff::Engine&) {});
     if (!engine.HasScene(scene)) {
@@ -45,7 +46,7 @@ BENCHMARK(MatchSceneFrame);
 void MatchSceneLoad(benchmark::State& state) {
     ff::MemoryPreferenceStore prefs;
     ff::Engine engine;
-    engine.SetPrefs(&prefs);
+    SetPrefs(engine, &prefs);
     ff::ConfigureHeadless(engine);
     for (auto _ : state) {
         engine.LoadScene("room1");

@@ -60,7 +60,7 @@ void GamePreferenceWrite(benchmark::State& state) {
     const Scratch scratch("store");
     ff::FilePreferenceStore store(scratch.dir / "prefs.db");
     ff::Engine engine;
-    engine.SetPrefs(&store);
+    SetPrefs(engine, &store);
     ff::PlayerPrefs::SetInt("COINS", 0); // the file is open and read before the first timed write
     if (!store.SaveNow()) {
         state.SkipWithError("the store cannot save in FACEFOLD_BENCH_DIR");

@@ -46,7 +46,7 @@ FrameStep::Result FrameStep::Run() {
     // touch routing will click on release.
     const std::optional<glm::vec2> pointer = backend_.pointer ? backend_.pointer() : std::nullopt;
     const Object* hovered = pointer ? ui::TapTarget(engine_, *pointer) : nullptr;
-    const Object* held = engine_.touches().PressedButton(0);
+    const Object* held = ui::TouchesOf(engine_).PressedButton(0);
     const Object* pressed = held != nullptr && hovered == held ? held : nullptr;
     if (backend_.showHand) backend_.showHand(hovered != nullptr);
 

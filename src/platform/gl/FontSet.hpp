@@ -7,7 +7,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "platform/text/TextLayout.hpp"
+#include "platform/ui/TextLayout.hpp"
 
 namespace ff {
 class Log;

@@ -13,6 +13,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/RectTransform.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace ff {
 
@@ -104,7 +105,7 @@ void DemoHost::Call(Engine& engine, const std::string& method, const std::vector
     } else if (const std::string* page = settings_.PageFor(method)) {
         OpenPage(engine, *page);
     } else if (const std::string* answer = settings_.AnswerFor(method); answer && args.size() >= 2) {
-        engine.host().Send({args[0], args[1], *answer});
+        HostOf(engine).Send({args[0], args[1], *answer});
     }
 }
 
@@ -135,7 +136,7 @@ void DemoHost::AskToClear(Engine& engine) {
         // On a device clearing the data ends the app and its next start opens
         // the menu; here the menu opens at the end of this frame, on a store
         // with no key at all, so its start writes the first-start defaults.
-        engine.prefs().ClearAll();
+        PrefsOf(engine).ClearAll();
         engine.LoadScene(kRestartScene);
     });
     Control(engine, root, "No", "No", {1000.0f, 600.0f}, {260.0f, 120.0f}, [&engine, self] {
@@ -190,7 +191,7 @@ Sequence DemoVideo::Play() {
     secondsLeft = 0.0;
     ShowLeft();
     done_ = true;
-    engine().host().Send({"ADManager", "Video_CallBack", ""});
+    HostOf(engine()).Send({"ADManager", "Video_CallBack", ""});
     engine().Destroy(gameObject());
 }
 

@@ -77,11 +77,15 @@ void HostBridge::ForgetGoneReceivers() {
 }
 
 void RegisterReceiver(Component& component, std::string method, HostBridge::Receiver receiver) {
-    component.engine().host().RegisterReceiver(component, std::move(method), std::move(receiver));
+    HostOf(component.engine()).RegisterReceiver(component, std::move(method), std::move(receiver));
 }
 
 void Host::Call(const std::string& method, const std::vector<std::string>& args) {
-    Engine::Current().host().Call(method, args);
+    HostOf(Engine::Current()).Call(method, args);
 }
+
+HostBridge& HostOf(Engine& engine) { return engine.Extension<HostBridge>(); }
+
+void SetHostActivity(Engine& engine, HostActivity* host) { HostOf(engine).SetActivity(host); }
 
 } // namespace ff

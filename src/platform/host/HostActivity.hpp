@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scene/EngineExtension.hpp"
 #include "platform/scene/Ref.hpp"
 
 namespace ff {
@@ -51,7 +52,7 @@ struct HostMessage {
 /// scene's own set-up. A message reaches only a receiver that a
 /// component of the named object registered; anything else is dropped with a
 /// log line.
-class HostBridge {
+class HostBridge final : public EngineExtension {
 public:
     using Receiver = std::function<void(const std::string& value)>;
 
@@ -76,6 +77,8 @@ public:
     /// engine calls it in each frame, after the starts, before the updates). Messages sent by the
     /// receivers wait for the next frame.
     void DeliverQueued();
+    /// The engine's turn after the frame's starts: DeliverQueued.
+    void AfterStarts(Engine&) override { DeliverQueued(); }
 
     /// Lets `component` receive the host's messages for `method` sent to its
     /// object. The registration ends with the component; registering the same
@@ -107,5 +110,12 @@ struct Host {
     /// See HostBridge::Call.
     static void Call(const std::string& method, const std::vector<std::string>& args = {});
 };
+
+/// The engine's host bridge, made on first use on the main thread (the app
+/// makes it when it sets its host, before the host may send).
+HostBridge& HostOf(Engine& engine);
+/// Borrows `host` for the engine's bridge (nullptr goes back to none); it must
+/// outlive the engine's use of it.
+void SetHostActivity(Engine& engine, HostActivity* host);
 
 } // namespace ff

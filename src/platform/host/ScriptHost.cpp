@@ -9,13 +9,13 @@ void ScriptHost::Call(Engine& engine, const std::string& method, const std::vect
     if (calls_.size() > kRecentCalls) calls_.pop_front();
     if (IsRewardVideo(method)) playingVideo_ = method;
     if (const auto answer = answers_.find(method); answer != answers_.end() && args.size() >= 2)
-        engine.host().Send({args[0], args[1], answer->second});
+        HostOf(engine).Send({args[0], args[1], answer->second});
 }
 
 bool ScriptHost::FinishVideo(Engine& engine, bool watched) {
     if (playingVideo_.empty()) return false;
     playingVideo_.clear();
-    if (watched) engine.host().Send({"ADManager", "Video_CallBack", ""});
+    if (watched) HostOf(engine).Send({"ADManager", "Video_CallBack", ""});
     return true;
 }
 

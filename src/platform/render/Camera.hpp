@@ -1,8 +1,10 @@
 #pragma once
-#include "platform/render/Color.hpp"
+#include "platform/math/Color.hpp"
 #include "platform/scene/Component.hpp"
 
 namespace ff {
+
+class Engine;
 
 /// A perspective camera looking along its object's +z. The main camera is the
 /// first active one on an object tagged "MainCamera".
@@ -16,5 +18,9 @@ public:
     FF_FIELD(float, farClip) = 100.0f;
     FF_FIELD(Color, background){0.18f, 0.2f, 0.26f, 1.0f};
 };
+
+/// The camera on the first active object tagged "MainCamera" whose camera is
+/// enabled, or nullptr.
+Camera* MainCamera(const Engine& engine);
 
 } // namespace ff

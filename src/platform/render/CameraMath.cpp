@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/Camera.hpp"
+#include "platform/scene/Engine.hpp"
 #include "platform/scene/Object.hpp"
 
 namespace ff {
@@ -28,6 +29,12 @@ std::optional<glm::vec2> WorldToScreen(const glm::vec3& world, const glm::mat4& 
     if (clip.w <= 1e-6f) return std::nullopt;
     const glm::vec2 ndc = glm::vec2(clip) / clip.w;
     return glm::vec2((ndc.x * 0.5f + 0.5f) * screenSize.x, (0.5f - ndc.y * 0.5f) * screenSize.y);
+}
+
+Camera* MainCamera(const Engine& engine) {
+    for (Object* o : engine.FindGameObjectsWithTag("MainCamera"))
+        if (auto* cam = o->GetComponent<Camera>(); cam && cam->enabled()) return cam;
+    return nullptr;
 }
 
 } // namespace ff

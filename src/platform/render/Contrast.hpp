@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/render/Color.hpp"
+#include "platform/math/Color.hpp"
 
 namespace ff {
 

@@ -53,7 +53,7 @@ bool SceneView::AnyVisible() const {
 SceneView CaptureScene(const Engine& engine, glm::ivec2 viewport) {
     SceneView view;
     view.viewport = viewport;
-    const Camera* camera = engine.mainCamera();
+    const Camera* camera = MainCamera(engine);
     if (!camera) return view;
     const Object& eye = *camera->gameObject();
     view.hasCamera = true;

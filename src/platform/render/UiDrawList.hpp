@@ -10,7 +10,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
-#include "platform/text/TextLayout.hpp"
+#include "platform/ui/TextLayout.hpp"
 #include "platform/ui/RectTransform.hpp"
 
 namespace ff {

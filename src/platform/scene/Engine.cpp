@@ -6,9 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "platform/render/Camera.hpp"
 #include "platform/scene/Component.hpp"
-#include "platform/store/PreferenceStore.hpp"
 
 namespace ff {
 
@@ -73,10 +71,6 @@ Engine& Engine::Current() {
 }
 bool Engine::HasCurrent() { return g_current != nullptr; }
 
-PreferenceStore& Engine::prefs() const {
-    if (!prefs_) throw std::logic_error("the engine has no preference store");
-    return *prefs_;
-}
 
 void Engine::AssertNotWalking() const {
     assert(walking_ == 0 && "the object tree changed while ForEachObject walked it");
@@ -231,7 +225,7 @@ void Engine::DestroyNow(Object* object) {
     // Requests still queued for this subtree would point at freed objects.
     std::erase_if(destroyQueue_, [](Object* o) { return o->destroyed_; });
     std::erase_if(componentDestroyQueue_, [](Component* c) { return c->destroyed_ || c->object_->destroyed_; });
-    touches_.ForgetDestroyed();
+    for (auto& [key, extension] : extensions_) extension->ForgetDestroyed();
     auto& siblings = object->parent_ ? object->parent_->children_
                      : std::any_of(keptRoots_.begin(), keptRoots_.end(), [&](auto& p) { return p.get() == object; })
                          ? keptRoots_
@@ -336,11 +330,6 @@ Object* Engine::FindPath(std::string_view path) const {
     return at;
 }
 
-Camera* Engine::mainCamera() const {
-    for (Object* o : FindGameObjectsWithTag("MainCamera"))
-        if (auto* cam = o->GetComponent<Camera>(); cam && cam->enabled()) return cam;
-    return nullptr;
-}
 
 
 void Engine::ReportSound(PlayedSound sound) {
@@ -392,7 +381,7 @@ void Engine::Tick(double dt) {
         // The host's messages, queued since the last frame, reach components
         // that have all started: an answer to a question asked while a scene
         // woke is never overwritten by its own scene's set-up.
-        host_.DeliverQueued();
+        for (std::size_t i = 0; i < extensions_.size(); ++i) extensions_[i].second->AfterStarts(*this);
         RunUpdates(time_.deltaTime);
         scheduler_.RunTimers();
         scheduler_.RunSequences();
@@ -401,7 +390,8 @@ void Engine::Tick(double dt) {
 }
 
 void Engine::ProcessInput() {
-    for (const InputEvent& e : input_.BeginFrame()) touches_.Route(*this, e);
+    for (const InputEvent& e : input_.BeginFrame())
+        for (std::size_t i = 0; i < extensions_.size(); ++i) extensions_[i].second->OnInput(*this, e);
 }
 
 void Engine::RunPhysics(double dt) {

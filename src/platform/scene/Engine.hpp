@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -20,15 +22,11 @@
 #include "platform/system/Resources.hpp"
 #include "platform/schedule/Scheduler.hpp"
 #include "platform/schedule/Time.hpp"
-#include "platform/services/GameServices.hpp"
-#include "platform/host/HostActivity.hpp"
-#include "platform/ui/UiInput.hpp"
+#include "platform/scene/EngineExtension.hpp"
 
 namespace ff {
 
 class Component;
-class PreferenceStore;
-class Camera;
 struct EngineInternal;
 
 /// Builds the content of one scene into the engine (objects, components,
@@ -45,7 +43,9 @@ struct PlayedSound {
 /// The engine runtime: owns the scene tree, runs frames (input, physics steps,
 /// updates, the scheduler's timed calls and sequences) and scene loads, and
 /// holds the services the game reaches (time, random, log, input, device,
-/// resources, preference store).
+/// resources). The layers above the scene keep their own per-engine parts
+/// (the touches on the UI, the host's bridge, the preference store, the game
+/// services) as its extensions, made on first use (see Extension).
 ///
 /// Destruction is deferred: Destroy queues, and the queue is carried out at
 /// the end of each frame, after a scene's wake, or by FlushDestroyed. Nothing
@@ -128,8 +128,6 @@ public:
     Object* FindPath(std::string_view path) const;
     /// Splits a path into names, honouring quotes; sets `anywhere` for "//".
     static std::vector<std::string> SplitPath(std::string_view path, bool& anywhere);
-    /// The camera on the first active object tagged "MainCamera", or nullptr.
-    Camera* mainCamera() const;
     /// Visits every object depth-first in hierarchy order (active or not).
     /// `visit` must not change the tree (create, move or destroy objects now):
     /// that asserts.
@@ -160,20 +158,33 @@ public:
     Resources& resources() { return resources_; }
     /// Ids of the live objects and components, which Ref resolves through.
     ObjectRegistry& registry() { return registry_; }
-    /// The preference store; precondition: one was set.
-    PreferenceStore& prefs() const;
-    void SetPrefs(PreferenceStore* store) { prefs_ = store; }
-    /// The game services; none signed in until a backend or the app sets its own.
-    GameServices& gameServices() const { return services_ ? *services_ : noServices_; }
-    /// Borrows `services` (nullptr goes back to none); it must outlive the engine's use of it.
-    void SetGameServices(GameServices* services) { services_ = services; }
-    /// The bridge to the app's host: its calls, and the messages it sends,
-    /// delivered at the start of the next frame. The host is none until set.
-    HostBridge& host() { return host_; }
-    /// Borrows `host` (nullptr goes back to none); it must outlive the engine's use of it.
-    void SetHostActivity(HostActivity* host) { host_.SetActivity(host); }
-    /// The touches on the UI: which button each held touch pressed.
-    const ui::TouchRouter& touches() const { return touches_; }
+
+    /// The extension of type T (a subclass of EngineExtension, constructible
+    /// from Engine& or by default), made on first use on the main thread and
+    /// kept until the engine goes, after its objects. Extensions take their
+    /// turns in a frame in the order they were made.
+    template <typename T>
+    T& Extension() const {
+        const void* key = &ExtensionKey<T>::id;
+        for (const auto& [k, e] : extensions_)
+            if (k == key) return static_cast<T&>(*e);
+        std::unique_ptr<EngineExtension> made;
+        if constexpr (std::is_constructible_v<T, Engine&>)
+            made = std::make_unique<T>(const_cast<Engine&>(*this));
+        else
+            made = std::make_unique<T>();
+        T& kept = static_cast<T&>(*made);
+        extensions_.emplace_back(key, std::move(made));
+        return kept;
+    }
+    /// The extension of type T when it has been made, else nullptr.
+    template <typename T>
+    T* FindExtension() const {
+        const void* key = &ExtensionKey<T>::id;
+        for (const auto& [k, e] : extensions_)
+            if (k == key) return static_cast<T*>(e.get());
+        return nullptr;
+    }
 
     /// Screen size in pixels (the headless backend keeps 1920 × 1080).
     glm::vec2 screenSize{1920.0f, 1080.0f};
@@ -187,6 +198,10 @@ public:
 
 private:
     friend struct EngineInternal;
+    template <typename T>
+    struct ExtensionKey {
+        static constexpr char id = 0;
+    };
 
     // time().utc from the wall clock, or from utcAtStart and the real time ticked.
     void ReadUtc();
@@ -208,10 +223,8 @@ private:
     Input input_;
     Device device_;
     Resources resources_;
-    PreferenceStore* prefs_ = nullptr;
-    GameServices* services_ = nullptr;
-    mutable NoGameServices noServices_;
-    HostBridge host_{*this};
+    // Before the registry and the roots: the extensions see every object go.
+    mutable std::vector<std::pair<const void*, std::unique_ptr<EngineExtension>>> extensions_;
 
     ObjectRegistry registry_; // before the roots: every object leaves it as it goes
     std::map<std::string, SceneBuilder> scenes_;
@@ -221,7 +234,6 @@ private:
     std::vector<Object*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     Scheduler scheduler_{*this};
-    ui::TouchRouter touches_;
     std::deque<PlayedSound> playedSounds_;
     std::string activeScene_;
     std::string pendingScene_;

@@ -8,7 +8,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "platform/render/Color.hpp"
+#include "platform/math/Color.hpp"
 #include "platform/scene/Members.hpp"
 #include "platform/scene/Ref.hpp"
 

@@ -5,10 +5,12 @@
 
 namespace ff {
 
+class Engine;
+
 /// The game's online services as the match and the menu need them: whether
 /// the local user is signed in, and a score report to a leaderboard named by
 /// its identifier. A backend or the app provides the implementation; the
-/// engine holds it (Engine::SetGameServices) and the game reaches it through
+/// engine holds it (SetGameServices) and the game reaches it through
 /// the static calls of `Social`.
 class GameServices {
 public:
@@ -33,5 +35,12 @@ struct Social {
     /// See GameServices::ReportScore; `done` may be empty.
     static void ReportScore(const std::string& leaderboard, std::int64_t score, std::function<void(bool)> done = {});
 };
+
+
+/// The game services `engine` uses; none signed in until a backend or the app sets its own.
+GameServices& ServicesOf(const Engine& engine);
+/// Borrows `services` for `engine` (nullptr goes back to none); it must outlive
+/// the engine's use of it.
+void SetGameServices(Engine& engine, GameServices* services);
 
 } // namespace ff

@@ -5,6 +5,7 @@
 
 #include "platform/scene/Component.hpp"
 #include "platform/scene/Engine.hpp"
+#include "platform/services/GameServices.hpp"
 
 namespace ff {
 namespace {
@@ -38,7 +39,7 @@ private:
 LocalGameServices::LocalGameServices(Engine& engine, LeaderboardStore& store) : engine_(engine), store_(store) {}
 
 LocalGameServices::~LocalGameServices() {
-    if (&engine_.gameServices() == this) engine_.SetGameServices(nullptr);
+    if (&ServicesOf(engine_) == this) SetGameServices(engine_, nullptr);
 }
 
 void LocalGameServices::ReportScore(const std::string& leaderboard, std::int64_t score,

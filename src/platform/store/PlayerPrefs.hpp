@@ -7,6 +7,8 @@
 
 namespace ff {
 
+class Engine;
+
 /// The game's way to the preference store of the running engine: the same six
 /// operations, as static calls, so that any component can reach them.
 struct PlayerPrefs {
@@ -31,5 +33,12 @@ struct PlayerPrefs {
     /// The whole number under `key` when it lies in `low`..`high`, else `fallback`.
     static std::int32_t GetInRange(const std::string& key, std::int32_t low, std::int32_t high, std::int32_t fallback);
 };
+
+
+/// The preference store `engine` uses; throws std::logic_error when none was set.
+PreferenceStore& PrefsOf(const Engine& engine);
+/// Borrows `store` as `engine`'s preference store (nullptr: none); it must
+/// outlive the engine's use of it.
+void SetPrefs(Engine& engine, PreferenceStore* store);
 
 } // namespace ff

@@ -1,5 +1,7 @@
 #include "platform/ui/Button.hpp"
 
+#include "platform/ui/UiInput.hpp"
+
 namespace ff {
 
 void Button::Click() {
@@ -7,5 +9,7 @@ void Button::Click() {
     const auto listeners = listeners_;
     for (const auto& listener : listeners) listener();
 }
+
+void Button::Awake() { ui::TouchesOf(engine()); }
 
 } // namespace ff

@@ -39,6 +39,8 @@ public:
     void RemoveAllListeners() { listeners_.clear(); }
     /// Runs the listeners as a tap does (the caller checks interactable).
     void Click();
+    /// Makes sure the engine routes touches to the UI.
+    void Awake() override;
 
 private:
     std::vector<std::function<void()>> listeners_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/scene/Engine.hpp"
+#include "platform/ui/UiInput.hpp"
 #include "platform/ui/UiLayout.hpp"
 
 namespace ff {
@@ -34,5 +35,7 @@ void ScrollView::Apply() {
     if (!rt) return;
     rt->anchoredPosition.y = -(1.0f - std::clamp(verticalNormalizedPosition, 0.0f, 1.0f)) * Travel(*this);
 }
+
+void ScrollView::Awake() { ui::TouchesOf(engine()); }
 
 } // namespace ff

@@ -17,6 +17,8 @@ public:
     void Drag(float canvasUnits);
     /// Places the content for the current normalized position.
     void Apply();
+    /// Makes sure the engine routes touches to the UI.
+    void Awake() override;
 };
 
 } // namespace ff

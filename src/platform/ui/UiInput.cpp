@@ -110,4 +110,6 @@ void TouchRouter::ForgetDestroyed() {
     }
 }
 
+TouchRouter& TouchesOf(const Engine& engine) { return engine.Extension<TouchRouter>(); }
+
 } // namespace ff::ui

@@ -3,6 +3,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/scene/EngineExtension.hpp"
+
 namespace ff {
 
 class Engine;
@@ -38,17 +40,19 @@ Object* TapTarget(const Engine& engine, glm::vec2 screenPoint);
 /// it; a move drags that scroll view by the finger's vertical step; a release
 /// clicks the pressed button when it is released over that same button and is
 /// interactable then. Each touch id is followed on its own.
-class TouchRouter {
+class TouchRouter final : public EngineExtension {
 public:
     /// Handles one queued event of `engine` (events other than touches are ignored).
     void Route(Engine& engine, const InputEvent& event);
+    /// The engine's turn for each input event of a frame: Route.
+    void OnInput(Engine& engine, const InputEvent& event) override { Route(engine, event); }
     /// The button object the touch pressed and has not released yet, or
     /// nullptr: what the window draws in its pressed look (while the pointer
     /// is still over it).
     Object* PressedButton(int touchId) const;
     /// Drops every press whose button or scroll view is being destroyed; the
     /// engine calls it before such objects are freed.
-    void ForgetDestroyed();
+    void ForgetDestroyed() override;
 
 private:
     struct Press {
@@ -58,6 +62,10 @@ private:
     };
     std::map<int, Press> presses_; // by touch id
 };
+
+/// The engine's touch router, made on first use (every Button and ScrollView
+/// makes it as it wakes, so touches reach the UI from the first frame).
+TouchRouter& TouchesOf(const Engine& engine);
 
 } // namespace ui
 } // namespace ff

@@ -15,6 +15,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Label.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 
 namespace ff {
 namespace {
@@ -35,8 +36,8 @@ public:
 class DemoHostTest : public ::testing::Test {
 protected:
     DemoHostTest() {
-        engine.SetPrefs(&store);
-        engine.SetHostActivity(&host);
+        SetPrefs(engine, &store);
+        SetHostActivity(engine, &host);
         engine.RegisterScene("a", [](Engine& e) {
             e.CreateObject("ADManager")->AddComponent<Reports>();
             e.CreateObject("thing");
@@ -46,7 +47,7 @@ protected:
         engine.RegisterScene("a", [](Engine& e) { e.CreateObject("thing"); });
         engine.Tick(kFrame);
     }
-    ~DemoHostTest() override { engine.SetHostActivity(nullptr); }
+    ~DemoHostTest() override { SetHostActivity(engine, nullptr); }
 
     const std::vector<std::string>& received() { return engine.Find("ADManager")->GetComponent<Reports>()->received; }
     void Seconds(double s) {
@@ -64,12 +65,12 @@ protected:
 };
 
 TEST_F(DemoHostTest, AVideoReportsWatchedOnlyWhenItsCountdownRanOut) {
-    engine.host().Call("FreeCoinVideo");
+    HostOf(engine).Call("FreeCoinVideo");
     Object* video = engine.Find(DemoHost::kVideoObject);
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->GetComponent<Canvas>()->sortOrder, DemoHost::kSortOrder);
     EXPECT_EQ(Countdown(), "3");
-    engine.host().Call("TipVideo"); // one video at a time
+    HostOf(engine).Call("TipVideo"); // one video at a time
     Seconds(1.1);
     EXPECT_EQ(Countdown(), "2");
     engine.SetTimeScale(0.0); // a paused game does not stop the video
@@ -84,7 +85,7 @@ TEST_F(DemoHostTest, AVideoReportsWatchedOnlyWhenItsCountdownRanOut) {
 }
 
 TEST_F(DemoHostTest, AClosedVideoReportsNothing) {
-    engine.host().Call("TipVideo");
+    HostOf(engine).Call("TipVideo");
     Seconds(2.0);
     engine.Find(DemoHost::kVideoObject)->FindChild("close")->GetComponent<Button>()->Click();
     Seconds(5.0);
@@ -94,15 +95,15 @@ TEST_F(DemoHostTest, AClosedVideoReportsNothing) {
 
 TEST_F(DemoHostTest, PlainPlacementsShowNothing) {
     for (const char* plain : {"DetailAD", "RecordAD", "SettingAD", "StartAD", "AskingAD", "NoSuchMethod"})
-        engine.host().Call(plain);
+        HostOf(engine).Call(plain);
     Seconds(1.0);
     EXPECT_EQ(engine.Roots().size(), 2u);
     EXPECT_TRUE(received().empty());
 }
 
 TEST_F(DemoHostTest, PublisherQuestionsGetTheSettingsAnswers) {
-    engine.host().Call("SetEmail", {"ADManager", "setEmail", "-1"});
-    engine.host().Call("SetEmail", {"ADManager"}); // malformed: no answer method
+    HostOf(engine).Call("SetEmail", {"ADManager", "setEmail", "-1"});
+    HostOf(engine).Call("SetEmail", {"ADManager"}); // malformed: no answer method
     engine.Tick(kFrame);
     EXPECT_EQ(received(), std::vector<std::string>{"setEmail support"});
 }
@@ -141,8 +142,8 @@ TEST_F(DemoHostTest, PagesOpenAsLocalFilesThroughTheDevice) {
     engine.resources().SetRoot(folder);
     std::vector<std::string> opened;
     engine.device().SetUrlHandler([&](const std::string& url) { opened.push_back(url); });
-    engine.host().Call("Policy");
-    engine.host().Call("MoreGame"); // not shipped in this folder
+    HostOf(engine).Call("Policy");
+    HostOf(engine).Call("MoreGame"); // not shipped in this folder
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], "file://" + (folder / "host" / "policy.html").generic_string());
     EXPECT_TRUE(engine.log().Contains("host: no page host/moregames.html"));
@@ -162,13 +163,13 @@ TEST_F(DemoHostTest, PagesNamedOutsideTheAssetsAreRefusedAndFileLinksAreEncoded)
     DemoHostSettings settings;
     settings.pages = {{"Policy", "../secret"}, {"MoreGame", "host/more games#1.html"}};
     DemoHost outside(settings);
-    engine.SetHostActivity(&outside);
-    engine.host().Call("Policy");
-    engine.host().Call("MoreGame");
+    SetHostActivity(engine, &outside);
+    HostOf(engine).Call("Policy");
+    HostOf(engine).Call("MoreGame");
     ASSERT_EQ(opened.size(), 1u) << "the page outside the assets is not opened";
     EXPECT_EQ(opened[0], "file://" + std::filesystem::canonical(folder).generic_string() + "/assets/host/more%20games%231.html");
     EXPECT_TRUE(engine.log().Contains("host: no page ../secret (it could lead outside the assets folder)"));
-    engine.SetHostActivity(&host);
+    SetHostActivity(engine, &host);
     engine.device().SetUrlHandler(nullptr);
     std::filesystem::remove_all(folder);
 }
@@ -180,13 +181,13 @@ TEST_F(DemoHostTest, InABrowserPagesOpenAsThePagesOwnCopies) {
     settings.pageUrlPrefix = "./";
     settings.pages.emplace_back("Other", "/etc/passwd");
     DemoHost page(settings);
-    engine.SetHostActivity(&page);
-    engine.host().Call("MoreGame");
-    engine.host().Call("Policy");
-    engine.host().Call("Other");
+    SetHostActivity(engine, &page);
+    HostOf(engine).Call("MoreGame");
+    HostOf(engine).Call("Policy");
+    HostOf(engine).Call("Other");
     EXPECT_EQ(opened, (std::vector<std::string>{"./host/moregames.html", "./host/policy.html"}));
     EXPECT_TRUE(engine.log().Contains("host: page /etc/passwd refused"));
-    engine.SetHostActivity(&host);
+    SetHostActivity(engine, &host);
     engine.device().SetUrlHandler(nullptr);
 }
 
@@ -196,7 +197,7 @@ class MenuDefaults final : public Component {
     FF_COMPONENT(MenuDefaults)
 public:
     void Start() override {
-        PreferenceStore& prefs = engine().prefs();
+        PreferenceStore& prefs = PrefsOf(engine());
         if (!prefs.HasKey("COINS")) prefs.SetInt("COINS", 0);
         if (!prefs.HasKey("P2C")) prefs.SetInt("P2C", 1);
         if (!prefs.HasKey("LANGUAGE")) prefs.SetString("LANGUAGE", "EN");
@@ -217,8 +218,8 @@ TEST_F(DemoHostTest, ClearingTheDataWaitsForTheConfirmationThenStartsTheMenuOnAn
         return names;
     };
 
-    engine.host().Call("CleanPackageData");
-    engine.host().Call("CleanPackageData"); // one confirmation at a time
+    HostOf(engine).Call("CleanPackageData");
+    HostOf(engine).Call("CleanPackageData"); // one confirmation at a time
     engine.Tick(kFrame);
     EXPECT_EQ(keys(store.Entries()), keys(before)) << "nothing is cleared before the answer";
     engine.Find(DemoHost::kConfirmObject)->FindChild("No")->GetComponent<Button>()->Click();
@@ -227,7 +228,7 @@ TEST_F(DemoHostTest, ClearingTheDataWaitsForTheConfirmationThenStartsTheMenuOnAn
     EXPECT_EQ(keys(store.Entries()), keys(before));
     EXPECT_EQ(engine.activeSceneName(), "a");
 
-    engine.host().Call("CleanPackageData");
+    HostOf(engine).Call("CleanPackageData");
     engine.Find(DemoHost::kConfirmObject)->FindChild("Yes")->GetComponent<Button>()->Click();
     EXPECT_TRUE(store.Entries().empty()) << "every key removed, none written over";
     EXPECT_EQ(engine.activeSceneName(), DemoHost::kRestartScene);

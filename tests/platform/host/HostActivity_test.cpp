@@ -58,20 +58,20 @@ protected:
 };
 
 TEST_F(HostBridgeTest, AMessageArrivesAtTheStartOfTheNextFrameNeverInsideOne) {
-    engine.host().Send({"mail", "setEmail", "help"});
+    HostOf(engine).Send({"mail", "setEmail", "help"});
     EXPECT_TRUE(listener().values.empty()) << "nothing runs when the host sends";
     listener().Reset();
     engine.Tick(kFrame);
     ASSERT_EQ(listener().values, std::vector<std::string>{"help"});
     EXPECT_FALSE(listener().insideFrame[0]) << "delivered before the frame's updates";
-    EXPECT_EQ(engine.host().pendingMessages(), 0u);
+    EXPECT_EQ(HostOf(engine).pendingMessages(), 0u);
 }
 
 TEST_F(HostBridgeTest, MessagesTheReceiversSendWaitForTheFrameAfter) {
-    engine.host().Send({"mail", "setEmail", "1"});
+    HostOf(engine).Send({"mail", "setEmail", "1"});
     engine.Tick(kFrame);
-    RegisterReceiver(listener(), "again", [this](const std::string&) { engine.host().Send({"mail", "setEmail", "2"}); });
-    engine.host().Send({"mail", "again", ""});
+    RegisterReceiver(listener(), "again", [this](const std::string&) { HostOf(engine).Send({"mail", "setEmail", "2"}); });
+    HostOf(engine).Send({"mail", "again", ""});
     engine.Tick(kFrame);
     EXPECT_EQ(listener().values, std::vector<std::string>{"1"});
     engine.Tick(kFrame);
@@ -91,7 +91,7 @@ TEST_F(HostBridgeTest, UnknownObjectsAndMethodsAreDroppedWithALogLine) {
     const int updates = listener().updates;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.log);
-        engine.host().Send(c.message);
+        HostOf(engine).Send(c.message);
         engine.Tick(kFrame);
         EXPECT_TRUE(engine.log().Contains(c.log));
     }
@@ -105,20 +105,20 @@ TEST_F(HostBridgeTest, AReceiverEndsWithItsComponent) {
     engine.Tick(kFrame);
     engine.RegisterScene("b", [](Engine& e) { e.CreateObject("mail"); });
     engine.LoadScene("b");
-    engine.host().Send({"mail", "setEmail", "x"});
+    HostOf(engine).Send({"mail", "setEmail", "x"});
     engine.Tick(kFrame);
     EXPECT_TRUE(engine.log().Contains("host: dropped setEmail for mail: nothing receives it"));
 }
 
 TEST_F(HostBridgeTest, CallsReachTheHostAndItsFailuresAreSwallowed) {
-    engine.host().Call("TipVideo"); // the quiet host: nothing at all
+    HostOf(engine).Call("TipVideo"); // the quiet host: nothing at all
     Throwing throwing;
-    engine.SetHostActivity(&throwing);
-    EXPECT_NO_THROW(engine.host().Call("FreeCoinVideo"));
+    SetHostActivity(engine, &throwing);
+    EXPECT_NO_THROW(HostOf(engine).Call("FreeCoinVideo"));
     EXPECT_NO_THROW(Host::Call("SetEmail", {"mail", "setEmail", "-1"}));
 
     ScriptHost script;
-    engine.SetHostActivity(&script);
+    SetHostActivity(engine, &script);
     script.SetAnswer("SetEmail", "support");
     Host::Call("SetEmail", {"mail", "setEmail", "-1"});
     Host::Call("SetPolicy", {"mail", "setPolicy", "-1"}); // no answer given: none sent
@@ -126,7 +126,7 @@ TEST_F(HostBridgeTest, CallsReachTheHostAndItsFailuresAreSwallowed) {
     EXPECT_EQ(script.calls()[0].args, (std::vector<std::string>{"mail", "setEmail", "-1"}));
     engine.Tick(kFrame);
     EXPECT_EQ(listener().values, std::vector<std::string>{"support"});
-    engine.SetHostActivity(nullptr);
+    SetHostActivity(engine, nullptr);
 }
 
 } // namespace

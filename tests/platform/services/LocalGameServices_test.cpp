@@ -10,6 +10,7 @@
 #include "platform/scene/Component.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/MemoryLeaderboardStore.hpp"
+#include "platform/services/GameServices.hpp"
 
 namespace ff {
 namespace {
@@ -42,7 +43,7 @@ public:
 struct Services {
     Services() {
         engine.SetUtcAtStart(kStartUtc);
-        engine.SetGameServices(&services);
+        SetGameServices(engine, &services);
         engine.RegisterScene("room1", [](Engine&) {});
         engine.RegisterScene("menu", [](Engine&) {});
     }
@@ -126,7 +127,7 @@ TEST(LocalGameServices, AStoreThatCannotCommitMakesTheReportCompleteFalse) {
     Engine engine;
     RefusingStore store;
     LocalGameServices services(engine, store);
-    engine.SetGameServices(&services);
+    SetGameServices(engine, &services);
     Completions completions;
     Social::ReportScore("total_wins", 3, completions.For("wins"));
     engine.Tick(kFrame);
@@ -139,7 +140,7 @@ TEST(LocalGameServices, GoingAwayGivesTheEngineBackItsServicesOfNobody) {
     MemoryLeaderboardStore store;
     {
         LocalGameServices services(engine, store);
-        engine.SetGameServices(&services);
+        SetGameServices(engine, &services);
         EXPECT_TRUE(Social::IsSignedIn());
     }
     EXPECT_FALSE(Social::IsSignedIn());

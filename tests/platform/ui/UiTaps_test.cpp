@@ -332,22 +332,22 @@ TEST_F(UiTest, ThePressedButtonOfEachTouchIsKnownUntilItsReleaseOrItsDestruction
     Press(CentreOf(*ok), 0);
     Press({50, 50}, 1);
     engine.Tick(kFrame);
-    EXPECT_EQ(engine.touches().PressedButton(0), ok);
-    EXPECT_EQ(engine.touches().PressedButton(1), nullptr) << "pressed nothing";
-    EXPECT_EQ(engine.touches().PressedButton(2), nullptr) << "no such touch";
+    EXPECT_EQ(ui::TouchesOf(engine).PressedButton(0), ok);
+    EXPECT_EQ(ui::TouchesOf(engine).PressedButton(1), nullptr) << "pressed nothing";
+    EXPECT_EQ(ui::TouchesOf(engine).PressedButton(2), nullptr) << "no such touch";
 
     Move(CentreOf(*cancel), 0);
     engine.Tick(kFrame);
-    EXPECT_EQ(engine.touches().PressedButton(0), ok) << "a press stays with the button it landed on";
+    EXPECT_EQ(ui::TouchesOf(engine).PressedButton(0), ok) << "a press stays with the button it landed on";
     Release(CentreOf(*cancel), 0);
     engine.Tick(kFrame);
-    EXPECT_EQ(engine.touches().PressedButton(0), nullptr);
+    EXPECT_EQ(ui::TouchesOf(engine).PressedButton(0), nullptr);
 
     Press(CentreOf(*ok), 0);
     engine.Tick(kFrame);
     engine.Destroy(ok);
     engine.FlushDestroyed();
-    EXPECT_EQ(engine.touches().PressedButton(0), nullptr) << "never a pointer to a destroyed button";
+    EXPECT_EQ(ui::TouchesOf(engine).PressedButton(0), nullptr) << "never a pointer to a destroyed button";
     EXPECT_TRUE(clicks.empty());
 }
 

@@ -1,4 +1,4 @@
-#include "platform/text/TextLayout.hpp"
+#include "platform/ui/TextLayout.hpp"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text/TextLayout.hpp"
+#include "platform/ui/TextLayout.hpp"
 #include "platform/text/Utf8.hpp"
 
 namespace ff {
