@@ -1,5 +1,6 @@
 // facefold: plays in a window, or headless from a script with --script.
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+
+#include <glm/vec2.hpp>
 
 #include "App.hpp"
 #include "ScriptDriver.hpp"
@@ -26,10 +29,12 @@ namespace {
 
 void PrintUsage(std::ostream& out) {
     out << "usage: facefold [--prefs PATH] [--scene NAME] [--frames N] [--host none|demo|script] [--seed S]\n"
-           "       facefold --script FILE|- [--prefs PATH] [--screenshot OUT.png] [--host none|demo|script]\n"
+           "       facefold --script FILE|- [--prefs PATH] [--screenshot OUT.png] [--screen WxH] [--host none|demo|script]\n"
            "       facefold --soak N [--seed S] [--soak-script OUT.ffs]\n"
            "  with no --script the game opens a window; --script runs a script headless,\n"
            "  and --screenshot then draws its last frame at 1920x1080 into OUT.png;\n"
+           "  --screen WxH runs the script on a screen of that many pixels (844x390: a phone)\n"
+           "  and draws the screenshot at that size;\n"
            "  --host picks the app's host (the window's is demo, the script's is script);\n"
            "  the window draws fresh chance at every launch, or replays --seed S exactly;\n"
            "  the app opens on the menu; --scene NAME (a developer's shortcut, like the\n"
@@ -44,6 +49,16 @@ void PrintUsage(std::ostream& out) {
 int Usage() {
     PrintUsage(std::cerr);
     return 2;
+}
+
+// "844x390": a screen's width and height in pixels, each 1 to 8192.
+bool ParseScreen(const std::string& text, glm::ivec2& out) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x') return false;
+    if (w < 1 || h < 1 || w > 8192 || h > 8192) return false;
+    out = {w, h};
+    return true;
 }
 
 bool ParseCount(const std::string& text, long long& out) {
@@ -67,6 +82,7 @@ int main(int argc, char** argv) {
     long long soakSessions = -1;
     ff::SoakOptions soak;
     std::optional<std::uint32_t> windowSeed;
+    glm::ivec2 screen{1920, 1080};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--script" && i + 1 < argc) {
@@ -80,6 +96,11 @@ int main(int argc, char** argv) {
             hostKind = argv[++i];
             if (hostKind != "none" && hostKind != "demo" && hostKind != "script") {
                 std::cerr << "facefold: --host is none, demo or script, not " << hostKind << '\n';
+                return Usage();
+            }
+        } else if (arg == "--screen" && i + 1 < argc) {
+            if (!ParseScreen(argv[++i], screen)) {
+                std::cerr << "facefold: --screen needs WIDTHxHEIGHT in pixels, not " << argv[i] << '\n';
                 return Usage();
             }
         } else if (arg == "--scene" && i + 1 < argc) {
@@ -170,13 +191,14 @@ int main(int argc, char** argv) {
 #endif
 
     ff::ScriptDriver driver(*store, std::cout, std::cerr, fileStore);
+    driver.engine().screenSize = glm::vec2(screen);
     tellPlayer(driver.engine());
     if (!hostKind.empty() && hostKind != "script") driver.UseHost(ff::MakeHost(hostKind, driver.engine()));
     const int code = driver.RunFile(script);
 #ifdef FACEFOLD_HAS_DESKTOP
     if (!screenshot.empty()) {
         std::string error;
-        if (!ff::desktop::TakeScreenshot(driver.engine(), screenshot, error)) {
+        if (!ff::desktop::TakeScreenshot(driver.engine(), screenshot, error, screen)) {
             std::cerr << "facefold: no screenshot: " << error << '\n';
             return 2;
         }

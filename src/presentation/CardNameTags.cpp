@@ -31,6 +31,9 @@ void CardNameTags::Place() {
         eye = camera->gameObject()->position();
     }
     const float toCanvas = 1.0f / ui_layout::Scale(screen);
+    // Tags are placed from the holder's top-left corner, which sits at the
+    // safe area's corner, not the screen's, on a screen that is not 16:9.
+    const glm::vec2 origin = ready ? ui_layout::CanvasRect(*self, screen).min : glm::vec2(0.0f);
     for (const auto& child : self->children()) {
         Object* tag = child.get();
         Object* card = ready ? cards->FindChild("ficha" + tag->name()) : nullptr;
@@ -56,7 +59,7 @@ void CardNameTags::Place() {
             const float cardWidth = glm::length(*right - *left) * toCanvas;
             rect->anchorMin = rect->anchorMax = {0.0f, 0.0f};
             rect->pivot = {0.5f, 0.5f};
-            rect->anchoredPosition = *at * toCanvas;
+            rect->anchoredPosition = *at * toCanvas - origin;
             rect->sizeDelta.x = std::clamp(cardWidth, minWidth, maxWidth);
         }
         if (Object* name = tag->FindChild("name"))

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -46,6 +47,41 @@ TEST_F(FontSetTest, EachCharacterComesFromTheFirstFontOfItsStyleThatHasIt) {
     // An unassigned code point is in no font: it becomes the box.
     EXPECT_EQ(fonts.Find(U'\u0378', false).font, -1);
     EXPECT_GT(fonts.Advance(fonts.Find(U'\u0378', false)), 0.0f);
+}
+
+// The CJK font has no bold cut: a bold label's Chinese glyphs are the regular
+// ones with their edges pushed out, so they read as bold beside bold Latin.
+TEST_F(FontSetTest, BoldCjkGlyphsAreEmboldenedFromTheRegularCut) {
+    const FontSet fonts(FontFiles::SystemDefault());
+    EXPECT_FALSE(fonts.Find(U'a', true).emboldened) << "Latin has a bold cut of its own";
+    EXPECT_FALSE(fonts.Find(U'a', false).emboldened);
+    const auto ink = [](const SdfBitmap& field) {
+        return std::count_if(field.texels.begin(), field.texels.end(), [](std::uint8_t t) { return t >= 128; });
+    };
+    for (const char32_t cp : {U'\u4e2d', U'\u6587', U'\u8c01'}) {
+        SCOPED_TRACE(static_cast<unsigned>(cp));
+        const GlyphKey regular = fonts.Find(cp, false);
+        const GlyphKey bold = fonts.Find(cp, true);
+        EXPECT_FALSE(regular.emboldened);
+        ASSERT_TRUE(bold.emboldened);
+        EXPECT_EQ(bold.font, regular.font);
+        EXPECT_EQ(bold.glyph, regular.glyph);
+        EXPECT_FLOAT_EQ(fonts.Advance(bold), fonts.Advance(regular)) << "the text keeps its width";
+        const SdfBitmap thin = fonts.RenderSdf(regular, GlyphAtlas::kBodyPx);
+        const SdfBitmap thick = fonts.RenderSdf(bold, GlyphAtlas::kBodyPx);
+        ASSERT_EQ(thick.width, thin.width);
+        ASSERT_EQ(thick.height, thin.height);
+        EXPECT_EQ(thick.offset, thin.offset);
+        // Every texel moves up by the same step, so each stroke widens by
+        // about 2 × kEmbolden body heights: a good deal more ink.
+        for (std::size_t i = 0; i < thin.texels.size(); ++i) ASSERT_GE(thick.texels[i], thin.texels[i]);
+        EXPECT_GT(ink(thick), ink(thin) * 5 / 4);
+    }
+    // The atlas keeps the two apart: a bold and a regular 中 side by side differ.
+    GlyphAtlas atlas(fonts, 256);
+    const AtlasGlyph& thin = atlas.Get(fonts.Find(U'\u4e2d', false));
+    const AtlasGlyph& thick = atlas.Get(fonts.Find(U'\u4e2d', true));
+    EXPECT_NE(thin.texel, thick.texel);
 }
 
 TEST_F(FontSetTest, MissingCharacterIsAHollowBoxOnTheBaseline) {

@@ -74,7 +74,8 @@ TEST_F(GlyphBakeTest, FieldsOfAnotherFontFileAreNotUsed) {
     files.regular = {font};
     files.bold = {font};
     ASSERT_TRUE(GlyphBake::Write(file, FontSet(files), "Aa"));
-    EXPECT_EQ(GlyphBake::Load(file, FontSet(files))->size(), 2u);
+    // Both letters regular, and emboldened for the bold style, which has no bold cut here.
+    EXPECT_EQ(GlyphBake::Load(file, FontSet(files))->size(), 4u);
     EXPECT_EQ(GlyphBake::Load(file, FontSet(FontFiles::SystemDefault()))->size(), 0u) << "another path";
     std::ofstream(font, std::ios::binary | std::ios::app) << "x";
     EXPECT_EQ(GlyphBake::Load(file, FontSet(files))->size(), 0u) << "the file changed";

@@ -219,7 +219,8 @@ class Tab {
       const packed = ${call("ff_web_find", "number", objectPath)};
       if (packed < 0) return null;
       const r = Module.canvas.getBoundingClientRect();
-      return { x: r.left + (packed % 65536) * r.width / 1920, y: r.top + Math.floor(packed / 65536) * r.height / 1080 };
+      const c = Module.canvas;
+      return { x: r.left + (packed % 65536) * r.width / c.width, y: r.top + Math.floor(packed / 65536) * r.height / c.height };
     })()`);
   }
   tappable(objectPath) { return `${call("ff_web_find", "number", objectPath)} >= 0`; }

@@ -169,7 +169,9 @@ GlyphKey FontSet::Find(char32_t cp, bool bold) const {
         // A map entry past the last glyph, or a damaged outline, is as good as
         // no glyph: the next font (or the box) draws the character.
         if (g > 0 && g < font.check->numGlyphs() && font.check->OutlineIsSound(g)) {
-            key = {f, g};
+            // A bold label's glyph from a regular cut would look regular.
+            const bool regularCut = std::find(regularChain_.begin(), regularChain_.end(), f) != regularChain_.end();
+            key = {f, g, bold && regularCut};
             break;
         }
     }
@@ -241,6 +243,13 @@ SdfBitmap FontSet::RenderSdf(GlyphKey key, float bodyPx) const {
     const auto inset = static_cast<std::size_t>(pad) * stride + static_cast<std::size_t>(pad);
     stbtt_MakeGlyphBitmap(&f.info, &coverage[inset], x1 - x0, y1 - y0, out.width, scale, scale, key.glyph);
     out.texels = DistanceFieldFromCoverage(coverage.data(), out.width, out.height, kSdfStep);
+    if (key.emboldened) {
+        // The field grows inwards by kSdfStep a pixel: raising every value
+        // moves the outline (128) outwards by the same distance all round.
+        const float raise = kEmbolden * bodyPx * kSdfStep;
+        for (std::uint8_t& t : out.texels)
+            t = static_cast<std::uint8_t>(std::min(255.0f, static_cast<float>(t) + raise));
+    }
     return out;
 }
 

@@ -16,10 +16,13 @@ class Log;
 namespace ff::gl {
 
 /// A glyph of one of the loaded fonts; font −1 stands for the box drawn for a
-/// character that no font has.
+/// character that no font has. `emboldened` marks a glyph of the bold style
+/// taken from a font that has no bold cut (the CJK font): its field is
+/// dilated so that its strokes read as bold.
 struct GlyphKey {
     int font = -1;
     int glyph = 0;
+    bool emboldened = false;
     friend bool operator==(const GlyphKey&, const GlyphKey&) = default;
 };
 
@@ -53,6 +56,10 @@ class FontSet {
 public:
     static constexpr int kSdfPadding = 8;
     static constexpr float kSdfStep = 16.0f; // value change per pixel, 128 / padding
+    /// How far a synthetic bold pushes each edge of a glyph outwards, in
+    /// units of the body height: about what a bold cut adds to a regular
+    /// stroke on each side (1.3 px at GlyphAtlas::kBodyPx).
+    static constexpr float kEmbolden = 0.03f;
 
     /// Opens each style's first usable font now; problems go to `log` when
     /// given (it must outlive the set).
@@ -71,7 +78,9 @@ public:
     bool Lacked(const std::filesystem::path& file) const;
     /// The file of a slot that Find hands out in a GlyphKey.
     const std::filesystem::path& FileOf(int slot) const;
-    /// The glyph that draws `cp` in the regular or bold list.
+    /// The glyph that draws `cp` in the regular or bold list. A bold glyph
+    /// found in a font of the regular list too (no bold cut of it is
+    /// listed) comes emboldened.
     GlyphKey Find(char32_t cp, bool bold) const;
     /// Pen advance of the glyph.
     float Advance(GlyphKey key) const;
@@ -80,7 +89,8 @@ public:
     /// Vertical metrics of the style's first readable font.
     FontMetrics Metrics(bool bold) const;
     /// The glyph's distance field for a body height of `bodyPx` pixels; empty
-    /// (0 × 0) for a glyph with no outline such as a blank.
+    /// (0 × 0) for a glyph with no outline such as a blank. An emboldened
+    /// glyph's edge lies kEmbolden × bodyPx further out.
     SdfBitmap RenderSdf(GlyphKey key, float bodyPx) const;
 
 private:

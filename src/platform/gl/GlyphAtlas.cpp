@@ -20,8 +20,9 @@ void GlyphAtlas::Clear() {
 }
 
 const AtlasGlyph& GlyphAtlas::Get(GlyphKey key) {
+    // Bit 31 keeps an emboldened glyph apart from its regular self (indices stay below 65536).
     const std::uint64_t id = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.font + 1)) << 32) |
-                             static_cast<std::uint32_t>(key.glyph);
+                             (key.emboldened ? 0x80000000u : 0u) | static_cast<std::uint32_t>(key.glyph);
     if (auto it = glyphs_.find(id); it != glyphs_.end()) return it->second;
 
     const SdfBitmap* baked = bake_ ? bake_->Find(key) : nullptr;

@@ -15,15 +15,17 @@ namespace ff::gl {
 
 namespace {
 
-constexpr char kMagic[8] = {'F', 'F', 'G', 'L', 'Y', 'P', 'H', '1'};
+constexpr char kMagic[8] = {'F', 'F', 'G', 'L', 'Y', 'P', 'H', '2'};
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// Glyph indices stay below 65536 (the fonts' tables are 16-bit): bit 31 marks an emboldened field.
 std::uint64_t IdOf(GlyphKey key) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.font + 1)) << 32) | static_cast<std::uint32_t>(key.glyph);
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.font + 1)) << 32) |
+           (key.emboldened ? 0x80000000u : 0u) | static_cast<std::uint32_t>(key.glyph);
 }
 
 template <typename T>
@@ -87,6 +89,7 @@ bool GlyphBake::Write(const std::filesystem::path& file, const FontSet& fonts, s
     for (const auto& [id, key] : keys) {
         const SdfBitmap field = fonts.RenderSdf(key, GlyphAtlas::kBodyPx);
         ok = ok && Put(f.get(), fontIndex[key.font]) && Put(f.get(), static_cast<std::int32_t>(key.glyph)) &&
+             Put(f.get(), static_cast<std::uint8_t>(key.emboldened ? 1 : 0)) &&
              Put(f.get(), static_cast<std::int32_t>(field.width)) && Put(f.get(), static_cast<std::int32_t>(field.height)) &&
              Put(f.get(), field.offset.x) && Put(f.get(), field.offset.y) &&
              std::fwrite(field.texels.data(), 1, field.texels.size(), f.get()) == field.texels.size();
@@ -153,12 +156,13 @@ std::optional<GlyphBake> GlyphBake::Parse(const std::uint8_t* bytes, std::size_t
     for (std::uint32_t i = 0; i < count && in.ok; ++i) {
         const auto font = in.Get<std::uint32_t>();
         const auto glyph = in.Get<std::int32_t>();
+        const auto emboldened = in.Get<std::uint8_t>();
         SdfBitmap field;
         field.width = in.Get<std::int32_t>();
         field.height = in.Get<std::int32_t>();
         field.offset.x = in.Get<float>();
         field.offset.y = in.Get<float>();
-        if (!in.ok || font >= slots.size() || field.width < 0 || field.height < 0 || field.width > 4096 ||
+        if (!in.ok || font >= slots.size() || emboldened > 1 || field.width < 0 || field.height < 0 || field.width > 4096 ||
             field.height > 4096) {
             why = "glyph " + std::to_string(i) + " is damaged";
             return std::nullopt;
@@ -171,7 +175,7 @@ std::optional<GlyphBake> GlyphBake::Parse(const std::uint8_t* bytes, std::size_t
         }
         field.texels.resize(texels);
         in.Copy(field.texels.data(), field.texels.size());
-        if (slots[font] >= 0) bake.fields_.emplace(IdOf({slots[font], glyph}), std::move(field));
+        if (slots[font] >= 0) bake.fields_.emplace(IdOf({slots[font], glyph, emboldened == 1}), std::move(field));
     }
     if (!in.ok || in.at != in.size) {
         why = in.ok ? "bytes follow the last glyph" : "it is cut short";

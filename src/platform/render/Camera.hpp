@@ -11,7 +11,8 @@ class Engine;
 class Camera final : public Component {
     FF_COMPONENT(Camera)
 public:
-    /// Vertical field of view, degrees.
+    /// Vertical field of view on a 16:9 screen or a wider one, degrees (a
+    /// narrower screen keeps the horizontal view of 16:9; see ProjectionMatrix).
     FF_FIELD(float, fieldOfView) = 60.0f;
     /// Distances of the clipping planes, scene units.
     FF_FIELD(float, nearClip) = 0.1f;

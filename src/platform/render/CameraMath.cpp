@@ -1,6 +1,7 @@
 #include "platform/render/CameraMath.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -20,8 +21,13 @@ glm::mat4 ViewMatrix(const Object& camera) {
 glm::mat4 ProjectionMatrix(const Camera& camera, float aspect) {
     const float nearClip = std::max(camera.nearClip, 1e-3f);
     const float farClip = std::max(camera.farClip, nearClip * 2.0f);
-    const float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
-    return glm::perspective(glm::radians(fov), std::max(aspect, 1e-3f), nearClip, farClip);
+    aspect = std::max(aspect, 1e-3f);
+    float fov = glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f));
+    // Narrower than 16:9: widen the vertical angle until the horizontal one
+    // is what 16:9 shows.
+    if (aspect < kReferenceAspect)
+        fov = std::min(2.0f * std::atan(std::tan(fov * 0.5f) * kReferenceAspect / aspect), glm::radians(179.0f));
+    return glm::perspective(fov, aspect, nearClip, farClip);
 }
 
 std::optional<glm::vec2> WorldToScreen(const glm::vec3& world, const glm::mat4& viewProjection, glm::vec2 screenSize) {

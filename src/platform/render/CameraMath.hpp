@@ -13,8 +13,13 @@ class Object;
 /// right): the camera object's +z becomes the viewing direction and its +x the
 /// screen's right. The camera object's scale is ignored.
 glm::mat4 ViewMatrix(const Object& camera);
-/// Perspective projection with the camera's vertical field of view (degrees)
-/// and clip distances; `aspect` is width / height.
+/// The screen shape the scenes are framed for (16:9, the UI's reference canvas).
+constexpr float kReferenceAspect = 16.0f / 9.0f;
+/// Perspective projection with the camera's clip distances; `aspect` is
+/// width / height. At kReferenceAspect or wider the camera's vertical field
+/// of view (degrees) holds and a wider screen sees more at the sides; on a
+/// narrower screen (a 4:3 tablet) the view keeps the width it has at 16:9
+/// and sees more above and below, so nothing framed at 16:9 is cut off.
 glm::mat4 ProjectionMatrix(const Camera& camera, float aspect);
 /// Where a world point lands on a screen of `screenSize` pixels (origin at the
 /// top-left, y down), or nothing when it is behind the eye.

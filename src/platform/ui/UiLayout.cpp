@@ -2,19 +2,33 @@
 
 #include <algorithm>
 
+#include <glm/common.hpp>
+
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/CanvasGroup.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/scene/Engine.hpp"
 
 namespace ff::ui_layout {
 
+namespace {
+// A rectangle this close to the safe area's edges (canvas units) still
+// covers it: anchors and offsets in floats leave a little dust.
+constexpr float kCoverSlack = 0.5f;
+} // namespace
+
 float Scale(glm::vec2 screen) { return std::min(screen.x / kReferenceWidth, screen.y / kReferenceHeight); }
 
+Rect SurfaceRect(glm::vec2 screen) { return {glm::vec2(0.0f), screen / Scale(screen)}; }
+
+Rect SafeArea(glm::vec2 screen) {
+    const glm::vec2 reference{kReferenceWidth, kReferenceHeight};
+    const glm::vec2 min = (SurfaceRect(screen).size() - reference) * 0.5f;
+    return {min, min + reference};
+}
+
 Rect CanvasRect(const Object& object, glm::vec2 screen) {
-    if (object.GetComponent<Canvas>() || !object.parent()) {
-        const float s = Scale(screen);
-        return {glm::vec2(0.0f), screen / s};
-    }
+    if (object.GetComponent<Canvas>() || !object.parent()) return SafeArea(screen);
     const Rect parent = CanvasRect(*object.parent(), screen);
     const auto* rt = object.GetComponent<RectTransform>();
     if (!rt) return parent;
@@ -27,8 +41,20 @@ Rect CanvasRect(const Object& object, glm::vec2 screen) {
     return {min, min + size};
 }
 
-Rect ScreenRect(const Object& object, glm::vec2 screen) {
+bool CoversSurface(const Object& object, glm::vec2 screen) {
+    if (!object.GetComponent<Image>()) return false;
     const Rect r = CanvasRect(object, screen);
+    const Rect safe = SafeArea(screen);
+    return r.min.x <= safe.min.x + kCoverSlack && r.min.y <= safe.min.y + kCoverSlack &&
+           r.max.x >= safe.max.x - kCoverSlack && r.max.y >= safe.max.y - kCoverSlack;
+}
+
+Rect ScreenRect(const Object& object, glm::vec2 screen) {
+    Rect r = CanvasRect(object, screen);
+    if (CoversSurface(object, screen)) {
+        const Rect surface = SurfaceRect(screen);
+        r = {glm::min(r.min, surface.min), glm::max(r.max, surface.max)};
+    }
     const float s = Scale(screen);
     return {r.min * s, r.max * s};
 }

@@ -31,9 +31,11 @@ namespace {
 
 constexpr double kNetworkCheckPeriod = 2.0; // seconds between looks at navigator.onLine
 constexpr double kPackageCheckPeriod = 0.25; // seconds between looks for a package that is on its way
-// The canvas keeps the game's own resolution; the page scales it to the screen.
-constexpr int kCanvasWidth = 1920;
-constexpr int kCanvasHeight = 1080;
+// The canvas fills the page; its pixels keep the game's own resolution in
+// the safe area: 1920 × 1080 for a 16:9 page, 2338 × 1080 for an 844 × 390
+// phone, 1920 × 1440 for a 4:3 tablet (the page scales it to the screen).
+constexpr int kSafeWidth = 1920;
+constexpr int kSafeHeight = 1080;
 
 EM_JS(void, ff_page_set_hand, (int hand), { Module.canvas.style.cursor = hand ? "pointer" : "default"; });
 
@@ -83,6 +85,7 @@ struct Page {
     // waits for it here.
     bool audioOpened = false;
     std::vector<PlayedSound> soundsBeforeAudio;
+    glm::ivec2 canvasPixels{kSafeWidth, kSafeHeight}; // the canvas's own size, as last set
     InputTranslator mouse;
     TouchTracker touches;
     std::optional<glm::vec2> cursor; // none while a finger is lifted off a touch screen
@@ -132,12 +135,42 @@ void WakeTimer(void* arg) {
     WakeUp(page);
 }
 
+// The canvas's own pixels for a page of `w` × `h` CSS pixels: the shape of
+// the page, at the scale that gives its safe area 1920 × 1080 pixels.
+glm::ivec2 PixelsFor(double w, double h) {
+    const double scale = std::max(kSafeWidth / w, kSafeHeight / h);
+    return {static_cast<int>(std::lround(w * scale)), static_cast<int>(std::lround(h * scale))};
+}
+
+// Gives the canvas the shape it takes on the page (the style sheet has it
+// fill the page): a resized canvas is cleared, so the frame on it is lost.
+void FitCanvas(Page& page) {
+    double w = 0.0, h = 0.0;
+    emscripten_get_element_css_size(page.options.canvas.c_str(), &w, &h);
+    if (w < 1.0 || h < 1.0) return;
+    const glm::ivec2 pixels = PixelsFor(w, h);
+    if (pixels == page.canvasPixels) return;
+    page.canvasPixels = pixels;
+    emscripten_set_canvas_element_size(page.options.canvas.c_str(), pixels.x, pixels.y);
+    if (page.step) page.step->Invalidate();
+}
+
 // CSS pixels of the canvas to its own pixels: the page scales it to fit.
 glm::vec2 ToCanvas(double x, double y) {
     double w = 0.0, h = 0.0;
     emscripten_get_element_css_size(g_page->options.canvas.c_str(), &w, &h);
     if (w <= 0.0 || h <= 0.0) return {static_cast<float>(x), static_cast<float>(y)};
-    return {static_cast<float>(x * kCanvasWidth / w), static_cast<float>(y * kCanvasHeight / h)};
+    const glm::vec2 pixels{g_page->canvasPixels};
+    return {static_cast<float>(x * pixels.x / w), static_cast<float>(y * pixels.y / h)};
+}
+
+// The page changed size (a phone turned, a window resized): the canvas
+// follows before the next frame.
+EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* arg) {
+    auto& page = *static_cast<Page*>(arg);
+    FitCanvas(page);
+    WakeUp(page);
+    return EM_FALSE;
 }
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* arg) {
@@ -278,6 +311,7 @@ void Frame(void* arg) {
         page.engine.device().SetNetworkReachable(BrowserOnline());
         page.nextNetworkCheckMs = nowMs + kNetworkCheckPeriod * 1000.0;
     }
+    FitCanvas(page);
     if (page.step->Run().quit) {
         Leave(page);
         return;
@@ -307,7 +341,7 @@ FrameBackend PageBackend(Page& page) {
         for (const InputEvent& e : page.mouse.TakeFrame(dt)) events.push_back(e);
         return events;
     };
-    backend.canvasSize = [] { return glm::ivec2{kCanvasWidth, kCanvasHeight}; };
+    backend.canvasSize = [&page] { return page.canvasPixels; };
     backend.pointer = [&page] { return page.cursor; };
     backend.showHand = [&page](bool hand) {
         if (hand == page.handShown) return;
@@ -345,7 +379,7 @@ FrameBackend PageBackend(Page& page) {
 
 int PlayInPage(Engine& engine, PageOptions options) {
     const char* canvas = options.canvas.c_str();
-    emscripten_set_canvas_element_size(canvas, kCanvasWidth, kCanvasHeight);
+    emscripten_set_canvas_element_size(canvas, kSafeWidth, kSafeHeight);
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;
@@ -364,6 +398,7 @@ int PlayInPage(Engine& engine, PageOptions options) {
     auto* page = new Page(engine, std::move(options));
     g_page = page;
     page->gl = gl;
+    FitCanvas(*page);
     std::string why;
     page->renderer = MakeRenderer(engine, page->options, why);
     if (!page->renderer) {
@@ -406,6 +441,7 @@ int PlayInPage(Engine& engine, PageOptions options) {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, page, EM_TRUE, OnKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, page, EM_TRUE, OnKey);
     emscripten_set_visibilitychange_callback(page, EM_TRUE, OnVisibility);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, page, EM_TRUE, OnResize);
     ff_page_watch_history();
     ff_page_watch_network();
 

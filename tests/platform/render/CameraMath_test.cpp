@@ -46,6 +46,33 @@ TEST_F(CameraMathTest, CameraLooksAlongPlusZWithPlusXOnTheRightAndPlusYUp) {
     EXPECT_FALSE(WorldToScreen({0, 0, -5}, ViewProjection(), screen).has_value()) << "behind the camera";
 }
 
+// What the camera frames at 16:9 stays in view on every screen: a wider one
+// keeps the height and sees more at the sides, a 4:3 one keeps the width and
+// sees more above and below.
+TEST_F(CameraMathTest, ScreensOfOtherShapesKeepWhatSixteenByNineFrames) {
+    const float top = 5.0f * std::tan(glm::radians(30.0f));
+    const glm::vec3 topEdge{0, top, 5};                    // on the top edge at 16:9
+    const glm::vec3 rightEdge{top * 16.0f / 9.0f, 0, 5};   // on the right edge at 16:9
+    struct Case {
+        glm::vec2 screen;
+        float topY;   // where the 16:9 top edge lands, pixels
+        float rightX; // where the 16:9 right edge lands, pixels
+    };
+    const float wide844 = 422.0f + 390.0f * 16.0f / 9.0f / 2.0f;
+    const float wide932 = 466.0f + 430.0f * 16.0f / 9.0f / 2.0f;
+    const float tall = 384.0f - 1024.0f * 9.0f / 16.0f / 2.0f;
+    const Case cases[] = {{{844, 390}, 0.0f, wide844}, {{932, 430}, 0.0f, wide932}, {{1024, 768}, tall, 1024.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.screen.x << "x" << c.screen.y);
+        const glm::mat4 vp = ViewProjection(c.screen.x / c.screen.y);
+        const auto t = WorldToScreen(topEdge, vp, c.screen);
+        const auto r = WorldToScreen(rightEdge, vp, c.screen);
+        ASSERT_TRUE(t && r);
+        EXPECT_NEAR(t->y, c.topY, 0.5f);
+        EXPECT_NEAR(r->x, c.rightX, 0.5f);
+    }
+}
+
 TEST_F(CameraMathTest, FollowsTheCameraPoseAndIgnoresItsScale) {
     eye->SetPosition({0.0f, 6.5f, -15.0f});
     eye->localScale = {3.0f, 3.0f, 3.0f};

@@ -210,7 +210,7 @@ TEST_F(LayoutTest, PinnedRectanglesKeepTheirDistanceFromTheirEdgesAtEveryAspectR
         const float scale = ui_layout::Scale(screen);
         for (std::size_t i = 0; i < pins.size(); ++i) {
             SCOPED_TRACE(std::string(cases[i].name) + " at " + ScreenName(screen));
-            const glm::vec2 min{cases[i].x(whole.size().x), cases[i].y(whole.size().y)};
+            const glm::vec2 min = whole.min + glm::vec2{cases[i].x(whole.size().x), cases[i].y(whole.size().y)};
             ExpectRectNear(At(*pins[i], screen), {min, min + size});
             ExpectRectNear(ui_layout::ScreenRect(*pins[i], screen), {min * scale, (min + size) * scale}, 1e-2f);
         }

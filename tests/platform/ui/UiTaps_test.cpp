@@ -124,20 +124,63 @@ TEST_F(UiTest, NestedRectanglesAreRelativeToTheirParent) {
     ExpectRectNear(ui_layout::CanvasRect(*plain, engine.screenSize), {150, 150}, {850, 650});
 }
 
-TEST_F(UiTest, OtherAspectRatiosKeepTheReferenceAreaVisible) {
-    Object* full = engine.CreateObject("full", canvas);
-    full->AddComponent<RectTransform>()->Stretch();
+// Screens of another shape than 16:9: the reference area sits in the middle as
+// the safe area, where panels and buttons stay; full-screen images reach the
+// screen's edges, and a tap where a button is drawn presses it.
+TEST_F(UiTest, OtherScreenShapesKeepTheUiInTheSafeAreaAndBackgroundsCoverTheScreen) {
+    Object* background = FullScreenPanel("background", canvas);
+    Object* veil = FullScreenPanel("veil", background); // a dimming veil inside the background
+    Object* group = engine.CreateObject("group", background); // a stretched container, no image
+    group->AddComponent<RectTransform>()->Stretch();
+    Object* corner = ButtonBox("corner", group, {0, 0}, {200, 100}); // pinned to the top-left
+    Object* edge = engine.CreateObject("edge", background);       // pinned to the bottom-right
+    auto* rt = edge->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {1, 1};
+    rt->sizeDelta = {300, 120};
+    edge->AddComponent<Image>();
+    edge->AddComponent<Button>()->AddListener([this] { clicks.push_back("edge"); });
     struct Case {
         glm::vec2 screen;
         float scale;
-        glm::vec2 canvasSize;
+        glm::vec2 safeMin; // canvas units
+        glm::vec2 surface; // canvas units
     };
-    for (const Case& c : {Case{{2400, 1080}, 1.0f, {2400, 1080}}, Case{{1080, 1920}, 0.5625f, {1920, 1920 / 0.5625f}},
-                          Case{{3840, 2160}, 2.0f, {1920, 1080}}}) {
+    const Case cases[] = {
+        {{1920, 1080}, 1.0f, {0, 0}, {1920, 1080}},
+        {{844, 390}, 390.0f / 1080.0f, {(844.0f * 1080.0f / 390.0f - 1920.0f) / 2, 0}, {844.0f * 1080.0f / 390.0f, 1080}},
+        {{932, 430}, 430.0f / 1080.0f, {(932.0f * 1080.0f / 430.0f - 1920.0f) / 2, 0}, {932.0f * 1080.0f / 430.0f, 1080}},
+        {{1024, 768}, 1024.0f / 1920.0f, {0, 180}, {1920, 1440}},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.screen.x << "x" << c.screen.y);
+        engine.screenSize = c.screen;
         EXPECT_FLOAT_EQ(ui_layout::Scale(c.screen), c.scale);
-        ExpectRectNear(ui_layout::CanvasRect(*full, c.screen), {0, 0}, c.canvasSize, 0.01f);
-        ExpectRectNear(ui_layout::ScreenRect(*full, c.screen), {0, 0}, c.screen, 0.01f);
+        const glm::vec2 safeMax = c.safeMin + glm::vec2(1920, 1080);
+        ExpectRectNear(ui_layout::SafeArea(c.screen), c.safeMin, safeMax, 0.01f);
+        ExpectRectNear(ui_layout::SurfaceRect(c.screen), {0, 0}, c.surface, 0.01f);
+
+        // Laid out in the safe area, all of them...
+        for (const Object* o : {background, veil, group})
+            ExpectRectNear(ui_layout::CanvasRect(*o, c.screen), c.safeMin, safeMax, 0.01f);
+        ExpectRectNear(ui_layout::CanvasRect(*corner, c.screen), c.safeMin, c.safeMin + glm::vec2(200, 100), 0.01f);
+        ExpectRectNear(ui_layout::CanvasRect(*edge, c.screen), safeMax - glm::vec2(300, 120), safeMax, 0.01f);
+        // ...but the images that cover it are drawn over the whole screen.
+        EXPECT_TRUE(ui_layout::CoversSurface(*background, c.screen));
+        EXPECT_FALSE(ui_layout::CoversSurface(*group, c.screen)) << "a container without an image is not drawn";
+        EXPECT_FALSE(ui_layout::CoversSurface(*edge, c.screen));
+        for (const Object* o : {background, veil})
+            ExpectRectNear(ui_layout::ScreenRect(*o, c.screen), {0, 0}, c.screen, 0.01f);
+        ExpectRectNear(ui_layout::ScreenRect(*corner, c.screen), c.safeMin * c.scale,
+                       (c.safeMin + glm::vec2(200, 100)) * c.scale, 0.01f);
+
+        // A tap at a button's drawn centre presses it; one beside the safe
+        // area lands on the background.
+        clicks.clear();
+        Tap(CentreOf(*corner));
+        Tap(CentreOf(*edge));
+        EXPECT_EQ(clicks, (std::vector<std::string>{"corner", "edge"}));
+        const glm::vec2 besideSafeArea{c.safeMin.x * c.scale * 0.5f, c.safeMin.y * c.scale * 0.5f};
+        if (c.safeMin != glm::vec2(0.0f)) EXPECT_EQ(ui::HitTest(engine, besideSafeArea), veil);
     }
 }
 
