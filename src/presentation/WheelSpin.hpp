@@ -25,6 +25,7 @@ public:
     FF_READ_ONLY(landing, landing_)
     /// Sector edges passed since the last Land.
     FF_READ_ONLY(edgesPassed, edgesPassed_)
+    FF_READ_ONLY(sectorUnderPointer, SectorUnderPointer())
     /// Called at each sector edge that passes the pointer while landing.
     std::function<void()> onSectorPassed;
 
