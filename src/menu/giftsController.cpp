@@ -103,7 +103,8 @@ void giftsController::StartOrStopRoulette() {
         const double speed = spin ? static_cast<double>(spin->zSpeed()) : 0.0;
         SetSpinning(false);
         WheelSpin* wheel = wheelButton ? wheelButton->gameObject()->GetComponent<WheelSpin>() : nullptr;
-        landing_ = wheel != nullptr;
+        // A wheel whose landing is switched off stops where it is, as it did before there was one.
+        landing_ = wheel != nullptr && wheel->enabled();
         // Paid now, as the tap decides it: only its showing waits for the wheel.
         HoldCounter(landing_ ? SectorCoins(rndArrow) : 0);
         // The spin is spent in the same write that pays its prize.
