@@ -25,8 +25,13 @@
 #include "platform/ui/Label.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/UiLayout.hpp"
+#include "presentation/ChestOpening.hpp"
+#include "presentation/CoinCounter.hpp"
+#include "presentation/CoinFlight.hpp"
 #include "presentation/Nudge.hpp"
 #include "presentation/PanelFade.hpp"
+#include "presentation/Unlocking.hpp"
+#include "presentation/WheelSpin.hpp"
 #include "presentation/rotateAllAxis.hpp"
 #include "progress/Wallet.hpp"
 
@@ -180,6 +185,8 @@ void BuildTopBar(Engine& e, Object* menu, menuControl& m, options& settings) {
     Picture(e, coins, "coin", "ui/coin", Pin(Anchor::Left, {88.0f, 88.0f}, {12.0f, 0.0f}));
     m.userCoins = Aligned(Bold(TextAt(e, coins, "userCoins", Fill({114.0f, 0.0f, 24.0f, 0.0f}), "x0", 56.0f, kGold)),
                           TextAlign::Left);
+    // Gains count up and purchases down, so the player sees the coins come and go.
+    m.coinCounter = m.userCoins->gameObject()->AddComponent<CoinCounter>();
     MakeIconButton(e, menu, "ShowOrHideShop", "ui/shop",
                    Pin(Anchor::TopLeft, {kIconControl, kIconControl}, {kEdge + 346.0f, kEdge}),
                    Listener(m, &menuControl::ShowOrHideShop), {.color = kGreen});
@@ -310,10 +317,11 @@ void BuildConfigPanel(Engine& e, Object* menu, menuControl& m) {
         Ref<Object> menuControl::*lock;
         void (menuControl::*change)(int);
         void (menuControl::*buy)();
+        Ref<Unlocking> menuControl::*unlock;
     } players[] = {{1, &menuControl::C_ColorP1, &menuControl::P1Color, &menuControl::P1ColorLocked,
-                    &menuControl::Player1ChangeColor, &menuControl::BuyColorP1},
+                    &menuControl::Player1ChangeColor, &menuControl::BuyColorP1, &menuControl::P1Unlock},
                    {2, &menuControl::C_ColorP2, &menuControl::P2Color, &menuControl::P2ColorLocked,
-                    &menuControl::Player2ChangeColor, &menuControl::BuyColorP2}};
+                    &menuControl::Player2ChangeColor, &menuControl::BuyColorP2, &menuControl::P2Unlock}};
     for (const auto& p : players) {
         const std::string n = std::to_string(p.player);
         const float top = 160.0f + static_cast<float>(p.player - 1) * 295.0f;
@@ -323,8 +331,8 @@ void BuildConfigPanel(Engine& e, Object* menu, menuControl& m) {
                        Listener(m, p.change, -1), {.color = kBlue});
         MakeIconButton(e, panel, "Player" + n + "ChangeColor_+1", "ui/next", at({610.0f, top + 72.0f}, {120.0f, 130.0f}),
                        Listener(m, p.change, 1), {.color = kBlue});
-        Object* swatch = Plate(e, panel, "P" + n + "Color", at({270.0f, top + 72.0f}, {300.0f, 130.0f}),
-                               options::BoardColors(p.player - 1), 28.0f);
+        const Region swatchAt = at({270.0f, top + 72.0f}, {300.0f, 130.0f});
+        Object* swatch = Plate(e, panel, "P" + n + "Color", swatchAt, options::BoardColors(p.player - 1), 28.0f);
         m.*p.swatch = swatch->GetComponent<Image>();
         // The marker has no rectangle of its own: what it holds lies where the
         // swatch and the price are.
@@ -334,10 +342,17 @@ void BuildConfigPanel(Engine& e, Object* menu, menuControl& m) {
         Picture(e, shade, "lock", "ui/lock", Pin(Anchor::Centre, {100.0f, 100.0f}));
         PriceButton(e, lock, "BuyColorP" + n, kCoinTable.colourPrice, at({300.0f, top + 212.0f}, {240.0f, 76.0f}),
                     Listener(m, p.buy));
+        // Bought, the lock opens and fades where it was and the swatch pulses once.
+        auto* unlock = swatch->AddComponent<Unlocking>();
+        unlock->openLock = Picture(e, panel, "P" + n + "OpenLock", "ui/lock_open",
+                                   Pin(Anchor::Centre, {100.0f, 100.0f}).Within(swatchAt));
+        Hidden(unlock->openLock->gameObject());
+        unlock->pulse = {swatch};
+        m.*p.unlock = unlock;
     }
 
     // Right: the board of characters, four of its faces, its arrows and its lock.
-    Plate(e, panel, "board", at({840.0f, 140.0f}, {800.0f, 580.0f}), kSand, 32.0f);
+    Object* board = Plate(e, panel, "board", at({840.0f, 140.0f}, {800.0f, 580.0f}), kSand, 32.0f);
     m.C_BoardTitle = Bold(TextAt(e, panel, "C_BoardTitle", at({860.0f, 160.0f}, {760.0f, 60.0f}), "Characters", kBodyText, kNavy));
     const Grid faces = Grid(2, 2, {14.0f, 14.0f}).In(at({1070.0f, 232.0f}, {340.0f, 340.0f}));
     Ref<Image> menuControl::*const previews[] = {&menuControl::BoardChar1, &menuControl::BoardChar2,
@@ -345,12 +360,14 @@ void BuildConfigPanel(Engine& e, Object* menu, menuControl& m) {
     for (int b = 0; b < 3; ++b)
         for (int k = 1; k <= 4; ++k)
             m.charsMats.push_back(e.resources().LoadTexture("menu/boards/" + std::to_string(b) + "/" + std::to_string(k)));
+    auto* boardUnlock = board->AddComponent<Unlocking>();
     for (int k = 0; k < 4; ++k) {
         Object* face = Card(e, panel, "BoardChar" + std::to_string(k + 1), faces.Cell(k), kWhite, 22.0f);
         auto* image = face->GetComponent<Image>();
         image->sprite = m.charsMats[static_cast<std::size_t>(k)];
         image->raycastTarget = false;
         m.*previews[k] = image;
+        boardUnlock->pulse.emplace_back(face); // the four faces swell as one board
     }
     MakeIconButton(e, panel, "ChangeBoard_-1", "ui/back", at({910.0f, 337.0f}, {120.0f, 130.0f}),
                    Listener(m, &menuControl::ChangeBoard, -1), {.color = kBlue});
@@ -362,6 +379,10 @@ void BuildConfigPanel(Engine& e, Object* menu, menuControl& m) {
     Picture(e, shade, "lock", "ui/lock", Pin(Anchor::Centre, {140.0f, 140.0f}));
     PriceButton(e, boardLock, "BuyBoard", kCoinTable.boardPrice, at({1120.0f, 598.0f}, {240.0f, 76.0f}),
                 Listener(m, &menuControl::BuyBoard));
+    boardUnlock->openLock = Picture(e, panel, "BoardOpenLock", "ui/lock_open",
+                                    Pin(Anchor::Centre, {140.0f, 140.0f}).Within(at({1062.0f, 224.0f}, {356.0f, 356.0f})));
+    Hidden(boardUnlock->openLock->gameObject());
+    m.BoardUnlock = boardUnlock;
 
     Object* start = MakeButton(e, panel, "initGame", "Start!", Pin(Anchor::Bottom, {620.0f, 150.0f}, {0.0f, 40.0f}).Within(window),
                                Listener(m, &menuControl::initGame), {.color = kGreen, .cornerRadius = 40.0f});
@@ -397,7 +418,7 @@ void BuildLanguagePanel(Engine& e, Object* menu, menuControl& m, options& settin
 
 // --- gifts ------------------------------------------------------------------------
 
-void BuildGiftsPanel(Engine& e, Object* menu, menuControl& m) {
+giftsController* BuildGiftsPanel(Engine& e, Object* menu, menuControl& m) {
     Object* panel = Overlay(e, menu, "panelGifts");
     m.panelGifts = panel;
     auto* g = panel->AddComponent<giftsController>();
@@ -417,9 +438,20 @@ void BuildGiftsPanel(Engine& e, Object* menu, menuControl& m) {
     Image* radial = Picture(e, panel, "chestRadial", "ui/radial", at({90.0f, 250.0f}, {500.0f, 500.0f}));
     radial->color = {1.0f, 0.85f, 0.4f, 1.0f};
     g->chestRadial = radial;
-    Object* chest = PictureButton(e, panel, "chest", "ui/chest", at({185.0f, 345.0f}, {310.0f, 310.0f}),
-                                  Listener(*g, &giftsController::LootChest));
+    const Region chestAt = at({185.0f, 345.0f}, {310.0f, 310.0f});
+    Object* chest = PictureButton(e, panel, "chest", "ui/chest", chestAt, Listener(*g, &giftsController::LootChest));
     g->chest = chest->GetComponent<Button>();
+    // Its opening, laid over it: the lid behind the body's rim swings up, coins burst out.
+    Object* opening = Hidden(Box(e, panel, "chestOpening", chestAt));
+    auto* open = opening->AddComponent<ChestOpening>();
+    open->lid = Picture(e, opening, "lid", "ui/chest_lid", Fill())->gameObject();
+    Picture(e, opening, "base", "ui/chest_base", Fill());
+    for (int k = 0; k < 8; ++k) {
+        Image* coin = Picture(e, opening, "coin" + std::to_string(k), "ui/coin", Pin(Anchor::TopLeft, {58.0f, 58.0f}));
+        open->coins.emplace_back(Hidden(coin->gameObject())->GetComponent<Image>());
+    }
+    open->still = chest->FindChild("icon");
+    g->chestOpening = open;
     g->chestCountdown = Bold(TextAt(e, panel, "chestCountdown", at({60.0f, 780.0f}, {560.0f, 110.0f}), "", kBodyText, kSoftInk));
     g->ChestLoot = e.resources().LoadTexture("ui/chest_open");
 
@@ -430,9 +462,12 @@ void BuildGiftsPanel(Engine& e, Object* menu, menuControl& m) {
                                   Listener(*g, &giftsController::StartOrStopRoulette));
     g->roulette = wheel->GetComponent<Button>();
     auto* spin = wheel->AddComponent<rotateAllAxis>();
-    spin->ZspeedMin = 180;
-    spin->ZspeedMax = 240;
+    // About a turn and a half a second, so that it has a way to slow from.
+    // (A span of 60 like the speeds it once had: its draw takes the same chance.)
+    spin->ZspeedMin = 540;
+    spin->ZspeedMax = 600;
     spin->SetEnabled(false); // while the roulette runs only
+    wheel->AddComponent<WheelSpin>(); // from the stop to rest on the prize
     constexpr double kPi = 3.14159265358979323846;
     for (int i = 0; i < static_cast<int>(std::size(kSectors)); ++i) {
         // A ring around the prize of sector i (clockwise from the top).
@@ -445,7 +480,18 @@ void BuildGiftsPanel(Engine& e, Object* menu, menuControl& m) {
         g->rouletteArrowsChanceTo.push_back(kSectors[i].to);
         g->rouletteLoots.push_back(e.resources().LoadTexture(kSectors[i].prize));
     }
-    // Over the lower rim; taps pass through it to the wheel.
+    // The pointer over the top of the wheel: the sector under it is the prize.
+    Picture(e, panel, "roulettePointer", "ui/pointer", at({1130.0f, 92.0f}, {90.0f, 100.0f}));
+    // At its right, the control that starts it.
+    Object* spinControl = MakeButton(e, panel, "spinRoulette", "Spin", at({1480.0f, 365.0f}, {210.0f, 110.0f}),
+                                     Listener(*g, &giftsController::Spin), {.color = kGreen});
+    Bold(LocalizeCaption(spinControl, "Spin"));
+    g->spinButton = spinControl->GetComponent<Button>();
+    // The hints over the lower rim; taps pass through them to the wheel.
+    Object* spinHint =
+        Hidden(Plate(e, panel, "tapToSpinRoulette", at({885.0f, 640.0f}, {580.0f, 86.0f}), kBlue, 43.0f));
+    g->tapToSpinRoulette = spinHint;
+    Bold(Localized(e, spinHint, "text", Fill({16.0f, 6.0f, 16.0f, 8.0f}), "Tap the wheel to spin", 40.0f, kWhite));
     Object* hint = Hidden(Plate(e, panel, "tapToStopRoulette", at({935.0f, 640.0f}, {480.0f, 86.0f}), kRed, 43.0f));
     g->tapToStopRoulette = hint;
     Bold(Localized(e, hint, "text", Fill({16.0f, 6.0f, 16.0f, 8.0f}), "Tap to stop!", 44.0f, kWhite));
@@ -473,6 +519,8 @@ void BuildGiftsPanel(Engine& e, Object* menu, menuControl& m) {
     Bold(LocalizeCaption(ok, "OK"));
     // Closed until the menu opens it; the controller then sets it up.
     Hidden(panel);
+    g->coinCounter = m.coinCounter;
+    return g;
 }
 
 // --- shop -------------------------------------------------------------------------
@@ -496,6 +544,7 @@ void BuildShopPanel(Engine& e, Object* menu, menuControl& m) {
     Object* video = IconTextButton(e, panel, "RequestRewarded", "ui/video", "+" + std::to_string(kCoinTable.freeCoinsReward),
                                    at({230.0f, 365.0f}, {640.0f, 220.0f}),
                                    Listener(m, &menuControl::RequestRewarded), 96.0f, kPurple);
+    m.rewardedButton = video;
     Label* reward = Bold(CaptionOf(video));
     reward->color = kWhite;
     Apply(*reward->gameObject()->GetComponent<RectTransform>(), Fill({200.0f, 8.0f, 170.0f, 14.0f}));
@@ -575,6 +624,18 @@ void BuildClearDataPopUp(Engine& e, Object* menu, Object* clearButton) {
     clear->no = pop->FindChild("No")->GetComponent<Button>();
 }
 
+/// Coins won fly over everything into the top bar's counter.
+CoinFlight* BuildCoinFlight(Engine& e, Object* menu) {
+    Object* layer = Box(e, menu, "coinFlight", Fill());
+    auto* flight = layer->AddComponent<CoinFlight>();
+    // Two flights at once at most: a gift's and the video's.
+    for (int k = 0; k < 12; ++k) {
+        Image* coin = Picture(e, layer, "coin" + std::to_string(k), "ui/coin", Pin(Anchor::TopLeft, {72.0f, 72.0f}));
+        flight->coins.emplace_back(Hidden(coin->gameObject())->GetComponent<Image>());
+    }
+    return flight;
+}
+
 void BuildLoadingPanel(Engine& e, Object* menu, menuControl& m) {
     // Opaque: the match scene replaces the menu behind it.
     Object* panel = Hidden(Overlay(e, menu, "panelLoading", kNavy));
@@ -616,11 +677,14 @@ void BuildMenuScene(Engine& e) {
     BuildConfigPanel(e, menu, *control);
     BuildNoCoinsPanel(e, menu, *control);
     BuildShopPanel(e, menu, *control);
-    BuildGiftsPanel(e, menu, *control);
+    giftsController* gifts = BuildGiftsPanel(e, menu, *control);
     BuildLanguagePanel(e, menu, *control, *settings);
     BuildExitPanel(e, menu, *control);
     BuildRatingPanel(e, menu, *control);
     BuildClearDataPopUp(e, menu, clearData);
+    CoinFlight* flight = BuildCoinFlight(e, menu);
+    control->coinFlight = flight;
+    gifts->coinFlight = flight;
     BuildLoadingPanel(e, menu, *control);
     SaveNotice::AddTo(e);
 }

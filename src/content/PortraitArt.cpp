@@ -1325,6 +1325,25 @@ std::string ChestShape(bool open) {
     return s;
 }
 
+/// The closed chest in two pictures on the same field, for its opening: the
+/// body (with the lower half of the straps and the clasp) and the lid (with
+/// the upper half of the straps); one over the other they are ChestShape(false).
+std::string ChestBody() {
+    std::string s = "<rect x=\"14\" y=\"58\" width=\"100\" height=\"54\" rx=\"8\" fill=\"#a0622d\" stroke=\"#5a3418\" "
+                    "stroke-width=\"6\"/>";
+    for (int x : {30, 88}) s += Fmt("<rect x=\"%d\" y=\"61\" width=\"10\" height=\"48\" fill=\"#ffc93a\"/>", x);
+    s += "<rect x=\"54\" y=\"52\" width=\"20\" height=\"26\" rx=\"4\" fill=\"#ffc93a\" stroke=\"#b0761a\" "
+         "stroke-width=\"4\"/><circle cx=\"64\" cy=\"63\" r=\"4\" fill=\"#5a3418\"/>";
+    return s;
+}
+
+std::string ChestLid() {
+    std::string s = "<path d=\"M14,60 L14,46 C14,22 114,22 114,46 L114,60Z\" fill=\"#c07a3a\" stroke=\"#5a3418\" "
+                    "stroke-width=\"6\" stroke-linejoin=\"round\"/>";
+    for (int x : {30, 88}) s += Fmt("<rect x=\"%d\" y=\"28\" width=\"10\" height=\"29\" fill=\"#ffc93a\"/>", x);
+    return s;
+}
+
 /// `paint` fills the palette: white for the prize picture, which the panel
 /// tints with the colour won; several colours on the wheel.
 std::string PaletteShape(bool colourful) {
@@ -1457,6 +1476,19 @@ std::string MenuIconBody(const std::string& n) {
                    ink);
     if (n == "chest") return ChestShape(false);
     if (n == "chest_open") return ChestShape(true);
+    if (n == "chest_base") return ChestBody();
+    if (n == "chest_lid") return ChestLid();
+    if (n == "pointer")
+        // The roulette's marker: a gold arrow pointing down into the wheel.
+        return Fmt("<path d=\"M22,14 L106,14 L64,112Z\" fill=\"#ffc93a\" stroke=\"%s\" stroke-width=\"8\" "
+                   "stroke-linejoin=\"round\"/><circle cx=\"64\" cy=\"36\" r=\"10\" fill=\"#fff3c4\"/>",
+                   ink);
+    if (n == "lock_open")
+        // The lock with its shackle lifted out and swung aside.
+        return "<path d=\"M88,44 L88,26 C88,-4 40,-4 40,26 L40,34\" fill=\"none\" stroke=\"#c9d0dc\" "
+               "stroke-width=\"14\"/><rect x=\"24\" y=\"56\" width=\"80\" height=\"62\" rx=\"12\" fill=\"#ffc93a\" "
+               "stroke=\"#b0761a\" stroke-width=\"6\"/><circle cx=\"64\" cy=\"82\" r=\"9\" fill=\"#7a4a1a\"/>"
+               "<path d=\"M64,84 L64,102\" stroke=\"#7a4a1a\" stroke-width=\"8\" stroke-linecap=\"round\"/>";
     if (n == "gift")
         return Fmt("<rect x=\"20\" y=\"56\" width=\"88\" height=\"58\" rx=\"6\" fill=\"#ff5fa2\" stroke=\"%s\" "
                    "stroke-width=\"6\"/><rect x=\"12\" y=\"38\" width=\"104\" height=\"24\" rx=\"6\" fill=\"#ff86bb\" "
@@ -1675,7 +1707,8 @@ const std::vector<std::string>& IconNames() {
                                                     "flag_en", "flag_es", "flag_fr", "flag_de", "flag_it",
                                                     "flag_pt", "flag_nl", "flag_pl", "flag_zh", "wheel", "chest",
                                                     "chest_open", "gift", "shop", "lock", "light", "check", "coins",
-                                                    "palette", "radial", "globe", "player1", "player2", "logo", "next"};
+                                                    "palette", "radial", "globe", "player1", "player2", "logo", "next",
+                                                    "chest_base", "chest_lid", "pointer", "lock_open"};
     return kNames;
 }
 

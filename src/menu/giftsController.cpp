@@ -14,6 +14,10 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
+#include "presentation/ChestOpening.hpp"
+#include "presentation/CoinCounter.hpp"
+#include "presentation/CoinFlight.hpp"
+#include "presentation/WheelSpin.hpp"
 #include "presentation/rotateAllAxis.hpp"
 #include "progress/PrefKeys.hpp"
 #include "progress/Wallet.hpp"
@@ -70,31 +74,76 @@ void giftsController::OnEnable() {
     RefreshRouletteStatus();
 }
 
-void giftsController::OnDisable() { showing = false; }
+void giftsController::OnDisable() {
+    showing = false;
+    // Coins held for a prize not yet shown are counted in at once rather than after the hold runs out.
+    if (CoinCounter* counter = coinCounter.get(); counter && (landing_ || opening_)) counter->Release();
+}
 
 void giftsController::StartOrStopRoulette() {
+    // The prize is decided and paid; the wheel only has to reach it.
+    if (landing_) return;
     if (!rouletteRunning) {
         // Only a roulette that is ready spins: a spin started otherwise could not be stopped.
         if (PlayerPrefs::GetInt(pref_keys::kGamesDone) < kGamesForRoulette) return;
         rouletteRunning = true;
         StartRunningLight();
-        Show(tapToStopRoulette, true);
+        // Both hints count this spin: the one that asked for it, and the one that says how it ends.
+        if (HintDue(pref_keys::kHintSpin) && tapToSpinRoulette) PlayerPrefs::AddInt(pref_keys::kHintSpin, 1);
+        stopHintShown_ = HintDue(pref_keys::kHintStop);
+        if (stopHintShown_) PlayerPrefs::AddInt(pref_keys::kHintStop, 1);
+        Show(tapToStopRoulette, stopHintShown_);
         SetSpinning(true);
     } else {
         rouletteRunning = false;
-        options::PlayClip(soundRouletteFinish);
+        stopHintShown_ = false;
         Show(tapToStopRoulette, false);
+        Button* wheelButton = roulette.get();
+        const auto* spin = wheelButton ? wheelButton->gameObject()->GetComponent<rotateAllAxis>() : nullptr;
+        const double speed = spin ? static_cast<double>(spin->zSpeed()) : 0.0;
         SetSpinning(false);
+        WheelSpin* wheel = wheelButton ? wheelButton->gameObject()->GetComponent<WheelSpin>() : nullptr;
+        // A wheel whose landing is switched off stops where it is, as it did before there was one.
+        landing_ = wheel != nullptr && wheel->enabled();
+        // Paid now, as the tap decides it: only its showing waits for the wheel.
+        HoldCounter(landing_ ? SectorCoins(rndArrow) : 0);
         // The spin is spent in the same write that pays its prize.
         PayRoulette({PreferenceWrite::SetInt(pref_keys::kGamesDone, 0)});
+        if (landing_) {
+            wheel->onSectorPassed = [clip = soundRouletteTick] { options::PlayClip(clip); };
+            wheel->Land(rndArrow, speed, [self = Ref<giftsController>(this)] {
+                if (giftsController* g = self.get()) g->Landed();
+            });
+        } else {
+            options::PlayClip(soundRouletteFinish);
+            ShowPrize(0, nullptr);
+        }
     }
     RefreshRouletteStatus();
 }
 
+void giftsController::Spin() {
+    if (!rouletteRunning) StartOrStopRoulette();
+}
+
+void giftsController::Landed() {
+    landing_ = false;
+    options::PlayClip(soundRouletteFinish);
+    RefreshRouletteStatus();
+    // The winner stays lit under the pointer while its prize shows.
+    if (rndArrow >= 0 && static_cast<std::size_t>(rndArrow) < rouletteArrows.size())
+        Show(rouletteArrows[static_cast<std::size_t>(rndArrow)], true);
+    Button* wheel = roulette.get();
+    ShowPrize(SectorCoins(rndArrow), wheel ? wheel->gameObject() : nullptr);
+}
+
 void giftsController::LootChest() {
-    Show(panelLootDetail, true);
+    // A chest still opening has paid already: its prize is on its way.
+    if (opening_) return;
     const std::int64_t next = engine().time().UtcNow() + static_cast<std::int64_t>(hoursBetweenChest) * 3600;
     const int coins = engine().random().RangeInt(kCoinTable.chestLow, kCoinTable.chestHigh);
+    ChestOpening* opening = chestOpening.get();
+    if (opening) HoldCounter(coins);
     // The chest locks in the same write that pays it.
     Wallet::Earn(coins, {PreferenceWrite::SetText(pref_keys::kNextChest, date_time_text::Format(next))});
     ComputeAllowChest();
@@ -102,9 +151,46 @@ void giftsController::LootChest() {
     options::PlayClip(soundChestOpen);
     if (Image* img = rewardDetailImg.get()) img->sprite = ChestLoot; // the tint of the last prize stays
     SetText(lootDetailDesc, PrizeText(coins));
+    if (!opening) {
+        ShowPrize(0, nullptr);
+        return;
+    }
+    opening_ = true;
+    opening->Play([self = Ref<giftsController>(this), coins] {
+        giftsController* g = self.get();
+        if (!g) return;
+        g->opening_ = false;
+        Button* chestButton = g->chest.get();
+        g->ShowPrize(coins, chestButton ? chestButton->gameObject() : nullptr);
+    });
 }
 
-void giftsController::HideLootDetail() { Show(panelLootDetail, false); }
+void giftsController::HideLootDetail() {
+    Show(panelLootDetail, false);
+    HideLights(); // the winner lit under the pointer goes with its prize
+}
+
+void giftsController::ShowPrize(int coins, Object* from) {
+    Show(panelLootDetail, true);
+    CoinCounter* counter = coinCounter.get();
+    if (!counter || !counter->held()) return;
+    CoinFlight* flight = coinFlight.get();
+    if (coins <= 0 || !flight || !from) {
+        counter->Release();
+        return;
+    }
+    flight->Fly(*from, *counter->gameObject(), [counterRef = Ref<CoinCounter>(counter)] {
+        if (CoinCounter* c = counterRef.get()) c->Release();
+    });
+}
+
+void giftsController::HoldCounter(int coins) {
+    // Held before the wallet tells the counter, so its count waits for the coins to land.
+    if (coins <= 0 || !coinFlight) return;
+    if (CoinCounter* counter = coinCounter.get()) counter->Hold();
+}
+
+bool giftsController::HintDue(const char* key) const { return PlayerPrefs::GetInt(key) < hintSpins; }
 
 void giftsController::RefreshChestStatus() {
     ShowObjectOf(chestCountdown, !allowChest);
@@ -120,15 +206,21 @@ void giftsController::RefreshRouletteStatus() {
     }
     HideLights();
     const bool ready = games > kGamesForRoulette - 1;
-    // A spin under way stays tappable: the next tap stops it.
-    if (Button* b = roulette.get()) b->interactable = ready || rouletteRunning;
+    // A spin under way stays tappable: the next tap stops it. A wheel still
+    // slowing keeps its colours (its taps change nothing).
+    if (Button* b = roulette.get()) b->interactable = ready || rouletteRunning || landing_;
+    const bool waiting = ready && !rouletteRunning && !landing_;
+    if (Button* b = spinButton.get()) b->interactable = waiting;
+    Show(tapToSpinRoulette, waiting && HintDue(pref_keys::kHintSpin));
     SetText(rouletteLabel, ready ? Diccionario::RouletteReady() : Diccionario::RouletteReadyIn(kGamesForRoulette - games));
 }
 
-void giftsController::LootRoulette() { PayRoulette({}); }
+void giftsController::LootRoulette() {
+    PayRoulette({});
+    ShowPrize(0, nullptr);
+}
 
 void giftsController::PayRoulette(std::vector<PreferenceWrite> writes) {
-    Show(panelLootDetail, true);
     Image* img = rewardDetailImg.get();
     if (img) {
         if (rndArrow >= 0 && static_cast<std::size_t>(rndArrow) < rouletteLoots.size())

@@ -16,7 +16,10 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
+#include "presentation/CoinCounter.hpp"
+#include "presentation/CoinFlight.hpp"
 #include "presentation/Nudge.hpp"
+#include "presentation/Unlocking.hpp"
 #include "progress/PrefKeys.hpp"
 #include "progress/Wallet.hpp"
 
@@ -92,8 +95,10 @@ void menuControl::Start() {
     LanguageSelector::ApplyStoredLanguage();
     DrawControls();
     options::LoadMusicStatus();
-    // The counter follows every change of the wallet in the frame it is made.
-    coinWatch_ = Wallet::Subscribe([this](std::int32_t balance) { ShowCoins(balance); });
+    // The counter starts on the balance, then follows every change of the
+    // wallet from the frame it is made.
+    if (CoinCounter* counter = coinCounter.get()) counter->Show(Wallet::Balance());
+    coinWatch_ = Wallet::Subscribe([this](std::int32_t balance) { OnBalance(balance); });
     StartCoroutine(GiftAlertLoop());
     StartCoroutine(CoinCounterLoop());
 }
@@ -114,7 +119,32 @@ Sequence menuControl::CoinCounterLoop() {
     }
 }
 
-void menuControl::ShowCoins(std::int32_t balance) { SetText(userCoins, "x" + std::to_string(balance)); }
+void menuControl::ShowCoins(std::int32_t balance) {
+    if (CoinCounter* counter = coinCounter.get()) {
+        counter->CountTo(balance);
+        return;
+    }
+    SetText(userCoins, "x" + std::to_string(balance));
+}
+
+void menuControl::OnBalance(std::int32_t balance) {
+    CoinCounter* counter = coinCounter.get();
+    CoinFlight* flight = coinFlight.get();
+    Object* from = rewardedButton.get();
+    // The video's reward, exactly: a gift of the gifts panel holds the counter itself.
+    if (rewardAsked_ && counter && flight && from && !counter->held() && balance - counter->target() == kFreeCoinsReward) {
+        rewardAsked_ = false;
+        counter->Hold();
+        flight->Fly(*from, *counter->gameObject(), [counterRef = Ref<CoinCounter>(counter)] {
+            if (CoinCounter* c = counterRef.get()) c->Release();
+        });
+    }
+    ShowCoins(balance);
+}
+
+void menuControl::PlayUnlock(const Ref<Unlocking>& effect) {
+    if (Unlocking* e = effect.get()) e->Play();
+}
 
 void menuControl::Update(double) {
     // Whatever closed the language panel (its close control, the back key,
@@ -246,6 +276,8 @@ void menuControl::BuyColor(int index) {
     // Both selectors: the colour may be the other player's selection too.
     Player1ChangeColor(0);
     Player2ChangeColor(0);
+    if (P1ColorIdx == index) PlayUnlock(P1Unlock);
+    if (P2ColorIdx == index) PlayUnlock(P2Unlock);
 }
 
 void menuControl::BuyBoard() {
@@ -258,6 +290,7 @@ void menuControl::BuyBoard() {
     }
     options::PlayClip(SoundBuy);
     ChangeBoard(0);
+    PlayUnlock(BoardUnlock);
 }
 
 void menuControl::NotEnoughCoins(const std::string& priceControl) {
@@ -317,6 +350,7 @@ void menuControl::RequestRewarded() {
     // One callback for every request: the ad manager keeps it until the next
     // request replaces it with the same one.
     static const ADManager::CallBack reward = FreeCoinsReward;
+    rewardAsked_ = true; // its coins fly in from here when they come while the menu is shown
     ADManager::ShowAD(ADName::FreeCoinVideo, reward);
 }
 

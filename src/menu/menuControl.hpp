@@ -12,7 +12,10 @@
 namespace ff {
 
 class Button;
+class CoinCounter;
+class CoinFlight;
 class Image;
+class Unlocking;
 class Label;
 class Object;
 
@@ -70,6 +73,15 @@ public:
     FF_FIELD(Ref<Button>, startGameButton);
     /// The menu's coin counter ("x35").
     FF_FIELD(Ref<Label>, userCoins);
+    /// Counts the counter's number to each new balance; without it the label shows each at once.
+    FF_FIELD(Ref<CoinCounter>, coinCounter);
+    /// The coins that fly into the counter, and the control the free coins fly from.
+    FF_FIELD(Ref<CoinFlight>, coinFlight);
+    FF_FIELD(Ref<Object>, rewardedButton);
+    /// The effect of a purchase on each selector: its lock opens and fades, the item pulses.
+    FF_FIELD(Ref<Unlocking>, P1Unlock);
+    FF_FIELD(Ref<Unlocking>, P2Unlock);
+    FF_FIELD(Ref<Unlocking>, BoardUnlock);
     /// Board previews: four per board, board b at 4b to 4b + 3.
     FF_FIELD(std::vector<const Texture*>, charsMats);
     FF_FIELD(Ref<Image>, BoardChar1);
@@ -155,14 +167,20 @@ public:
 private:
     Sequence GiftAlertLoop();
     Sequence CoinCounterLoop();
-    /// The counter shows `balance` coins ("x35").
+    /// The counter shows `balance` coins ("x35"), counted to when it has a CoinCounter.
     void ShowCoins(std::int32_t balance);
+    /// A change of the wallet: the free coins fly in from their control, then every change is shown.
+    void OnBalance(std::int32_t balance);
+    /// Plays `effect` when it is there.
+    static void PlayUnlock(const Ref<Unlocking>& effect);
     void Click();
     /// Asks for the chosen board's own pictures, which a browser fetches
     /// only for a board chosen (Resources::Want).
     void WantBoardPictures();
 
     Wallet::Subscription coinWatch_;
+    /// A free-coins video was asked for and has not paid yet.
+    bool rewardAsked_ = false;
 };
 
 } // namespace ff

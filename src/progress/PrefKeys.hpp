@@ -22,6 +22,10 @@ inline constexpr const char* kSfx = "SFX";
 /// 1: a picked question is asked at once, with no confirmation; missing or 0: confirmed first.
 inline constexpr const char* kQuickAsk = "QUICK_ASK";
 inline constexpr const char* kAssistant = "ASSISTANT";
+/// Spins the roulette's hints have been shown for: "Tap the wheel to spin"
+/// while it waits, "Tap to stop!" while it spins (each for the first three).
+inline constexpr const char* kHintSpin = "HINT_SPIN";
+inline constexpr const char* kHintStop = "HINT_STOP";
 
 /// Board `n` owned: "BOARD_" + n (n = 0 to 2).
 inline std::string BoardOwned(int n) { return "BOARD_" + std::to_string(n); }

@@ -126,7 +126,8 @@ TEST(PortraitArt, PicturesCoverEveryPathTheGameLoads) {
                              "cards", "log", "gear", "back", "video", "music", "sound", "off", "exit", "flag_en",
                              "flag_es", "flag_fr", "flag_de", "flag_it", "flag_pt", "flag_nl", "flag_pl", "flag_zh",
                              "wheel", "chest", "chest_open", "gift", "shop", "lock", "light", "check", "coins",
-                             "palette", "radial", "globe", "player1", "player2", "logo", "next"})
+                             "palette", "radial", "globe", "player1", "player2", "logo", "next", "chest_base",
+                             "chest_lid", "pointer", "lock_open"})
         expected.push_back(std::string("ui/") + icon);
 
     std::vector<std::string> actual;

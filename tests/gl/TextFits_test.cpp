@@ -246,6 +246,9 @@ std::map<std::string, std::vector<std::string>> MenuTextsFilledByCode(const std:
     shown["panelGifts/chestCountdown"] = {Diccionario::nextChest("12:00:00"), Diccionario::nextChest("0:00:01")};
     shown["panelGifts/rouletteLabel"] = {Diccionario::RouletteReady(), Diccionario::RouletteReadyIn(5),
                                          Diccionario::RouletteReadyIn(1)};
+    // The roulette's control and its hint, the longest of the gifts' captions.
+    shown["panelGifts/spinRoulette/label"] = {Localizator::GetLoc("Spin")};
+    shown["panelGifts/tapToSpinRoulette/text"] = {Localizator::GetLoc("Tap the wheel to spin")};
     shown["panelGifts/panelLootDetail/Panel/lootDetailDesc"] = {"x0!", "x35!", Diccionario::ChestReseted(),
                                                                 Diccionario::NewColorAvailable()};
     // The publisher's answer: a mailbox name with the support domain.

@@ -41,7 +41,7 @@ const std::vector<std::string> kGameTexts{
     "Your old progress was damaged and is kept as", "Progress is saved again",
     "Another copy of the game is open; the progress of both is kept",
     // Captions the menu scene lays out itself (titles, hints, the publisher's links).
-    "Game setup", "Gifts", "Free chest", "Tap to stop!", "Your prize", "OK", "Shop", "Free coins", "Watch a video",
+    "Game setup", "Gifts", "Free chest", "Tap to stop!", "Spin", "Tap the wheel to spin", "Your prize", "OK", "Shop", "Free coins", "Watch a video",
     "Later", "Clear all game data?", "Loading...", "Contact us", "More games", "Privacy policy", "Clear data",
     // The browser page's own screen once the game has quit.
     "The game has ended. You can close this tab.",
