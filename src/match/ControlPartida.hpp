@@ -3,15 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "core/Board.hpp"
-#include "core/Opponent.hpp"
-#include "core/fichaAtributos.hpp"
+#include "match/Opponent.hpp"
+#include "match/PantallaPartida.hpp"
 #include "platform/scene/Component.hpp"
 #include "platform/schedule/Sequence.hpp"
+#include "presentation/fichaAtributos.hpp"
+#include "rules/Board.hpp"
 
 namespace ff {
-
-class ControlInterfaz;
 
 /// The match controller: one per match scene, on the object tagged
 /// "GameController". It sets the match up from the stored settings, owns the
@@ -52,7 +51,8 @@ public:
     FF_FIELD(Ref<Object>, posicionJugador2);
     FF_FIELD(Ref<Object>, fichaJugador);
     FF_FIELD(Ref<Object>, fichaJugador2);
-    FF_FIELD(Ref<ControlInterfaz>, CtrlUI);
+    /// The match screen, reached only through what the match asks of it.
+    FF_FIELD(Ref<PantallaPartida>, CtrlUI);
     FF_FIELD(std::string, personaje);
     FF_FIELD(Ref<fichaAtributos>, personajePlayer2);
     FF_FIELD(Ref<fichaAtributos>, personajePlayer);

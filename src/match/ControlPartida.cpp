@@ -1,18 +1,12 @@
-#include "core/ControlPartida.hpp"
+#include "match/ControlPartida.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <vector>
 
-#include "core/Board.hpp"
-#include "core/Clues.hpp"
-#include "core/ComputerOpponent.hpp"
-#include "core/QuestionTypes.hpp"
 #include "localization/Diccionario.hpp"
 #include "localization/Localizator.hpp"
-#include "match_ui/ControlInterfaz.hpp"
-#include "menu/options.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/Renderer.hpp"
@@ -22,6 +16,11 @@
 #include "platform/ui/Label.hpp"
 #include "presentation/transicionMensaje.hpp"
 #include "progress/PrefKeys.hpp"
+#include "rules/Board.hpp"
+#include "rules/Clues.hpp"
+#include "rules/ComputerOpponent.hpp"
+#include "rules/QuestionTypes.hpp"
+#include "settings/options.hpp"
 
 namespace ff {
 
@@ -36,6 +35,14 @@ bool TwoPlayers() { return PlayerPrefs::GetInt(pref_keys::kPlayers) == 2; }
 
 void Activar(Object* ventana, const std::string& hijo, bool activo) {
     if (Object* o = ventana->FindChild(hijo)) o->SetActive(activo);
+}
+
+/// The cards of `slots` as the rules read them, slot for slot (null where
+/// the board has no card).
+std::array<Carta*, kCardCount> Cartas(const ControlPartida::CardSlots& slots) {
+    std::array<Carta*, kCardCount> cartas{};
+    std::copy(slots.begin(), slots.end(), cartas.begin());
+    return cartas;
 }
 } // namespace
 
@@ -65,7 +72,7 @@ void ControlPartida::Inicializar() {
     }
 
     if (e.FindWithTag("GameController"))
-        if (Object* ui = e.FindWithTag("UIController")) CtrlUI = ui->GetComponent<ControlInterfaz>();
+        if (Object* ui = e.FindWithTag("UIController")) CtrlUI = ui->GetComponent<PantallaPartida>();
 
     const int board = PlayerPrefs::GetInt(pref_keys::kBoard);
     const auto pick = [board](const std::vector<Ref<Object>>& boards) -> Object* {
@@ -132,7 +139,7 @@ void ControlPartida::GoToTable() {
 }
 
 void ControlPartida::LanzarMoneda() {
-    options::PlayClip(CtrlUI ? CtrlUI->SoundCoin : nullptr);
+    options::PlayClip(CtrlUI ? CtrlUI->Sonido(SonidoPartida::Moneda) : nullptr);
     Random& random = engine().random();
     if (coin) coin->SetActive(true);
     Rigidbody* body = coin ? coin->GetComponent<Rigidbody>() : nullptr;
@@ -270,7 +277,8 @@ Sequence ControlPartida::IniciarTurnoCPU() {
 
     if (fichasRestantesCPU != 1 && PreguntasRestantesCPU() != 0)
         engine().log().Write("Preguntas restantes " + std::to_string(PreguntasRestantesCPU()));
-    const int elegida = computer_.ChooseQuestion(tiposPreguntas, allCharsCPU, fichasRestantesCPU, engine().random());
+    const int elegida =
+        computer_.ChooseQuestion(tiposPreguntas, Cartas(allCharsCPU), fichasRestantesCPU, engine().random());
     if (elegida < 0) {
         CPU_Resuelve();
         co_return;
@@ -285,7 +293,7 @@ Sequence ControlPartida::IniciarTurnoCPU() {
     DescartarFichasCPU(pregunta, respuesta);
     GuardarLog(Diccionario::ObtenerTextoPregunta(pregunta), palabra);
     if (CtrlUI) {
-        options::PlayClip(respuesta ? CtrlUI->SoundCorrect : CtrlUI->SoundIncorrect);
+        options::PlayClip(CtrlUI->Sonido(respuesta ? SonidoPartida::Acierto : SonidoPartida::Fallo));
         CtrlUI->MostrarRespuesta(Diccionario::ObtenerTextoPregunta(pregunta), Diccionario::ObtenerTrueFalseTraducido(palabra));
     }
 }
@@ -295,15 +303,15 @@ void ControlPartida::RespuestaCPU() { StartCoroutine(IniciarTurnoCPU()); }
 int ControlPartida::PreguntasRestantesCPU() const { return computer_opponent::QuestionsLeft(tiposPreguntas); }
 
 bool ControlPartida::PreguntaSinFichas(const std::string& pregunta) const {
-    return computer_opponent::Useless(allCharsCPU, pregunta);
+    return computer_opponent::Useless(Cartas(allCharsCPU), pregunta);
 }
 
 void ControlPartida::DescartarFichasCPU(const std::string& pregunta, bool acertada) {
-    fichasRestantesCPU = computer_opponent::RuleOut(allCharsCPU, pregunta, acertada);
+    fichasRestantesCPU = computer_opponent::RuleOut(Cartas(allCharsCPU), pregunta, acertada);
 }
 
 void ControlPartida::CPU_Resuelve() {
-    const std::vector<const fichaAtributos*> candidatas = computer_opponent::Candidates(allCharsCPU);
+    const std::vector<const Carta*> candidatas = computer_opponent::Candidates(Cartas(allCharsCPU));
     if (!candidatas.empty()) {
         Random& random = engine().random();
         const int ultima = static_cast<int>(candidatas.size()) - 1;
@@ -321,7 +329,7 @@ void ControlPartida::ObtenerPista() {
     Object* fichas = tablero ? tablero->FindChild("fichas") : nullptr;
     if (!rival || !fichas) return;
 
-    std::vector<const fichaAtributos*> cartas;
+    std::vector<const Carta*> cartas;
     for (std::size_t i = 1; i <= fichas->childCount(); ++i) {
         Object* card = fichas->FindChild("ficha" + std::to_string(i));
         cartas.push_back(card ? card->GetComponent<fichaAtributos>() : nullptr);
@@ -330,7 +338,8 @@ void ControlPartida::ObtenerPista() {
     if (utiles.empty()) return;
     const std::size_t rasgo = utiles[static_cast<std::size_t>(engine().random().RangeInt(0, static_cast<int>(utiles.size()) - 1))];
 
-    Object* ventana = CtrlUI && CtrlUI->panelRewarded ? CtrlUI->panelRewarded->FindChild("ventana") : nullptr;
+    Object* panel = CtrlUI ? CtrlUI->PanelPista() : nullptr;
+    Object* ventana = panel ? panel->FindChild("ventana") : nullptr;
     if (!ventana) return;
     const clues::Shown pista = clues::Show(*rival, rasgo);
     if (pista.has) {

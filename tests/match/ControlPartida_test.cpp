@@ -1,16 +1,16 @@
-#include "core/ControlPartida.hpp"
+#include "match/ControlPartida.hpp"
 
 #include <gtest/gtest.h>
 
 #include "GameFixture.hpp"
 #include "localization/Localizator.hpp"
 #include "match_ui/ControlInterfaz.hpp"
-#include "menu/options.hpp"
 #include "platform/render/Camera.hpp"
-#include "platform/ui/Label.hpp"
-#include "platform/store/PlayerPrefs.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/store/PlayerPrefs.hpp"
+#include "platform/ui/Label.hpp"
 #include "presentation/transicionMensaje.hpp"
+#include "settings/options.hpp"
 
 namespace ff {
 namespace {
