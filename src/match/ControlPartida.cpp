@@ -72,7 +72,8 @@ void ControlPartida::Inicializar() {
     }
 
     if (e.FindWithTag("GameController"))
-        if (Object* ui = e.FindWithTag("UIController")) CtrlUI = ui->GetComponent<PantallaPartida>();
+        if (Object* ui = e.FindWithTag("UIController"))
+            if (ui->GetComponent<PantallaPartida>()) CtrlUI = ui;
 
     const int board = PlayerPrefs::GetInt(pref_keys::kBoard);
     const auto pick = [board](const std::vector<Ref<Object>>& boards) -> Object* {
@@ -130,7 +131,7 @@ void ControlPartida::GoToTable() {
     glm::vec3 p = cam->position();
     if (p.z >= GoToTable_Stop) {
         CancelInvoke("GoToTable");
-        if (CtrlUI) CtrlUI->IniciarSeleccionFichas(1);
+        if (PantallaPartida* pantalla = Pantalla()) pantalla->IniciarSeleccionFichas(1);
         return;
     }
     p.z += GoToTable_Step;
@@ -139,7 +140,8 @@ void ControlPartida::GoToTable() {
 }
 
 void ControlPartida::LanzarMoneda() {
-    options::PlayClip(CtrlUI ? CtrlUI->Sonido(SonidoPartida::Moneda) : nullptr);
+    PantallaPartida* pantalla = Pantalla();
+    options::PlayClip(pantalla ? pantalla->Sonido(SonidoPartida::Moneda) : nullptr);
     Random& random = engine().random();
     if (coin) coin->SetActive(true);
     Rigidbody* body = coin ? coin->GetComponent<Rigidbody>() : nullptr;
@@ -171,9 +173,9 @@ void ControlPartida::FinalizarMoneda() {
     // The screen switches its controls for the turn's final value: the
     // computer's first turn must never look like the player's.
     turnoDe = starter;
-    if (CtrlUI) {
-        CtrlUI->MostrarMonedaCaida(lado, starter);
-        CtrlUI->SwitchElementosTurnoJugador();
+    if (PantallaPartida* pantalla = Pantalla()) {
+        pantalla->MostrarMonedaCaida(lado, starter);
+        pantalla->SwitchElementosTurnoJugador();
     }
     InvokeRepeating("UbicarJugador", 1.0, static_cast<double>(GoToTable_Time) / GoToTable_Steps);
     if (TwoPlayers()) Invoke("ShowPlayerTurn", 1.5);
@@ -182,7 +184,7 @@ void ControlPartida::FinalizarMoneda() {
 void ControlPartida::UbicarCamara() {
     // A replay skips the toss: the starter is already in turnoDe, and the
     // screen's controls follow it from the first frame.
-    if (CtrlUI) CtrlUI->SwitchElementosTurnoJugador();
+    if (PantallaPartida* pantalla = Pantalla()) pantalla->SwitchElementosTurnoJugador();
     InvokeRepeating("UbicarJugador", 1.0, static_cast<double>(GoToTable_Time) / GoToTable_Steps);
     if (TwoPlayers()) Invoke("ShowPlayerTurn", 1.2);
 }
@@ -206,7 +208,8 @@ void ControlPartida::UbicarJugador() {
     if (glm::length(target - cam->position()) >= 0.005f) return;
     CancelInvoke("UbicarJugador");
     partidaIniciada = true;
-    if (OnePlayer() && CtrlUI) CtrlUI->ChangeVisibilityPanelJuego();
+    PantallaPartida* pantalla = Pantalla();
+    if (OnePlayer() && pantalla) pantalla->ChangeVisibilityPanelJuego();
     Invoke("MensajeInicio", 1.5);
 }
 
@@ -214,12 +217,16 @@ void ControlPartida::ShowPlayerTurn() {
     // The hand-over panel names the side without the turn; the tap on it
     // passes the turn back to the starter, with the screen's switch.
     turnoDe = turnoDe == 1 ? 2 : 1;
-    if (CtrlUI) CtrlUI->ChangeVisibilityPanelChangePlayer();
+    if (PantallaPartida* pantalla = Pantalla()) pantalla->ChangeVisibilityPanelChangePlayer();
 }
 
 void ControlPartida::MensajeInicio() {
     MostrarMensaje(Diccionario::GameStart());
     if (turnoDe == 2) Rival().OpeningTurn(*this);
+}
+
+PantallaPartida* ControlPartida::Pantalla() const {
+    return CtrlUI ? CtrlUI->GetComponent<PantallaPartida>() : nullptr;
 }
 
 Opponent& ControlPartida::Rival() {
@@ -232,7 +239,7 @@ void ControlPartida::PasarTurno() { Rival().TurnPasses(*this); }
 
 void ControlPartida::CambiarTurnoJugador() {
     turnoDe = turnoDe == 1 ? 2 : 1;
-    if (CtrlUI) CtrlUI->SwitchElementosTurnoJugador();
+    if (PantallaPartida* pantalla = Pantalla()) pantalla->SwitchElementosTurnoJugador();
 }
 
 bool ControlPartida::TurnoDeJugador() const {
@@ -292,9 +299,9 @@ Sequence ControlPartida::IniciarTurnoCPU() {
     const std::string palabra = respuesta ? "true" : "false";
     DescartarFichasCPU(pregunta, respuesta);
     GuardarLog(Diccionario::ObtenerTextoPregunta(pregunta), palabra);
-    if (CtrlUI) {
-        options::PlayClip(CtrlUI->Sonido(respuesta ? SonidoPartida::Acierto : SonidoPartida::Fallo));
-        CtrlUI->MostrarRespuesta(Diccionario::ObtenerTextoPregunta(pregunta), Diccionario::ObtenerTrueFalseTraducido(palabra));
+    if (PantallaPartida* pantalla = Pantalla()) {
+        options::PlayClip(pantalla->Sonido(respuesta ? SonidoPartida::Acierto : SonidoPartida::Fallo));
+        pantalla->MostrarRespuesta(Diccionario::ObtenerTextoPregunta(pregunta), Diccionario::ObtenerTrueFalseTraducido(palabra));
     }
 }
 
@@ -319,7 +326,7 @@ void ControlPartida::CPU_Resuelve() {
         MostrarMensaje("Your character is " + candidatas[static_cast<std::size_t>(random.RangeInt(0, ultima))]->nombre + "!");
         engine().log().Write("El personaje es " + candidatas[static_cast<std::size_t>(random.RangeInt(0, ultima))]->nombre);
     }
-    if (CtrlUI) CtrlUI->ShowCPUResult();
+    if (PantallaPartida* pantalla = Pantalla()) pantalla->ShowCPUResult();
 }
 
 void ControlPartida::ObtenerPista() {
@@ -338,7 +345,8 @@ void ControlPartida::ObtenerPista() {
     if (utiles.empty()) return;
     const std::size_t rasgo = utiles[static_cast<std::size_t>(engine().random().RangeInt(0, static_cast<int>(utiles.size()) - 1))];
 
-    Object* panel = CtrlUI ? CtrlUI->PanelPista() : nullptr;
+    PantallaPartida* pantalla = Pantalla();
+    Object* panel = pantalla ? pantalla->PanelPista() : nullptr;
     Object* ventana = panel ? panel->FindChild("ventana") : nullptr;
     if (!ventana) return;
     const clues::Shown pista = clues::Show(*rival, rasgo);

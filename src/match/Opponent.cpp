@@ -24,7 +24,7 @@ int CpuOpponent::ChooseQuestion(std::vector<std::string>& types, std::span<Carta
 
 void PassAndPlayOpponent::TurnPasses(ControlPartida& match) {
     // The turn changes at the hand-over's tap, once the device has changed hands.
-    if (PantallaPartida* screen = match.CtrlUI.get()) screen->EntregarDispositivo();
+    if (PantallaPartida* screen = match.Pantalla()) screen->EntregarDispositivo();
 }
 
 } // namespace ff

@@ -1,8 +1,6 @@
 #pragma once
 #include <string>
 
-#include "platform/scene/Component.hpp"
-
 namespace ff {
 
 struct AudioClip;
@@ -22,8 +20,10 @@ enum class SonidoPartida {
 /// their timing ask of the screen, and nothing of how it draws. The screen
 /// is the component of this kind on the object tagged "UIController"; the
 /// controller calls it in the order the match plays, never the other way up.
-class PantallaPartida : public Component {
+class PantallaPartida {
 public:
+    virtual ~PantallaPartida() = default;
+
     /// The character choice of `player` (1 or 2) begins.
     virtual void IniciarSeleccionFichas(int player) = 0;
     /// After every change of the controller's turnoDe: the screen follows the side in turn.

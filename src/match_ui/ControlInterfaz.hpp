@@ -24,7 +24,7 @@ class Label;
 /// by activating their objects; the one rule of what is on screen is the
 /// state machine of the match (choice, coin, travel, game, questions, answer,
 /// grid, result).
-class ControlInterfaz final : public PantallaPartida {
+class ControlInterfaz final : public Component, public PantallaPartida {
     FF_COMPONENT(ControlInterfaz)
 public:
     ControlInterfaz();

@@ -51,7 +51,7 @@ TEST_F(ControlPartidaTest, UnforcedBoardLeavesTheStoredOneAlone) {
     EXPECT_EQ(m.fichaJugador2, engine.FindPath("//P2Board1/fichaPropia"));
     EXPECT_EQ(m.posicionJugador, engine.FindWithTag("spot1"));
     EXPECT_EQ(m.posicionJugador2, engine.FindWithTag("spot2"));
-    EXPECT_EQ(m.CtrlUI, &Ui());
+    EXPECT_EQ(m.Pantalla(), &Ui());
 }
 
 TEST_F(ControlPartidaTest, SetUpTakesPlayerOnesCardsAndClearsTheirFlags) {
