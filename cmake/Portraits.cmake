@@ -15,7 +15,7 @@ if(NOT FACEFOLD_STB_DIR)
                       "Install the Debian package libstb-dev (apt-get install libstb-dev, or run scripts/deps).")
 endif()
 add_executable(facefold_portraits tools/portraits/main.cpp tools/portraits/StbImage.cpp)
-target_link_libraries(facefold_portraits PRIVATE facefold_game facefold_warnings)
+target_link_libraries(facefold_portraits PRIVATE ff_art ff_render facefold_warnings)
 target_include_directories(facefold_portraits SYSTEM PRIVATE ${FACEFOLD_STB_DIR})
 # Third-party code: its warnings are not ours.
 set_source_files_properties(tools/portraits/StbImage.cpp PROPERTIES COMPILE_OPTIONS "-w")

@@ -6,10 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "App.hpp"
-#include "core/ControlPartida.hpp"
-#include "core/Board.hpp"
-#include "core/fichaAtributos.hpp"
 #include "localization/Diccionario.hpp"
+#include "match/ControlPartida.hpp"
 #include "match_ui/ControlInterfaz.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
@@ -17,8 +15,10 @@
 #include "platform/ui/UiInput.hpp"
 #include "platform/ui/UiLayout.hpp"
 #include "presentation/TouchCamera.hpp"
+#include "presentation/fichaAtributos.hpp"
 #include "presentation/fichaMover.hpp"
 #include "platform/store/PlayerPrefs.hpp"
+#include "rules/Board.hpp"
 
 namespace ff::testing {
 

@@ -17,7 +17,7 @@
 #endif
 
 #include "ScriptDriver.hpp"
-#include "core/ControlPartida.hpp"
+#include "match/ControlPartida.hpp"
 #include "match_ui/ControlInterfaz.hpp"
 #include "platform/host/ScriptHost.hpp"
 #include "platform/scene/EngineInternal.hpp"

@@ -13,17 +13,17 @@
 #include <vector>
 
 #include "App.hpp"
-#include "core/Board.hpp"
-#include "core/ControlPartida.hpp"
-#include "core/QuestionTypes.hpp"
-#include "core/fichaAtributos.hpp"
 #include "localization/Diccionario.hpp"
+#include "match/ControlPartida.hpp"
 #include "match_ui/ControlInterfaz.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
 #include "platform/ui/Label.hpp"
 #include "presentation/TouchCamera.hpp"
 #include "platform/store/PlayerPrefs.hpp"
+#include "presentation/fichaAtributos.hpp"
+#include "rules/Board.hpp"
+#include "rules/QuestionTypes.hpp"
 
 namespace {
 

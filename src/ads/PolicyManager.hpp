@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/scene/Component.hpp"
+#include "ads/HostPageButton.hpp"
 
 namespace ff {
 
@@ -9,23 +9,25 @@ namespace ff {
 /// the host ("SetPolicy" with its object's name, "setPolicy" and TestValue); the
 /// answer "-1" hides it until it is shown again. A tap calls the host's
 /// "Policy" page (the listener is added once, at the first showing).
-class PolicyManager final : public Component {
+class PolicyManager final : public HostPageButton {
     FF_COMPONENT(PolicyManager)
 public:
+    PolicyManager() : HostPageButton({"SetPolicy", "setPolicy", "Policy"}) {}
+
     /// Sent to the host with each question.
     FF_FIELD(std::string, TestValue) = "-1";
 
-    void Awake() override;
-    void OnEnable() override;
     /// Host method "SetPolicy" with the three texts in this order.
-    void SetPolicy(const std::string& PolicyManagerName, const std::string& SetMethod, const std::string& testValue);
+    void SetPolicy(const std::string& PolicyManagerName, const std::string& SetMethod, const std::string& testValue) {
+        Ask(PolicyManagerName, SetMethod, testValue);
+    }
     /// The host's answer: "-1" hides the button, anything else changes nothing.
-    void setPolicy(const std::string& value);
+    void setPolicy(const std::string& value) { Answer(value); }
     /// Host method "Policy", no arguments.
-    FF_METHOD(Policy);
+    FF_METHOD(Policy) { OpenPage(); }
 
-private:
-    bool FirstEnable_ = false;
+protected:
+    const std::string& SentValue() const override { return TestValue; }
 };
 
 } // namespace ff

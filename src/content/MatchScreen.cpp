@@ -6,10 +6,7 @@
 
 #include "content/PortraitArt.hpp"
 #include "content/SceneKit.hpp"
-#include "core/Board.hpp"
-#include "core/QuestionTypes.hpp"
 #include "match_ui/ControlInterfaz.hpp"
-#include "menu/options.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/PlayerPrefs.hpp"
 #include "platform/ui/Button.hpp"
@@ -21,12 +18,15 @@
 #include "platform/ui/UiLayout.hpp"
 #include "presentation/CardNameTags.hpp"
 #include "presentation/Celebration.hpp"
+#include "presentation/CoinFlip.hpp"
 #include "presentation/PanelFade.hpp"
 #include "presentation/TurnBanner.hpp"
-#include "presentation/CoinFlip.hpp"
-#include "presentation/transicionMensaje.hpp"
 #include "presentation/blink.hpp"
+#include "presentation/transicionMensaje.hpp"
 #include "progress/PrefKeys.hpp"
+#include "rules/Board.hpp"
+#include "rules/QuestionTypes.hpp"
+#include "settings/options.hpp"
 
 
 namespace ff {

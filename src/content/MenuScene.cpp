@@ -15,7 +15,6 @@
 #include "menu/SaveNotice.hpp"
 #include "menu/giftsController.hpp"
 #include "menu/menuControl.hpp"
-#include "menu/options.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/scene/Engine.hpp"
@@ -34,6 +33,7 @@
 #include "presentation/WheelSpin.hpp"
 #include "presentation/rotateAllAxis.hpp"
 #include "progress/Wallet.hpp"
+#include "settings/options.hpp"
 
 namespace ff {
 

@@ -10,8 +10,8 @@
 #include <iterator>
 #include <utility>
 
-#include "core/Board.hpp"
-#include "core/QuestionTypes.hpp"
+#include "rules/Board.hpp"
+#include "rules/QuestionTypes.hpp"
 
 namespace ff::portrait_art {
 

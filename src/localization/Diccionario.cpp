@@ -3,10 +3,10 @@
 #include <string_view>
 #include <utility>
 
-#include "core/QuestionTypes.hpp"
 #include "localization/Localizator.hpp"
 #include "platform/store/PlayerPrefs.hpp"
 #include "progress/PrefKeys.hpp"
+#include "rules/QuestionTypes.hpp"
 
 namespace ff {
 

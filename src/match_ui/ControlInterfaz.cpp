@@ -5,12 +5,9 @@
 #include <cstdint>
 
 #include "ads/ADManager.hpp"
-#include "core/Board.hpp"
-#include "core/ControlPartida.hpp"
-#include "core/fichaAtributos.hpp"
 #include "localization/Diccionario.hpp"
 #include "localization/Localizator.hpp"
-#include "menu/options.hpp"
+#include "match/ControlPartida.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/Contrast.hpp"
@@ -24,13 +21,16 @@
 #include "presentation/CardNameTags.hpp"
 #include "presentation/Celebration.hpp"
 #include "presentation/CoinFlip.hpp"
-#include "presentation/TurnBanner.hpp"
 #include "presentation/TouchCamera.hpp"
+#include "presentation/TurnBanner.hpp"
 #include "presentation/blink.hpp"
+#include "presentation/fichaAtributos.hpp"
 #include "presentation/fichaMover.hpp"
 #include "progress/GPGSIds.hpp"
 #include "progress/PrefKeys.hpp"
 #include "progress/Wallet.hpp"
+#include "rules/Board.hpp"
+#include "settings/options.hpp"
 
 namespace ff {
 
@@ -706,6 +706,15 @@ void ControlInterfaz::ConfirmQuestion() {
     options::PlayClip(assistantResponse ? SoundCorrect : SoundIncorrect);
     MostrarRespuesta(Diccionario::ObtenerTextoPregunta(PreguntaPorConfirmar),
                      Diccionario::ObtenerTrueFalseTraducido(assistantResponse ? "true" : "false"));
+}
+
+const AudioClip* ControlInterfaz::Sonido(SonidoPartida sonido) const {
+    switch (sonido) {
+    case SonidoPartida::Moneda: return SoundCoin;
+    case SonidoPartida::Acierto: return SoundCorrect;
+    case SonidoPartida::Fallo: return SoundIncorrect;
+    }
+    return nullptr;
 }
 
 void ControlInterfaz::MostrarRespuesta(const std::string& pregunta, const std::string& respuesta) {

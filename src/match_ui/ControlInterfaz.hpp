@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "match/PantallaPartida.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/scene/Component.hpp"
 
@@ -23,7 +24,7 @@ class Label;
 /// by activating their objects; the one rule of what is on screen is the
 /// state machine of the match (choice, coin, travel, game, questions, answer,
 /// grid, result).
-class ControlInterfaz final : public Component {
+class ControlInterfaz final : public Component, public PantallaPartida {
     FF_COMPONENT(ControlInterfaz)
 public:
     ControlInterfaz();
@@ -163,31 +164,36 @@ public:
 
     // --- calls from the match controller ------------------------------------------------
     /// The character choice of `player` (1 or 2) begins on the choice grid.
-    void IniciarSeleccionFichas(int player);
+    void IniciarSeleccionFichas(int player) override;
     /// After every change of the controller's turnoDe: the turn's controls, the
     /// clue control, the header and the "your turn" message.
-    void SwitchElementosTurnoJugador();
+    void SwitchElementosTurnoJugador() override;
     /// The hand-over of a two-player match: shows the panel announcing the next
     /// player; the next tap moves the camera to that player and passes the turn.
-    FF_METHOD(ChangeVisibilityPanelChangePlayer);
+    FF_METHOD(ChangeVisibilityPanelChangePlayer) override;
     /// Shows the game panel (unlocking the camera and closing every other panel),
     /// or hides it when shown.
-    FF_METHOD(ChangeVisibilityPanelJuego);
+    FF_METHOD(ChangeVisibilityPanelJuego) override;
     /// Two-player match, a turn done: every panel closes, the secret cards lie
     /// face down, and 1.5 s later the hand-over names the other player.
-    void EntregarDispositivo();
+    void EntregarDispositivo() override;
     /// Opens the answer panel with a question text and its translated answer
     /// ("Yes" or "No"), both already in the current language.
-    void MostrarRespuesta(const std::string& pregunta, const std::string& respuesta);
+    void MostrarRespuesta(const std::string& pregunta, const std::string& respuesta) override;
     /// Opens the computer-solved panel over the others and stores "WHOSTARTS" = 2.
-    FF_METHOD(ShowCPUResult);
+    FF_METHOD(ShowCPUResult) override;
+
+    /// SoundCoin, SoundCorrect or SoundIncorrect.
+    const AudioClip* Sonido(SonidoPartida sonido) const override;
+    /// panelRewarded.
+    Object* PanelPista() const override { return panelRewarded.get(); }
 
     // --- the screen's controls ------------------------------------------------------
     /// A coin side, "cara" or "cruz"; the first tap tosses the coin, later taps are ignored.
     void ElegidoLadoCoin(const std::string& lado);
     /// The coin has landed showing `lado`; `starter` (1 or 2) starts: the
     /// toss panel shows that side large and says who starts.
-    void MostrarMonedaCaida(const std::string& lado, int starter);
+    void MostrarMonedaCaida(const std::string& lado, int starter) override;
     FF_METHOD(ChangeVisibilityPanelCoin);
     /// Opens the interface grid with the current player's board, or closes it,
     /// writing the marks back onto the board (and passing the turn after a ruling out).

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "localization/Diccionario.hpp"
-#include "menu/options.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/PlayerPrefs.hpp"
 #include "platform/text/DateTimeText.hpp"
@@ -21,6 +20,7 @@
 #include "presentation/rotateAllAxis.hpp"
 #include "progress/PrefKeys.hpp"
 #include "progress/Wallet.hpp"
+#include "settings/options.hpp"
 
 namespace ff {
 

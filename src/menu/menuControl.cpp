@@ -4,11 +4,9 @@
 #include <string_view>
 
 #include "ads/ADManager.hpp"
-#include "core/Board.hpp"
 #include "localization/Diccionario.hpp"
 #include "localization/LanguageSelector.hpp"
 #include "menu/MenuStartPrefs.hpp"
-#include "menu/options.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/PlayerPrefs.hpp"
@@ -22,6 +20,8 @@
 #include "presentation/Unlocking.hpp"
 #include "progress/PrefKeys.hpp"
 #include "progress/Wallet.hpp"
+#include "rules/Board.hpp"
+#include "settings/options.hpp"
 
 namespace ff {
 

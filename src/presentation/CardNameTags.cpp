@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "core/fichaAtributos.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/CameraMath.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/UiLayout.hpp"
+#include "presentation/fichaAtributos.hpp"
 #include "presentation/fichaMover.hpp"
 
 namespace ff {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/QuestionTypes.hpp"
-#include "core/fichaAtributos.hpp"
+#include "presentation/fichaAtributos.hpp"
+#include "rules/QuestionTypes.hpp"
 
 namespace ff {
 namespace {

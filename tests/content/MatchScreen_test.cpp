@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "ads/ADManager.hpp"
-#include "core/QuestionTypes.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/store/PlayerPrefs.hpp"
 #include "platform/ui/Button.hpp"
@@ -16,6 +15,7 @@
 #include "platform/ui/UiLayout.hpp"
 #include "presentation/blink.hpp"
 #include "progress/PrefKeys.hpp"
+#include "rules/QuestionTypes.hpp"
 
 namespace ff {
 namespace {

@@ -11,12 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "ScriptDriver.hpp"
+#include "ads/EmailManager.hpp"
 #include "content/Characters.hpp"
-#include "core/QuestionTypes.hpp"
 #include "localization/Diccionario.hpp"
 #include "localization/Localizator.hpp"
 #include "localization/TextLocalize.hpp"
-#include "ads/EmailManager.hpp"
 #include "platform/gl/FontSet.hpp"
 #include "platform/render/UiDrawList.hpp"
 #include "platform/scene/Engine.hpp"
@@ -24,6 +23,7 @@
 #include "platform/text/Utf8.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/UiLayout.hpp"
+#include "rules/QuestionTypes.hpp"
 
 namespace ff::gl {
 namespace {

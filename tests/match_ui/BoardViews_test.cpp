@@ -6,9 +6,9 @@
 #include <string>
 
 #include "ScreenFixture.hpp"
-#include "core/QuestionTypes.hpp"
 #include "localization/Localizator.hpp"
-#include "menu/options.hpp"
+#include "rules/QuestionTypes.hpp"
+#include "settings/options.hpp"
 
 namespace ff {
 namespace {

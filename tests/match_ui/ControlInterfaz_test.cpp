@@ -7,11 +7,11 @@
 #include <string>
 
 #include "ScreenFixture.hpp"
-#include "platform/host/ScriptHost.hpp"
 #include "localization/Diccionario.hpp"
 #include "localization/Localizator.hpp"
-#include "menu/options.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/host/ScriptHost.hpp"
+#include "settings/options.hpp"
 
 namespace ff {
 namespace {

@@ -6,10 +6,10 @@
 #include "ScreenFixture.hpp"
 #include "localization/Diccionario.hpp"
 #include "localization/Localizator.hpp"
-#include "menu/options.hpp"
 #include "platform/render/Contrast.hpp"
 #include "platform/store/PlayerPrefs.hpp"
 #include "progress/PrefKeys.hpp"
+#include "settings/options.hpp"
 
 namespace ff {
 namespace {

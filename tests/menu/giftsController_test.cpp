@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.hpp"
-#include "menu/options.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/services/GameServices.hpp"
 #include "platform/text/DateTimeText.hpp"
@@ -17,6 +16,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
 #include "presentation/rotateAllAxis.hpp"
+#include "settings/options.hpp"
 
 namespace ff {
 namespace {

@@ -15,7 +15,6 @@
 #include "GameFixture.hpp"
 #include "localization/LanguageSelector.hpp"
 #include "menu/CoinText.hpp"
-#include "menu/options.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/host/ScriptHost.hpp"
 #include "platform/services/GameServices.hpp"
@@ -26,6 +25,7 @@
 #include "platform/ui/Label.hpp"
 #include "progress/GPGSIds.hpp"
 #include "platform/store/PlayerPrefs.hpp"
+#include "settings/options.hpp"
 
 namespace ff {
 namespace {

@@ -7,15 +7,15 @@
 #include <utility>
 
 #include "App.hpp"
-#include "core/Board.hpp"
 #include "localization/Localizator.hpp"
 #include "platform/host/DemoHost.hpp"
-#include "progress/PrefKeys.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/KeyValuePreferenceStore.hpp"
 #include "platform/web/BrowserStorage.hpp"
 #include "platform/web/WebApp.hpp"
 #include "platform/store/PlayerPrefs.hpp"
+#include "progress/PrefKeys.hpp"
+#include "rules/Board.hpp"
 
 int main() {
     // The page lives as long as its tab: nothing here is ever destroyed, and

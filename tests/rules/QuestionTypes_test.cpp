@@ -1,17 +1,17 @@
-#include "core/QuestionTypes.hpp"
+#include "rules/QuestionTypes.hpp"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "core/fichaAtributos.hpp"
+#include "rules/Carta.hpp"
 
 namespace ff {
 namespace {
 
-fichaAtributos Card(const char* hairColor, const char* length, const char* eyes, const char* skin) {
-    fichaAtributos c;
+Carta Card(const char* hairColor, const char* length, const char* eyes, const char* skin) {
+    Carta c;
     c.peloColor = hairColor;
     c.peloLongitud = length;
     c.colorOjos = eyes;
@@ -22,7 +22,7 @@ fichaAtributos Card(const char* hairColor, const char* length, const char* eyes,
 TEST(QuestionTypes, EachKeyTestsItsOwnField) {
     // "negro" stands for hair and for skin, and "marron" for hair and eyes:
     // every test names its field, so the two never mix.
-    fichaAtributos c = Card("negro", "largo", "marron", "blanco");
+    Carta c = Card("negro", "largo", "marron", "blanco");
     c.tieneGafas = true;
     c.tieneBigote = true;
     const struct {
@@ -43,19 +43,19 @@ TEST(QuestionTypes, EachKeyTestsItsOwnField) {
 }
 
 TEST(QuestionTypes, BaldWithoutHairColourAnswersNoToEveryColour) {
-    const fichaAtributos c = Card("", "calvo", "azul", "negro");
+    const Carta c = Card("", "calvo", "azul", "negro");
     EXPECT_TRUE(question_types::AnswersYes(c, "hairBald"));
     for (const char* key : {"hairBrown", "hairBlack", "hairYellow", "hairOrange", "hairLong", "hairShort"})
         EXPECT_FALSE(question_types::AnswersYes(c, key)) << key;
 }
 
 TEST(QuestionTypes, UnknownKeysAndWordsOutsideTheVocabularyAnswerNo) {
-    fichaAtributos c = Card("negro", "largo", "azul", "blanco");
+    Carta c = Card("negro", "largo", "azul", "blanco");
     c.tieneGafas = true;
     for (const char* key : {"HairLong", "hairlong", "hairLong ", "", "accglasses", "glasses"})
         EXPECT_FALSE(question_types::AnswersYes(c, key)) << '"' << key << '"';
     // Feature words are compared exactly: an accent or a capital is another word.
-    const fichaAtributos odd = Card("Negro", "LARGO", "marrón", "");
+    const Carta odd = Card("Negro", "LARGO", "marrón", "");
     for (const auto key : question_types::kKeys)
         EXPECT_FALSE(question_types::AnswersYes(odd, key)) << key;
 }

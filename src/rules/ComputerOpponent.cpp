@@ -1,27 +1,27 @@
-#include "core/ComputerOpponent.hpp"
+#include "rules/ComputerOpponent.hpp"
 
 #include <algorithm>
 #include <cctype>
 
-#include "core/QuestionTypes.hpp"
 #include "platform/system/Random.hpp"
+#include "rules/QuestionTypes.hpp"
 
 namespace ff::computer_opponent {
 
-bool IsCandidate(const fichaAtributos* card) { return card && !card->descartadaPorCPU; }
+bool IsCandidate(const Carta* card) { return card && !card->descartadaPorCPU; }
 
-std::vector<const fichaAtributos*> Candidates(std::span<fichaAtributos* const> cards) {
-    std::vector<const fichaAtributos*> left;
-    for (const fichaAtributos* card : cards)
+std::vector<const Carta*> Candidates(std::span<Carta* const> cards) {
+    std::vector<const Carta*> left;
+    for (const Carta* card : cards)
         if (IsCandidate(card)) left.push_back(card);
     return left;
 }
 
-bool Useless(std::span<fichaAtributos* const> cards, std::string_view key) {
+bool Useless(std::span<Carta* const> cards, std::string_view key) {
     const question_types::QuestionType* type = question_types::Find(key);
     if (!type) return true;
     bool yes = false, no = false;
-    for (const fichaAtributos* card : cards) {
+    for (const Carta* card : cards) {
         if (!IsCandidate(card)) continue;
         (question_types::AnswersYes(*card, *type) ? yes : no) = true;
         if (yes && no) return false;
@@ -29,9 +29,9 @@ bool Useless(std::span<fichaAtributos* const> cards, std::string_view key) {
     return true;
 }
 
-int RuleOut(std::span<fichaAtributos* const> cards, std::string_view key, bool answer) {
+int RuleOut(std::span<Carta* const> cards, std::string_view key, bool answer) {
     int ruledOut = 0;
-    for (fichaAtributos* card : cards) {
+    for (Carta* card : cards) {
         if (!card) continue;
         if (question_types::AnswersYes(*card, key) != answer) card->descartadaPorCPU = true;
         if (card->descartadaPorCPU) ++ruledOut;
@@ -45,7 +45,7 @@ int QuestionsLeft(const std::vector<std::string>& types) {
     }));
 }
 
-int DrawQuestion(std::vector<std::string>& types, std::span<fichaAtributos* const> cards, Random& random) {
+int DrawQuestion(std::vector<std::string>& types, std::span<Carta* const> cards, Random& random) {
     for (int draw = 0; draw < kDraws; ++draw) {
         // Always from 0 to 17, whatever the list holds, so that a seed draws
         // the same indices in every match.

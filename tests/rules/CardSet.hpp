@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/fichaAtributos.hpp"
+#include "rules/Carta.hpp"
 
 namespace ff::testing {
 
@@ -13,8 +13,8 @@ namespace ff::testing {
 class CardSet {
 public:
     /// Appends a card named `nombre` in the next slot.
-    fichaAtributos& Add(const std::string& nombre) {
-        fichaAtributos& c = cards_.emplace_back();
+    Carta& Add(const std::string& nombre) {
+        Carta& c = cards_.emplace_back();
         c.nombre = nombre;
         c.peloColor = "negro";
         c.peloLongitud = "corto";
@@ -27,12 +27,12 @@ public:
     void AddEmpty() { slots.push_back(nullptr); }
 
     /// The slots read-only, as a clue reads a board.
-    std::vector<const fichaAtributos*> Board() const { return {slots.begin(), slots.end()}; }
+    std::vector<const Carta*> Board() const { return {slots.begin(), slots.end()}; }
 
-    std::vector<fichaAtributos*> slots;
+    std::vector<Carta*> slots;
 
 private:
-    std::deque<fichaAtributos> cards_; // stable addresses for the slots
+    std::deque<Carta> cards_; // stable addresses for the slots
 };
 
 } // namespace ff::testing

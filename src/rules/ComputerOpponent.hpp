@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/fichaAtributos.hpp"
+#include "rules/Carta.hpp"
 
 namespace ff {
 
@@ -21,19 +21,19 @@ namespace computer_opponent {
 inline constexpr int kDraws = 1500;
 
 /// Whether `card` is still one of the computer's candidates.
-bool IsCandidate(const fichaAtributos* card);
+bool IsCandidate(const Carta* card);
 
 /// The candidates of `cards`, in slot order.
-std::vector<const fichaAtributos*> Candidates(std::span<fichaAtributos* const> cards);
+std::vector<const Carta*> Candidates(std::span<Carta* const> cards);
 
 /// True when question type `key` cannot split the candidates: all answer it
 /// alike (none or one candidate included), or it is no question type ("" included).
-bool Useless(std::span<fichaAtributos* const> cards, std::string_view key);
+bool Useless(std::span<Carta* const> cards, std::string_view key);
 
 /// Rules out every card of `cards`, candidate or not, whose answer to `key`
 /// contradicts `answer`; flags are set, never cleared. Returns the cards
 /// left: the slots of `cards` (null ones included) without the flag.
-int RuleOut(std::span<fichaAtributos* const> cards, std::string_view key, bool answer);
+int RuleOut(std::span<Carta* const> cards, std::string_view key, bool answer);
 
 /// Entries of `types` that hold more than white space.
 int QuestionsLeft(const std::vector<std::string>& types);
@@ -42,7 +42,7 @@ int QuestionsLeft(const std::vector<std::string>& types);
 /// `random`; a drawn entry that is useless for `cards` is blanked, and the
 /// first entry that is not blank after that is the question. Returns its
 /// index into `types`, or -1 when every draw came up blank.
-int DrawQuestion(std::vector<std::string>& types, std::span<fichaAtributos* const> cards, Random& random);
+int DrawQuestion(std::vector<std::string>& types, std::span<Carta* const> cards, Random& random);
 
 } // namespace computer_opponent
 } // namespace ff

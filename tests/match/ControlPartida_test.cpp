@@ -1,16 +1,16 @@
-#include "core/ControlPartida.hpp"
+#include "match/ControlPartida.hpp"
 
 #include <gtest/gtest.h>
 
 #include "GameFixture.hpp"
 #include "localization/Localizator.hpp"
 #include "match_ui/ControlInterfaz.hpp"
-#include "menu/options.hpp"
 #include "platform/render/Camera.hpp"
-#include "platform/ui/Label.hpp"
-#include "platform/store/PlayerPrefs.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/store/PlayerPrefs.hpp"
+#include "platform/ui/Label.hpp"
 #include "presentation/transicionMensaje.hpp"
+#include "settings/options.hpp"
 
 namespace ff {
 namespace {
@@ -51,7 +51,7 @@ TEST_F(ControlPartidaTest, UnforcedBoardLeavesTheStoredOneAlone) {
     EXPECT_EQ(m.fichaJugador2, engine.FindPath("//P2Board1/fichaPropia"));
     EXPECT_EQ(m.posicionJugador, engine.FindWithTag("spot1"));
     EXPECT_EQ(m.posicionJugador2, engine.FindWithTag("spot2"));
-    EXPECT_EQ(m.CtrlUI, &Ui());
+    EXPECT_EQ(m.Pantalla(), &Ui());
 }
 
 TEST_F(ControlPartidaTest, SetUpTakesPlayerOnesCardsAndClearsTheirFlags) {

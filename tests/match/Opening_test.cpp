@@ -1,6 +1,6 @@
 // The opening of a match: the coin toss and its result, and the camera's
 // travel to the starting player's spot up to "Game start!".
-#include "core/ControlPartida.hpp"
+#include "match/ControlPartida.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include "GameFixture.hpp"
 #include "localization/Diccionario.hpp"
 #include "match_ui/ControlInterfaz.hpp"
+#include "platform/physics/Rigidbody.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/ui/Label.hpp"
-#include "platform/physics/Rigidbody.hpp"
 
 namespace ff {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/QuestionTypes.hpp"
+#include "rules/QuestionTypes.hpp"
 
 namespace ff::question_types {
 
@@ -8,12 +8,12 @@ const QuestionType* Find(std::string_view key) {
     return nullptr;
 }
 
-bool AnswersYes(const fichaAtributos& card, const QuestionType& type) {
+bool AnswersYes(const Carta& card, const QuestionType& type) {
     const Feature& f = kFeatures[type.rasgo];
     return f.texto ? card.*f.texto == type.valor : card.*f.marca;
 }
 
-bool AnswersYes(const fichaAtributos& card, std::string_view key) {
+bool AnswersYes(const Carta& card, std::string_view key) {
     const QuestionType* type = Find(key);
     return type && AnswersYes(card, *type);
 }

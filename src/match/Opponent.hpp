@@ -7,7 +7,7 @@ namespace ff {
 
 class ControlPartida;
 class Random;
-class fichaAtributos;
+struct Carta;
 
 /// The other side of a match (side 2), as the match controller reaches it:
 /// today the computer and a second player on the same device; computers of
@@ -47,7 +47,7 @@ public:
     /// The question the computer asks this turn, as an index into `types`
     /// (entries it blanks on the way are used up), or -1 to name a
     /// candidate now. `cards` are its candidates (see computer_opponent).
-    virtual int ChooseQuestion(std::vector<std::string>& types, std::span<fichaAtributos* const> cards,
+    virtual int ChooseQuestion(std::vector<std::string>& types, std::span<Carta* const> cards,
                                int candidatesLeft, Random& random);
 };
 

@@ -1,8 +1,7 @@
-#include "core/Opponent.hpp"
+#include "match/Opponent.hpp"
 
-#include "core/ComputerOpponent.hpp"
-#include "core/ControlPartida.hpp"
-#include "match_ui/ControlInterfaz.hpp"
+#include "match/ControlPartida.hpp"
+#include "rules/ComputerOpponent.hpp"
 
 namespace ff {
 
@@ -14,7 +13,7 @@ void CpuOpponent::TurnPasses(ControlPartida& match) {
     match.StartCoroutine(match.IniciarTurnoCPU());
 }
 
-int CpuOpponent::ChooseQuestion(std::vector<std::string>& types, std::span<fichaAtributos* const> cards,
+int CpuOpponent::ChooseQuestion(std::vector<std::string>& types, std::span<Carta* const> cards,
                                 int candidatesLeft, Random& random) {
     // One candidate left or nothing left to ask: name one.
     if (candidatesLeft == 1 || computer_opponent::QuestionsLeft(types) == 0) return -1;
@@ -25,7 +24,7 @@ int CpuOpponent::ChooseQuestion(std::vector<std::string>& types, std::span<ficha
 
 void PassAndPlayOpponent::TurnPasses(ControlPartida& match) {
     // The turn changes at the hand-over's tap, once the device has changed hands.
-    if (ControlInterfaz* screen = match.CtrlUI.get()) screen->EntregarDispositivo();
+    if (PantallaPartida* screen = match.Pantalla()) screen->EntregarDispositivo();
 }
 
 } // namespace ff

@@ -3,15 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "core/Board.hpp"
-#include "core/Opponent.hpp"
-#include "core/fichaAtributos.hpp"
+#include "match/Opponent.hpp"
+#include "match/PantallaPartida.hpp"
 #include "platform/scene/Component.hpp"
 #include "platform/schedule/Sequence.hpp"
+#include "presentation/fichaAtributos.hpp"
+#include "rules/Board.hpp"
 
 namespace ff {
-
-class ControlInterfaz;
 
 /// The match controller: one per match scene, on the object tagged
 /// "GameController". It sets the match up from the stored settings, owns the
@@ -52,7 +51,8 @@ public:
     FF_FIELD(Ref<Object>, posicionJugador2);
     FF_FIELD(Ref<Object>, fichaJugador);
     FF_FIELD(Ref<Object>, fichaJugador2);
-    FF_FIELD(Ref<ControlInterfaz>, CtrlUI);
+    /// The object of the match screen (tagged "UIController"), when it holds one.
+    FF_FIELD(Ref<Object>, CtrlUI);
     FF_FIELD(std::string, personaje);
     FF_FIELD(Ref<fichaAtributos>, personajePlayer2);
     FF_FIELD(Ref<fichaAtributos>, personajePlayer);
@@ -113,6 +113,10 @@ public:
     /// The coin side that a z rotation of `anguloZ` degrees (0 to 360) shows:
     /// "cruz" strictly between 170 and 190, "cara" otherwise.
     static std::string LadoMoneda(float anguloZ);
+
+    /// The match screen on CtrlUI, reached only through what the match asks
+    /// of it; null without one (the match then plays on unseen).
+    PantallaPartida* Pantalla() const;
 
     // --- the other side ----------------------------------------------------------
     /// The other side as this match plays it: the computer in a one-player

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/fichaAtributos.hpp"
+#include "rules/Carta.hpp"
 
 namespace ff {
 
@@ -18,12 +18,12 @@ namespace clues {
 /// two distinct values, in the order of kFeatures. A value a card does not
 /// have (the empty hair colour of a bald head) is left out. Empty when fewer
 /// than two cards stand or they agree on everything.
-std::vector<std::size_t> FeaturesThatDiffer(std::span<const fichaAtributos* const> board);
+std::vector<std::size_t> FeaturesThatDiffer(std::span<const Carta* const> board);
 
 /// The features a clue about `rival` may draw from: those of
 /// FeaturesThatDiffer for which `rival` has a value, so that a clue always
 /// has a title and a picture.
-std::vector<std::size_t> Candidates(std::span<const fichaAtributos* const> board, const fichaAtributos& rival);
+std::vector<std::size_t> Candidates(std::span<const Carta* const> board, const Carta& rival);
 
 /// What the clue window shows of `rival`'s `feature`.
 struct Shown {
@@ -34,7 +34,7 @@ struct Shown {
     /// For a text feature, its value, whose word may title the clue.
     std::string value;
 };
-Shown Show(const fichaAtributos& rival, std::size_t feature);
+Shown Show(const Carta& rival, std::size_t feature);
 
 } // namespace clues
 } // namespace ff

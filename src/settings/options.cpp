@@ -1,10 +1,10 @@
-#include "menu/options.hpp"
+#include "settings/options.hpp"
 
 #include <array>
 
-#include "progress/PrefKeys.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/PlayerPrefs.hpp"
+#include "progress/PrefKeys.hpp"
 
 namespace ff {
 

@@ -1,18 +1,12 @@
-#include "core/ControlPartida.hpp"
+#include "match/ControlPartida.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <vector>
 
-#include "core/Board.hpp"
-#include "core/Clues.hpp"
-#include "core/ComputerOpponent.hpp"
-#include "core/QuestionTypes.hpp"
 #include "localization/Diccionario.hpp"
 #include "localization/Localizator.hpp"
-#include "match_ui/ControlInterfaz.hpp"
-#include "menu/options.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/Renderer.hpp"
@@ -22,6 +16,11 @@
 #include "platform/ui/Label.hpp"
 #include "presentation/transicionMensaje.hpp"
 #include "progress/PrefKeys.hpp"
+#include "rules/Board.hpp"
+#include "rules/Clues.hpp"
+#include "rules/ComputerOpponent.hpp"
+#include "rules/QuestionTypes.hpp"
+#include "settings/options.hpp"
 
 namespace ff {
 
@@ -36,6 +35,14 @@ bool TwoPlayers() { return PlayerPrefs::GetInt(pref_keys::kPlayers) == 2; }
 
 void Activar(Object* ventana, const std::string& hijo, bool activo) {
     if (Object* o = ventana->FindChild(hijo)) o->SetActive(activo);
+}
+
+/// The cards of `slots` as the rules read them, slot for slot (null where
+/// the board has no card).
+std::array<Carta*, kCardCount> Cartas(const ControlPartida::CardSlots& slots) {
+    std::array<Carta*, kCardCount> cartas{};
+    std::copy(slots.begin(), slots.end(), cartas.begin());
+    return cartas;
 }
 } // namespace
 
@@ -65,7 +72,8 @@ void ControlPartida::Inicializar() {
     }
 
     if (e.FindWithTag("GameController"))
-        if (Object* ui = e.FindWithTag("UIController")) CtrlUI = ui->GetComponent<ControlInterfaz>();
+        if (Object* ui = e.FindWithTag("UIController"))
+            if (ui->GetComponent<PantallaPartida>()) CtrlUI = ui;
 
     const int board = PlayerPrefs::GetInt(pref_keys::kBoard);
     const auto pick = [board](const std::vector<Ref<Object>>& boards) -> Object* {
@@ -123,7 +131,7 @@ void ControlPartida::GoToTable() {
     glm::vec3 p = cam->position();
     if (p.z >= GoToTable_Stop) {
         CancelInvoke("GoToTable");
-        if (CtrlUI) CtrlUI->IniciarSeleccionFichas(1);
+        if (PantallaPartida* pantalla = Pantalla()) pantalla->IniciarSeleccionFichas(1);
         return;
     }
     p.z += GoToTable_Step;
@@ -132,7 +140,8 @@ void ControlPartida::GoToTable() {
 }
 
 void ControlPartida::LanzarMoneda() {
-    options::PlayClip(CtrlUI ? CtrlUI->SoundCoin : nullptr);
+    PantallaPartida* pantalla = Pantalla();
+    options::PlayClip(pantalla ? pantalla->Sonido(SonidoPartida::Moneda) : nullptr);
     Random& random = engine().random();
     if (coin) coin->SetActive(true);
     Rigidbody* body = coin ? coin->GetComponent<Rigidbody>() : nullptr;
@@ -164,9 +173,9 @@ void ControlPartida::FinalizarMoneda() {
     // The screen switches its controls for the turn's final value: the
     // computer's first turn must never look like the player's.
     turnoDe = starter;
-    if (CtrlUI) {
-        CtrlUI->MostrarMonedaCaida(lado, starter);
-        CtrlUI->SwitchElementosTurnoJugador();
+    if (PantallaPartida* pantalla = Pantalla()) {
+        pantalla->MostrarMonedaCaida(lado, starter);
+        pantalla->SwitchElementosTurnoJugador();
     }
     InvokeRepeating("UbicarJugador", 1.0, static_cast<double>(GoToTable_Time) / GoToTable_Steps);
     if (TwoPlayers()) Invoke("ShowPlayerTurn", 1.5);
@@ -175,7 +184,7 @@ void ControlPartida::FinalizarMoneda() {
 void ControlPartida::UbicarCamara() {
     // A replay skips the toss: the starter is already in turnoDe, and the
     // screen's controls follow it from the first frame.
-    if (CtrlUI) CtrlUI->SwitchElementosTurnoJugador();
+    if (PantallaPartida* pantalla = Pantalla()) pantalla->SwitchElementosTurnoJugador();
     InvokeRepeating("UbicarJugador", 1.0, static_cast<double>(GoToTable_Time) / GoToTable_Steps);
     if (TwoPlayers()) Invoke("ShowPlayerTurn", 1.2);
 }
@@ -199,7 +208,8 @@ void ControlPartida::UbicarJugador() {
     if (glm::length(target - cam->position()) >= 0.005f) return;
     CancelInvoke("UbicarJugador");
     partidaIniciada = true;
-    if (OnePlayer() && CtrlUI) CtrlUI->ChangeVisibilityPanelJuego();
+    PantallaPartida* pantalla = Pantalla();
+    if (OnePlayer() && pantalla) pantalla->ChangeVisibilityPanelJuego();
     Invoke("MensajeInicio", 1.5);
 }
 
@@ -207,12 +217,16 @@ void ControlPartida::ShowPlayerTurn() {
     // The hand-over panel names the side without the turn; the tap on it
     // passes the turn back to the starter, with the screen's switch.
     turnoDe = turnoDe == 1 ? 2 : 1;
-    if (CtrlUI) CtrlUI->ChangeVisibilityPanelChangePlayer();
+    if (PantallaPartida* pantalla = Pantalla()) pantalla->ChangeVisibilityPanelChangePlayer();
 }
 
 void ControlPartida::MensajeInicio() {
     MostrarMensaje(Diccionario::GameStart());
     if (turnoDe == 2) Rival().OpeningTurn(*this);
+}
+
+PantallaPartida* ControlPartida::Pantalla() const {
+    return CtrlUI ? CtrlUI->GetComponent<PantallaPartida>() : nullptr;
 }
 
 Opponent& ControlPartida::Rival() {
@@ -225,7 +239,7 @@ void ControlPartida::PasarTurno() { Rival().TurnPasses(*this); }
 
 void ControlPartida::CambiarTurnoJugador() {
     turnoDe = turnoDe == 1 ? 2 : 1;
-    if (CtrlUI) CtrlUI->SwitchElementosTurnoJugador();
+    if (PantallaPartida* pantalla = Pantalla()) pantalla->SwitchElementosTurnoJugador();
 }
 
 bool ControlPartida::TurnoDeJugador() const {
@@ -270,7 +284,8 @@ Sequence ControlPartida::IniciarTurnoCPU() {
 
     if (fichasRestantesCPU != 1 && PreguntasRestantesCPU() != 0)
         engine().log().Write("Preguntas restantes " + std::to_string(PreguntasRestantesCPU()));
-    const int elegida = computer_.ChooseQuestion(tiposPreguntas, allCharsCPU, fichasRestantesCPU, engine().random());
+    const int elegida =
+        computer_.ChooseQuestion(tiposPreguntas, Cartas(allCharsCPU), fichasRestantesCPU, engine().random());
     if (elegida < 0) {
         CPU_Resuelve();
         co_return;
@@ -284,9 +299,9 @@ Sequence ControlPartida::IniciarTurnoCPU() {
     const std::string palabra = respuesta ? "true" : "false";
     DescartarFichasCPU(pregunta, respuesta);
     GuardarLog(Diccionario::ObtenerTextoPregunta(pregunta), palabra);
-    if (CtrlUI) {
-        options::PlayClip(respuesta ? CtrlUI->SoundCorrect : CtrlUI->SoundIncorrect);
-        CtrlUI->MostrarRespuesta(Diccionario::ObtenerTextoPregunta(pregunta), Diccionario::ObtenerTrueFalseTraducido(palabra));
+    if (PantallaPartida* pantalla = Pantalla()) {
+        options::PlayClip(pantalla->Sonido(respuesta ? SonidoPartida::Acierto : SonidoPartida::Fallo));
+        pantalla->MostrarRespuesta(Diccionario::ObtenerTextoPregunta(pregunta), Diccionario::ObtenerTrueFalseTraducido(palabra));
     }
 }
 
@@ -295,15 +310,15 @@ void ControlPartida::RespuestaCPU() { StartCoroutine(IniciarTurnoCPU()); }
 int ControlPartida::PreguntasRestantesCPU() const { return computer_opponent::QuestionsLeft(tiposPreguntas); }
 
 bool ControlPartida::PreguntaSinFichas(const std::string& pregunta) const {
-    return computer_opponent::Useless(allCharsCPU, pregunta);
+    return computer_opponent::Useless(Cartas(allCharsCPU), pregunta);
 }
 
 void ControlPartida::DescartarFichasCPU(const std::string& pregunta, bool acertada) {
-    fichasRestantesCPU = computer_opponent::RuleOut(allCharsCPU, pregunta, acertada);
+    fichasRestantesCPU = computer_opponent::RuleOut(Cartas(allCharsCPU), pregunta, acertada);
 }
 
 void ControlPartida::CPU_Resuelve() {
-    const std::vector<const fichaAtributos*> candidatas = computer_opponent::Candidates(allCharsCPU);
+    const std::vector<const Carta*> candidatas = computer_opponent::Candidates(Cartas(allCharsCPU));
     if (!candidatas.empty()) {
         Random& random = engine().random();
         const int ultima = static_cast<int>(candidatas.size()) - 1;
@@ -311,7 +326,7 @@ void ControlPartida::CPU_Resuelve() {
         MostrarMensaje("Your character is " + candidatas[static_cast<std::size_t>(random.RangeInt(0, ultima))]->nombre + "!");
         engine().log().Write("El personaje es " + candidatas[static_cast<std::size_t>(random.RangeInt(0, ultima))]->nombre);
     }
-    if (CtrlUI) CtrlUI->ShowCPUResult();
+    if (PantallaPartida* pantalla = Pantalla()) pantalla->ShowCPUResult();
 }
 
 void ControlPartida::ObtenerPista() {
@@ -321,7 +336,7 @@ void ControlPartida::ObtenerPista() {
     Object* fichas = tablero ? tablero->FindChild("fichas") : nullptr;
     if (!rival || !fichas) return;
 
-    std::vector<const fichaAtributos*> cartas;
+    std::vector<const Carta*> cartas;
     for (std::size_t i = 1; i <= fichas->childCount(); ++i) {
         Object* card = fichas->FindChild("ficha" + std::to_string(i));
         cartas.push_back(card ? card->GetComponent<fichaAtributos>() : nullptr);
@@ -330,7 +345,9 @@ void ControlPartida::ObtenerPista() {
     if (utiles.empty()) return;
     const std::size_t rasgo = utiles[static_cast<std::size_t>(engine().random().RangeInt(0, static_cast<int>(utiles.size()) - 1))];
 
-    Object* ventana = CtrlUI && CtrlUI->panelRewarded ? CtrlUI->panelRewarded->FindChild("ventana") : nullptr;
+    PantallaPartida* pantalla = Pantalla();
+    Object* panel = pantalla ? pantalla->PanelPista() : nullptr;
+    Object* ventana = panel ? panel->FindChild("ventana") : nullptr;
     if (!ventana) return;
     const clues::Shown pista = clues::Show(*rival, rasgo);
     if (pista.has) {

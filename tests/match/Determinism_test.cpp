@@ -9,10 +9,10 @@
 #include <string>
 
 #include "GameFixture.hpp"
-#include "core/Board.hpp"
-#include "core/ControlPartida.hpp"
-#include "core/QuestionTypes.hpp"
 #include "localization/Diccionario.hpp"
+#include "match/ControlPartida.hpp"
+#include "rules/Board.hpp"
+#include "rules/QuestionTypes.hpp"
 
 namespace ff {
 namespace {

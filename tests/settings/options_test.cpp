@@ -1,4 +1,4 @@
-#include "menu/options.hpp"
+#include "settings/options.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "core/Clues.hpp"
+#include "rules/Clues.hpp"
 
 #include <array>
 
-#include "core/QuestionTypes.hpp"
+#include "rules/QuestionTypes.hpp"
 
 namespace ff::clues {
 
@@ -10,16 +10,16 @@ using question_types::Feature;
 using question_types::kFeatures;
 
 namespace {
-std::string ValueOf(const fichaAtributos& card, const Feature& f) {
+std::string ValueOf(const Carta& card, const Feature& f) {
     return f.texto ? card.*f.texto : (card.*f.marca ? "si" : "no");
 }
 } // namespace
 
-std::vector<std::size_t> FeaturesThatDiffer(std::span<const fichaAtributos* const> board) {
+std::vector<std::size_t> FeaturesThatDiffer(std::span<const Carta* const> board) {
     // The first value seen of each feature; a second one settles it.
     std::array<std::optional<std::string>, kFeatures.size()> first;
     std::array<bool, kFeatures.size()> differ{};
-    for (const fichaAtributos* card : board) {
+    for (const Carta* card : board) {
         if (!card || card->descartadaPorPlayer) continue;
         for (std::size_t k = 0; k < kFeatures.size(); ++k) {
             std::string v = ValueOf(*card, kFeatures[k]);
@@ -35,13 +35,13 @@ std::vector<std::size_t> FeaturesThatDiffer(std::span<const fichaAtributos* cons
     return features;
 }
 
-std::vector<std::size_t> Candidates(std::span<const fichaAtributos* const> board, const fichaAtributos& rival) {
+std::vector<std::size_t> Candidates(std::span<const Carta* const> board, const Carta& rival) {
     std::vector<std::size_t> features = FeaturesThatDiffer(board);
     std::erase_if(features, [&](std::size_t k) { return ValueOf(rival, kFeatures[k]).empty(); });
     return features;
 }
 
-Shown Show(const fichaAtributos& rival, std::size_t feature) {
+Shown Show(const Carta& rival, std::size_t feature) {
     const Feature& f = kFeatures[feature];
     if (f.texto) return {std::string(f.hijo) + rival.*f.texto, std::nullopt, rival.*f.texto};
     return {std::string(f.hijo), rival.*f.marca, {}};

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/fichaAtributos.hpp"
+#include "rules/Carta.hpp"
 
 namespace ff {
 
@@ -22,8 +22,8 @@ struct Feature {
     /// The feature's clue key ("pelo", "peloLongitud", ..., "accesorios").
     std::string_view clave;
     std::string_view hijo;
-    std::string fichaAtributos::*texto = nullptr;
-    bool fichaAtributos::*marca = nullptr;
+    std::string Carta::*texto = nullptr;
+    bool Carta::*marca = nullptr;
     /// English source text of the clue title; null when the title is the
     /// word of the value shown (QuestionType::palabra).
     const char* titulo = nullptr;
@@ -31,16 +31,16 @@ struct Feature {
 
 /// The ten features in the order the clues consider them.
 inline constexpr std::array<Feature, 10> kFeatures{{
-    {"pelo", "pelo", &fichaAtributos::peloColor, nullptr, nullptr},
-    {"peloLongitud", "pelostyle", &fichaAtributos::peloLongitud, nullptr, nullptr},
-    {"ojos", "ojos", &fichaAtributos::colorOjos, nullptr, nullptr},
-    {"skin", "skin", &fichaAtributos::colorPiel, nullptr, "Skin"},
-    {"gafas", "gafas", nullptr, &fichaAtributos::tieneGafas, "Glasses"},
-    {"pendientes", "pendientes", nullptr, &fichaAtributos::tienePendientes, "Earrings"},
-    {"barba", "barba", nullptr, &fichaAtributos::tieneBarba, "Beard"},
-    {"bigote", "bigote", nullptr, &fichaAtributos::tieneBigote, "Moustache"},
-    {"hat", "sombrero", nullptr, &fichaAtributos::tieneSombrero, "Hat / Cap"},
-    {"accesorios", "accesoriopelo", nullptr, &fichaAtributos::tieneAccesorioPelo, "Hair accessories"},
+    {"pelo", "pelo", &Carta::peloColor, nullptr, nullptr},
+    {"peloLongitud", "pelostyle", &Carta::peloLongitud, nullptr, nullptr},
+    {"ojos", "ojos", &Carta::colorOjos, nullptr, nullptr},
+    {"skin", "skin", &Carta::colorPiel, nullptr, "Skin"},
+    {"gafas", "gafas", nullptr, &Carta::tieneGafas, "Glasses"},
+    {"pendientes", "pendientes", nullptr, &Carta::tienePendientes, "Earrings"},
+    {"barba", "barba", nullptr, &Carta::tieneBarba, "Beard"},
+    {"bigote", "bigote", nullptr, &Carta::tieneBigote, "Moustache"},
+    {"hat", "sombrero", nullptr, &Carta::tieneSombrero, "Hat / Cap"},
+    {"accesorios", "accesoriopelo", nullptr, &Carta::tieneAccesorioPelo, "Hair accessories"},
 }};
 
 /// Indices into kFeatures, by name.
@@ -96,11 +96,11 @@ const QuestionType* Find(std::string_view key);
 
 /// Whether `card` answers yes to `type`; a feature text outside the
 /// vocabulary answers no.
-bool AnswersYes(const fichaAtributos& card, const QuestionType& type);
+bool AnswersYes(const Carta& card, const QuestionType& type);
 
 /// Whether `card` answers yes to question type `key`; an unknown key (keys are
 /// case-sensitive) answers no, and so does a feature text outside the vocabulary.
-bool AnswersYes(const fichaAtributos& card, std::string_view key);
+bool AnswersYes(const Carta& card, std::string_view key);
 
 /// The name of the clue window's child that shows the answer yes to `type`:
 /// the feature's child followed by the value ("pelomarron", "skinnegro") or,
