@@ -12,7 +12,7 @@
 
 #include "ScriptDriver.hpp"
 #include "ads/EmailManager.hpp"
-#include "content/Characters.hpp"
+#include "rules/Characters.hpp"
 #include "localization/Diccionario.hpp"
 #include "localization/Localizator.hpp"
 #include "localization/TextLocalize.hpp"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "content/Characters.hpp"
+#include "rules/Characters.hpp"
 #include "localization/Localizator.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
