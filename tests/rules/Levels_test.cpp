@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdlib>
 #include <cstdint>
 #include <iostream>
 #include <map>
@@ -224,6 +225,170 @@ TEST(Levels, QuestionsForEverySecretOnTheCast) {
             asked += solo.questions;
         }
         EXPECT_EQ(asked, search.TotalQuestions(kAll & ~(es::CardMask{1} << own))) << "own card " << own;
+    }
+}
+
+TEST(Levels, ThePlayersCardsLeftCountWhatEveryAnswerAllowsButTheirOwn) {
+    Cast cast;
+    // Amara (black long hair, brown eyes) is the player's; who fits black hair and brown eyes?
+    const Carta* own = &cast.cards[0];
+    const std::vector<co::Asked> none;
+    const std::vector<co::Asked> blackBrown = {{"hairBlack", true}, {"eyesBrown", true}};
+    const std::vector<co::Asked> alone = {{"hairBlack", true}, {"eyesBrown", true}, {"accHat", true}};
+    EXPECT_EQ(co::PossibleSecrets(cast.slots, nullptr, none), kCards);
+    EXPECT_EQ(co::PossibleSecrets(cast.slots, own, none), kCards - 1);
+    EXPECT_EQ(co::PossibleSecrets(cast.slots, own, blackBrown), 2) << "Fabio and Wim";
+    EXPECT_EQ(co::PossibleSecrets(cast.slots, nullptr, blackBrown), 3) << "Amara too";
+    EXPECT_EQ(co::PossibleSecrets(cast.slots, own, alone), 1) << "Fabio alone wears a hat";
+    EXPECT_EQ(co::PossibleSecrets(cast.slots, own, std::vector<co::Asked>{{"hairBlack", true}, {"accHat", false}, {"hairLong", false}}), 1)
+        << "Pablo";
+    // Flags the computer set play no part in what the player knows.
+    cast.cards[5].descartadaPorCPU = true;
+    EXPECT_EQ(co::PossibleSecrets(cast.slots, own, blackBrown), 2);
+}
+
+TEST(Levels, TheExpertNamesEarlyExactlyWhenThePlayerIsDownToOneCard) {
+    Cast cast;
+    cast.cards[0].descartadaPorCPU = true; // its own card
+    for (int playerLeft = 1; playerLeft <= kCards - 1; ++playerLeft)
+        for (std::uint32_t seed = 1; seed <= 5; ++seed) {
+            std::vector<std::string> types = AllTypes();
+            Random random(seed);
+            const int choice = co::ChooseQuestion(Level::kExpert, types, cast.slots, kCards - 1, playerLeft, random);
+            if (playerLeft == 1)
+                EXPECT_EQ(choice, -1) << "names, with 23 candidates left";
+            else
+                EXPECT_GE(choice, 0) << playerLeft << " cards left to the player";
+        }
+    // Normal and easy never look at the player's cards.
+    for (const Level level : {Level::kEasy, Level::kNormal}) {
+        std::vector<std::string> types = AllTypes();
+        Random random(1);
+        EXPECT_GE(co::ChooseQuestion(level, types, cast.slots, kCards - 1, 1, random), 0) << levels::Name(level);
+    }
+    // With one candidate of its own, every level names.
+    for (int k = 1; k < kCards - 1; ++k) cast.cards[static_cast<std::size_t>(k)].descartadaPorCPU = true;
+    for (const Level level : {Level::kEasy, Level::kNormal, Level::kExpert}) {
+        std::vector<std::string> types = AllTypes();
+        Random random(1);
+        EXPECT_EQ(co::ChooseQuestion(level, types, cast.slots, 1, kCards - 1, random), -1) << levels::Name(level);
+    }
+}
+
+TEST(Levels, EasyAsksAQuestionThatNoLongerSplitsItsCandidates) {
+    Cast cast;
+    // Only Bruno and Dario left: glasses answer alike for both, so that
+    // question is useless, yet easy asks it when it draws it.
+    for (int k = 0; k < kCards; ++k) cast.cards[static_cast<std::size_t>(k)].descartadaPorCPU = k != 1 && k != 3;
+    bool askedUseless = false;
+    for (std::uint32_t seed = 1; seed <= 40 && !askedUseless; ++seed) {
+        std::vector<std::string> types = AllTypes();
+        Random random(seed);
+        const int q = co::ChooseQuestion(Level::kEasy, types, cast.slots, 2, kCards, random);
+        ASSERT_GE(q, 0);
+        EXPECT_EQ(co::QuestionsLeft(types), 18) << "easy blanks nothing";
+        askedUseless = co::Useless(cast.slots, types[static_cast<std::size_t>(q)]);
+    }
+    EXPECT_TRUE(askedUseless);
+}
+
+// --- seeded matches against a player who always halves ---------------------------------------
+
+struct MatchFigures {
+    int matches = 0;
+    int playerWins = 0;
+    long questions = 0;         // both sides
+    long computerQuestions = 0; // the computer's alone
+    int earlyNames = 0;         // the computer named with more than one candidate
+};
+
+/// One match: the coin picks the opener; the player halves its possible
+/// cards (its own left out) and names at one left; the computer plays
+/// `level` through the game's decision code and names as the game does, a
+/// random candidate, losing when the name is wrong.
+void PlayMatch(Cast& cast, Level level, Random& random, MatchFigures& figures) {
+    cast.Reset();
+    const int player = random.RangeInt(0, kCards - 1);
+    int computer = random.RangeInt(0, kCards - 2);
+    if (computer >= player) ++computer; // never the player's card
+    const Carta& playerCard = cast.cards[static_cast<std::size_t>(player)];
+    const Carta& computerCard = cast.cards[static_cast<std::size_t>(computer)];
+    int turn = random.RangeInt(1, 2);
+
+    std::vector<std::string> types = AllTypes();
+    int candidatesLeft = kCards;
+    if (level == Level::kExpert) {
+        cast.cards[static_cast<std::size_t>(computer)].descartadaPorCPU = true;
+        candidatesLeft = kCards - 1;
+    }
+    std::vector<co::Asked> asked;
+    es::CardMask possible = kAll & ~(es::CardMask{1} << player);
+    const std::vector<es::CardMask> yes = CastYesSets(cast);
+    ++figures.matches;
+    for (;;) {
+        if (turn == 1) {
+            if (std::popcount(possible) == 1) {
+                ++figures.playerWins;
+                return;
+            }
+            std::size_t best = 0;
+            int bestGap = kCards + 1;
+            for (std::size_t q = 0; q < yes.size(); ++q) {
+                if (!Splits(possible, yes[q])) continue;
+                const int gap = std::abs(2 * std::popcount(possible & yes[q]) - std::popcount(possible));
+                if (gap < bestGap) bestGap = gap, best = q;
+            }
+            const std::string key(question_types::kKeys[best]);
+            const bool answer = question_types::AnswersYes(computerCard, key);
+            asked.push_back({key, answer});
+            possible &= answer ? yes[best] : ~yes[best];
+            ++figures.questions;
+        } else {
+            const int playerLeft = co::PossibleSecrets(cast.slots, &playerCard, asked);
+            const int q = co::ChooseQuestion(level, types, cast.slots, candidatesLeft, playerLeft, random);
+            if (q < 0) {
+                const std::vector<const Carta*> left = co::Candidates(cast.slots);
+                if (left.size() > 1) ++figures.earlyNames;
+                const Carta* named = left[static_cast<std::size_t>(random.RangeInt(0, static_cast<int>(left.size()) - 1))];
+                if (named != &playerCard) ++figures.playerWins;
+                return;
+            }
+            const std::string key = types[static_cast<std::size_t>(q)];
+            types[static_cast<std::size_t>(q)].clear();
+            candidatesLeft = co::RuleOut(cast.slots, key, question_types::AnswersYes(playerCard, key));
+            ++figures.questions;
+            ++figures.computerQuestions;
+        }
+        turn = 3 - turn;
+    }
+}
+
+TEST(Levels, SeededMatchesAgainstAPlayerWhoAlwaysHalves) {
+    Cast cast;
+    // Naming takes a turn on both sides, as in the game: the player names on
+    // the turn after its last answer, the computer on the turn after it is
+    // down to one. The player's halving takes 4.61 questions on its 23 cards
+    // (4 for 39 % of the secrets, 5 for 60 %, 6 for 1 %). Against the
+    // expert's equal 4.61 the player would win half the matches; its guess
+    // when the player is down to one card (in about half the matches, with 2
+    // or 3 candidates left) takes that to about a quarter.
+    const struct {
+        Level level;
+        double winRate; // the player's, in per cent
+    } cases[] = {{Level::kEasy, 82.1}, {Level::kNormal, 65.0}, {Level::kExpert, 26.9}};
+    for (const auto& c : cases) {
+        MatchFigures figures;
+        for (std::uint32_t seed = 1; seed <= 4000; ++seed) {
+            Random random(seed);
+            PlayMatch(cast, c.level, random, figures);
+        }
+        const double rate = 100.0 * figures.playerWins / figures.matches;
+        std::cout << levels::Name(c.level) << ": the player wins " << rate << " % of " << figures.matches
+                  << " matches; " << static_cast<double>(figures.questions) / figures.matches
+                  << " questions a match, the computer's " << static_cast<double>(figures.computerQuestions) / figures.matches
+                  << "; early names " << figures.earlyNames << '\n';
+        EXPECT_NEAR(rate, c.winRate, 2.5) << levels::Name(c.level);
+        if (c.level != Level::kExpert) EXPECT_EQ(figures.earlyNames, 0) << levels::Name(c.level);
     }
 }
 
