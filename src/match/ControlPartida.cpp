@@ -355,10 +355,13 @@ void ControlPartida::CPU_Resuelve() {
         // Fixed English on purpose: a name is the same in every language.
         MostrarMensaje("Your character is " + nombrada->nombre + "!");
         engine().log().Write("El personaje es " + candidatas[static_cast<std::size_t>(random.RangeInt(0, ultima))]->nombre);
-        // Only the expert names with more than one candidate left, and can miss.
-        acierto = ComprobarAciertoPlayer(nombrada->nombre);
+        // The expert names early, among several candidates, and can miss;
+        // the other levels win on any name, as they always have.
+        if (computer_.level() == levels::Level::kExpert && candidatas.size() > 1) {
+            acierto = ComprobarAciertoPlayer(nombrada->nombre);
+            ResolverPartida(acierto);
+        }
     }
-    if (candidatas.size() > 1) ResolverPartida(acierto);
     PantallaPartida* pantalla = Pantalla();
     if (!pantalla) return;
     if (acierto)
