@@ -1,7 +1,7 @@
 # The game's layers over the runtime, bottom to top; each links only the
 # layers below it (see cmake/Layers.cmake).
 #
-#   ff_rules         src/rules: card data, the question table, the computer's and the clue's choices
+#   ff_rules         src/rules: card data and the cast, the question table, the computer's and the clue's choices
 #   ff_progress      src/progress: preference keys, the wallet
 #   ff_localization  src/localization: the texts in every language
 #   ff_settings      src/settings: the options both scenes read (sound, colours)
@@ -15,8 +15,7 @@
 #   facefold_game    all of them
 
 # The art generators live among the scenes but draw from the rules alone.
-set(FACEFOLD_ART_FILES src/content/Characters.cpp src/content/Characters.hpp
-                       src/content/PortraitArt.cpp src/content/PortraitArt.hpp
+set(FACEFOLD_ART_FILES src/content/PortraitArt.cpp src/content/PortraitArt.hpp
                        src/content/SoundSynth.cpp src/content/SoundSynth.hpp)
 ff_claim_files(${FACEFOLD_ART_FILES})
 

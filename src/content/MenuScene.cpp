@@ -384,6 +384,18 @@ void BuildConfigPanel(Engine& e, Object* menu, menuControl& m) {
     Hidden(boardUnlock->openLock->gameObject());
     m.BoardUnlock = boardUnlock;
 
+    // Bottom left, beside Start: the computer's level, for one player only.
+    Object* level = e.CreateObject("levelSelector", panel);
+    m.levelSelector = level;
+    m.C_Level = Bold(TextAt(e, level, "C_Level", at({40.0f, 735.0f}, {460.0f, 55.0f}), "Level", kBodyText, kNavy));
+    MakeIconButton(e, level, "ChangeLevel_-1", "ui/back", at({40.0f, 795.0f}, {90.0f, 100.0f}),
+                   Listener(m, &menuControl::ChangeLevel, -1), {.color = kBlue});
+    MakeIconButton(e, level, "ChangeLevel_+1", "ui/next", at({410.0f, 795.0f}, {90.0f, 100.0f}),
+                   Listener(m, &menuControl::ChangeLevel, 1), {.color = kBlue});
+    Plate(e, level, "levelPlate", at({140.0f, 795.0f}, {260.0f, 100.0f}), kSand, 24.0f);
+    m.C_LevelName = Aligned(Bold(TextAt(e, level, "C_LevelName", at({140.0f, 795.0f}, {260.0f, 100.0f}), "Normal", kBodyText, kNavy)),
+                            TextAlign::Center);
+
     Object* start = MakeButton(e, panel, "initGame", "Start!", Pin(Anchor::Bottom, {620.0f, 150.0f}, {0.0f, 40.0f}).Within(window),
                                Listener(m, &menuControl::initGame), {.color = kGreen, .cornerRadius = 40.0f});
     m.startGameButton = start->GetComponent<Button>();

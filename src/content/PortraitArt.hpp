@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "content/Characters.hpp"
+#include "rules/Characters.hpp"
 
 namespace ff {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "content/Characters.hpp"
+#include "rules/Characters.hpp"
 #include "content/MatchScreen.hpp"
 #include "content/SceneKit.hpp"
 #include "match/ControlPartida.hpp"

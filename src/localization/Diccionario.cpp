@@ -6,6 +6,7 @@
 #include "localization/Localizator.hpp"
 #include "platform/store/PlayerPrefs.hpp"
 #include "progress/PrefKeys.hpp"
+#include "rules/Levels.hpp"
 #include "rules/QuestionTypes.hpp"
 
 namespace ff {
@@ -67,6 +68,9 @@ std::string Diccionario::GetPlayerTitle(int player) {
     if (OnePlayer()) return Loc(player == 1 ? "You" : "Opponent");
     return Fill(Loc("Player {0}"), player);
 }
+
+std::string Diccionario::LevelName(int stored) { return Loc(levels::Name(levels::FromStored(stored))); }
+std::string Diccionario::LevelCaption() { return Loc("Level"); }
 
 // --- captions of the match screen -----------------------------------------------
 

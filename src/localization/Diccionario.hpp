@@ -55,6 +55,11 @@ struct Diccionario {
     /// One-player match: "You" for player 1, "Opponent" for any other number;
     /// otherwise "Player {0}" filled with `player`.
     static std::string GetPlayerTitle(int player);
+    /// The name of the computer's level stored as `stored` ("LEVEL": "Easy",
+    /// "Normal", "Expert"; any other value is normal).
+    static std::string LevelName(int stored);
+    /// The caption of the level choice: "Level".
+    static std::string LevelCaption();
 
     // --- captions of the match screen ------------------------------------
     /// "Solve".

@@ -19,6 +19,7 @@
 #include "rules/Board.hpp"
 #include "rules/Clues.hpp"
 #include "rules/ComputerOpponent.hpp"
+#include "rules/Levels.hpp"
 #include "rules/QuestionTypes.hpp"
 #include "settings/options.hpp"
 
@@ -94,6 +95,9 @@ void ControlPartida::Inicializar() {
     fichaJugador2 = tableroJugador2 ? tableroJugador2->FindChild("fichaPropia") : nullptr;
 
     turnoDe = PlayerPrefs::GetInt(pref_keys::kWhoStarts);
+    // A missing or unreadable level plays normal.
+    nivel = PlayerPrefs::GetInRange(pref_keys::kLevel, 0, levels::kLevelCount - 1, levels::Stored(levels::Level::kNormal));
+    computer_.SetLevel(levels::FromStored(nivel));
 
     Object* fichas = tableroJugador ? tableroJugador->FindChild("fichas") : nullptr;
     const std::size_t count = fichas ? std::min(fichas->childCount(), allCharsCPU.size()) : 0;
@@ -253,6 +257,19 @@ void ControlPartida::GuardarLog(const std::string& textoPregunta, const std::str
     lastLogSaved = turnoDe;
 }
 
+void ControlPartida::AnotarPregunta(const std::string& clave, bool respuesta) {
+    if (turnoDe != 1) return;
+    clavesJugador.push_back(clave);
+    respuestasJugador.push_back(respuesta ? 1 : 0);
+}
+
+int ControlPartida::FichasPosiblesJugador() const {
+    std::vector<computer_opponent::Asked> asked;
+    for (std::size_t i = 0; i < clavesJugador.size() && i < respuestasJugador.size(); ++i)
+        asked.push_back({clavesJugador[i], respuestasJugador[i] != 0});
+    return computer_opponent::PossibleSecrets(Cartas(allCharsPlayer), personajePlayer.get(), asked);
+}
+
 void ControlPartida::MostrarMensaje(const std::string& texto) {
     Object* holder = engine().FindWithTag("mensaje");
     if (!holder) return;
@@ -282,10 +299,11 @@ Sequence ControlPartida::IniciarTurnoCPU() {
     co_await WaitForSeconds{static_cast<double>(espera)};
     cpuPensando_ = false;
 
+    if (computer_.level() == levels::Level::kExpert) ApartarFichaPropiaCPU();
     if (fichasRestantesCPU != 1 && PreguntasRestantesCPU() != 0)
         engine().log().Write("Preguntas restantes " + std::to_string(PreguntasRestantesCPU()));
-    const int elegida =
-        computer_.ChooseQuestion(tiposPreguntas, Cartas(allCharsCPU), fichasRestantesCPU, engine().random());
+    const int elegida = computer_.ChooseQuestion(tiposPreguntas, Cartas(allCharsCPU), fichasRestantesCPU,
+                                                 engine().random(), FichasPosiblesJugador());
     if (elegida < 0) {
         CPU_Resuelve();
         co_return;
@@ -317,16 +335,39 @@ void ControlPartida::DescartarFichasCPU(const std::string& pregunta, bool acerta
     fichasRestantesCPU = computer_opponent::RuleOut(Cartas(allCharsCPU), pregunta, acertada);
 }
 
+void ControlPartida::ApartarFichaPropiaCPU() {
+    const fichaAtributos* propia = personajePlayer2.get();
+    if (!propia || apartada_) return;
+    apartada_ = true;
+    for (fichaAtributos* card : allCharsCPU)
+        if (card && card->nombre == propia->nombre) card->descartadaPorCPU = true;
+    fichasRestantesCPU = static_cast<int>(computer_opponent::Candidates(Cartas(allCharsCPU)).size());
+}
+
 void ControlPartida::CPU_Resuelve() {
     const std::vector<const Carta*> candidatas = computer_opponent::Candidates(Cartas(allCharsCPU));
+    // With no candidate left the computer has nothing wrong to say: as ever, it has won.
+    bool acierto = true;
     if (!candidatas.empty()) {
         Random& random = engine().random();
         const int ultima = static_cast<int>(candidatas.size()) - 1;
+        const Carta* nombrada = candidatas[static_cast<std::size_t>(random.RangeInt(0, ultima))];
         // Fixed English on purpose: a name is the same in every language.
-        MostrarMensaje("Your character is " + candidatas[static_cast<std::size_t>(random.RangeInt(0, ultima))]->nombre + "!");
+        MostrarMensaje("Your character is " + nombrada->nombre + "!");
         engine().log().Write("El personaje es " + candidatas[static_cast<std::size_t>(random.RangeInt(0, ultima))]->nombre);
+        // The expert names early, among several candidates, and can miss;
+        // the other levels win on any name, as they always have.
+        if (computer_.level() == levels::Level::kExpert && candidatas.size() > 1) {
+            acierto = ComprobarAciertoPlayer(nombrada->nombre);
+            ResolverPartida(acierto);
+        }
     }
-    if (PantallaPartida* pantalla = Pantalla()) pantalla->ShowCPUResult();
+    PantallaPartida* pantalla = Pantalla();
+    if (!pantalla) return;
+    if (acierto)
+        pantalla->ShowCPUResult();
+    else
+        pantalla->ShowCPUMissed();
 }
 
 void ControlPartida::ObtenerPista() {

@@ -78,6 +78,13 @@ public:
     FF_FIELD(std::vector<std::string>, tiposPreguntas);
     /// Two entries per question asked: the prefixed question, then the answer.
     FF_FIELD(std::vector<std::string>, logPreguntas);
+    /// The computer's level for this match ("LEVEL" when the match is set
+    /// up): 0 easy, 1 normal, 2 expert.
+    FF_FIELD(int, nivel) = 1;
+    /// Player 1's questions, by key, and their answers (1 yes, 0 no), entry
+    /// for entry: what player 1 knows of player 2's card.
+    FF_FIELD(std::vector<std::string>, clavesJugador);
+    FF_FIELD(std::vector<int>, respuestasJugador);
 
     // --- set-up ------------------------------------------------------------------
     void Awake() override;
@@ -135,6 +142,12 @@ public:
     /// Logs a question (already in the current language) and its answer
     /// ("true"/"false" in any case), prefixed with who asked.
     void GuardarLog(const std::string& textoPregunta, const std::string& respuesta);
+    /// Keeps question type `clave` and its answer `respuesta` when player 1
+    /// asked it (the side in turn is 1); other sides' questions are not kept.
+    void AnotarPregunta(const std::string& clave, bool respuesta);
+    /// The cards of player 1's board that player 1's answers still leave as
+    /// player 2's, player 1's own card left out.
+    int FichasPosiblesJugador() const;
     /// Shows `texto` on the floating message for 1.5 s, if the scene has one.
     void MostrarMensaje(const std::string& texto);
 
@@ -169,8 +182,13 @@ public:
     /// Rules out every card of allCharsCPU that contradicts the answer
     /// `acertada` to `pregunta`, and recounts fichasRestantesCPU.
     void DescartarFichasCPU(const std::string& pregunta, bool acertada);
-    /// The computer names a candidate at random on the floating message and
-    /// the screen opens the computer-solved panel: the computer has won.
+    /// The expert leaves its own card out of its candidates (the player's
+    /// card is never the same one); once the computer's secret is known, and
+    /// only once.
+    void ApartarFichaPropiaCPU();
+    /// The computer names a candidate at random on the floating message.
+    /// When it is the player's character the screen opens the
+    /// computer-solved panel: the computer has won; otherwise the player has.
     void CPU_Resuelve();
 
     // --- clues -------------------------------------------------------------------
@@ -182,6 +200,8 @@ public:
 
 private:
     bool cpuPensando_ = false;
+    /// The expert's own card is out of its candidates.
+    bool apartada_ = false;
     CpuOpponent computer_;
     PassAndPlayOpponent secondPlayer_;
 };

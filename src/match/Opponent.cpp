@@ -13,13 +13,9 @@ void CpuOpponent::TurnPasses(ControlPartida& match) {
     match.StartCoroutine(match.IniciarTurnoCPU());
 }
 
-int CpuOpponent::ChooseQuestion(std::vector<std::string>& types, std::span<Carta* const> cards,
-                                int candidatesLeft, Random& random) {
-    // One candidate left or nothing left to ask: name one.
-    if (candidatesLeft == 1 || computer_opponent::QuestionsLeft(types) == 0) return -1;
-    // -1 too when no question tells the candidates apart (or chance found
-    // none): naming one beats leaving the match with nobody to move.
-    return computer_opponent::DrawQuestion(types, cards, random);
+int CpuOpponent::ChooseQuestion(std::vector<std::string>& types, std::span<Carta* const> cards, int candidatesLeft,
+                                Random& random, int playerCardsLeft) {
+    return computer_opponent::ChooseQuestion(level_, types, cards, candidatesLeft, playerCardsLeft, random);
 }
 
 void PassAndPlayOpponent::TurnPasses(ControlPartida& match) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "rules/Levels.hpp"
+
 namespace ff {
 
 class ControlPartida;
@@ -36,19 +38,29 @@ public:
     virtual void TurnPasses(ControlPartida& match) = 0;
 };
 
-/// The computer: it owns its choice of question, drawn with the match's
-/// random numbers; the controller's computer turn (IniciarTurnoCPU) asks it.
+/// The computer: it owns its choice of question at its level, with the
+/// match's random numbers; the controller's computer turn (IniciarTurnoCPU)
+/// asks it.
 class CpuOpponent : public Opponent {
 public:
     bool PlaysOnThisDevice() const override { return false; }
     void OpeningTurn(ControlPartida& match) override;
     void TurnPasses(ControlPartida& match) override;
 
+    /// How it plays; normal until the match sets the stored level.
+    levels::Level level() const { return level_; }
+    void SetLevel(levels::Level level) { level_ = level; }
+
     /// The question the computer asks this turn, as an index into `types`
     /// (entries it blanks on the way are used up), or -1 to name a
-    /// candidate now. `cards` are its candidates (see computer_opponent).
-    virtual int ChooseQuestion(std::vector<std::string>& types, std::span<Carta* const> cards,
-                               int candidatesLeft, Random& random);
+    /// candidate now. `cards` are its candidates (see computer_opponent);
+    /// `playerCardsLeft` the cards the player's answers leave the player
+    /// (only the expert reads it; 0 when unknown).
+    int ChooseQuestion(std::vector<std::string>& types, std::span<Carta* const> cards, int candidatesLeft,
+                       Random& random, int playerCardsLeft = 0);
+
+private:
+    levels::Level level_ = levels::Level::kNormal;
 };
 
 /// A second player passing the device: the turn changes hands through the

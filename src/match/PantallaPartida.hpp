@@ -40,6 +40,9 @@ public:
     virtual void MostrarRespuesta(const std::string& pregunta, const std::string& respuesta) = 0;
     /// The computer has named the player's character.
     virtual void ShowCPUResult() = 0;
+    /// The computer has named a character that is not the player's: the
+    /// player has won (one-player match).
+    virtual void ShowCPUMissed() = 0;
     /// The clip the screen has for `sonido`, or null when it has none.
     virtual const AudioClip* Sonido(SonidoPartida sonido) const = 0;
     /// The clue panel, whose child "ventana" shows a clue; null when the scene has none.

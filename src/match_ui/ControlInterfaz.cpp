@@ -176,7 +176,9 @@ void ControlInterfaz::InicializarPorIdioma() {
     SetText(C_CoinCara, Diccionario::CoinSideName("cara"));
     SetText(C_CoinCruz, Diccionario::CoinSideName("cruz"));
     SetText(Child(panelPlayer, "stats"), Diccionario::GetPlayerTitle(1));
-    SetText(Child(panelCPU, "stats"), Diccionario::GetPlayerTitle(2));
+    // Against the computer its box names the level it plays.
+    SetText(Child(panelCPU, "stats"), OnePlayer() && CtrlPartida ? Diccionario::LevelName(CtrlPartida->nivel)
+                                                                 : Diccionario::GetPlayerTitle(2));
     SetText(C_ButtonResolve, Diccionario::ButtonResolve());
     SetText(C_TitleResolve, Diccionario::ButtonResolve());
     SetText(C_ButtonAsk, Diccionario::ButtonAsk());
@@ -701,6 +703,7 @@ void ControlInterfaz::ConfirmQuestion() {
     if (!CtrlPartida) return;
     const std::string texto = TextOf(Child(panelConfirm, "ventana/question"));
     CtrlPartida->GuardarLog(texto, CtrlPartida->CheckPreguntaCorrecta(PreguntaPorConfirmar) ? "True" : "False");
+    CtrlPartida->AnotarPregunta(PreguntaPorConfirmar, CtrlPartida->CheckPreguntaCorrecta(PreguntaPorConfirmar));
     ChangeVisibilityPanelJuego();
     assistantResponse = CtrlPartida->CheckPreguntaCorrecta(PreguntaPorConfirmar);
     options::PlayClip(assistantResponse ? SoundCorrect : SoundIncorrect);
@@ -909,12 +912,20 @@ void ControlInterfaz::ShowGameResult(bool playerHasWon) {
             Show(Child(result, "winLogo"), true);
         } else {
             AddToPref(pref_keys::kGamesWon, 1);
-            if (Social::IsSignedIn())
+            const int level = CtrlPartida ? CtrlPartida->nivel : 1;
+            AddToPref(pref_keys::LevelWins(level), 1);
+            if (Social::IsSignedIn()) {
                 Social::ReportScore(GPGSIds::leaderboard_total_wins, PlayerPrefs::GetInt(pref_keys::kGamesWon), [](bool ok) {
                     if (Engine::HasCurrent())
                         Engine::Current().log().Write(std::string("(Total Wins) Leaderboard update success: ") +
                                                       (ok ? "True" : "False"));
                 });
+                Social::ReportScore(GPGSIds::LevelWins(level), PlayerPrefs::GetInt(pref_keys::LevelWins(level)), [](bool ok) {
+                    if (Engine::HasCurrent())
+                        Engine::Current().log().Write(std::string("(Level Wins) Leaderboard update success: ") +
+                                                      (ok ? "True" : "False"));
+                });
+            }
         }
         Show(Child(result, "loseLogo"), false);
         for (const char* star : {"star1", "star2", "star3"}) Show(Child(result, star), true);
@@ -946,7 +957,9 @@ void ControlInterfaz::ShowGameResult(bool playerHasWon) {
         SetPicture(ImageOf(Child(result, "player2/card")), card(CtrlPartida->player2CharId));
     }
     // One name for the other side everywhere: "Opponent", or "Player 2".
-    SetText(Child(result, "player2/title"), Diccionario::GetPlayerTitle(2));
+    // Against the computer, the level it played.
+    SetText(Child(result, "player2/title"), !twoPlayers && CtrlPartida ? Diccionario::LevelName(CtrlPartida->nivel)
+                                                                       : Diccionario::GetPlayerTitle(2));
     Show(result, true);
     if (Celebration* motion = celebracion.get()) {
         if (!motion->onStar) motion->onStar = [this] { options::PlayClip(SoundTouchCard); };
@@ -956,6 +969,8 @@ void ControlInterfaz::ShowGameResult(bool playerHasWon) {
 }
 
 void ControlInterfaz::showYouLose() { ShowGameResult(false); }
+
+void ControlInterfaz::ShowCPUMissed() { ShowGameResult(true); }
 
 void ControlInterfaz::ShowCPUResult() {
     if (CtrlPartida) {

@@ -182,6 +182,8 @@ public:
     void MostrarRespuesta(const std::string& pregunta, const std::string& respuesta) override;
     /// Opens the computer-solved panel over the others and stores "WHOSTARTS" = 2.
     FF_METHOD(ShowCPUResult) override;
+    /// The computer named the wrong character: the player's victory.
+    void ShowCPUMissed() override;
 
     /// SoundCoin, SoundCorrect or SoundIncorrect.
     const AudioClip* Sonido(SonidoPartida sonido) const override;

@@ -83,6 +83,8 @@ void menuControl::Start() {
     P1ColorIdx = selection.player1Color;
     P2ColorIdx = selection.player2Color;
     boardIdx = selection.board;
+    // A missing or unreadable level is normal.
+    levelIdx = PlayerPrefs::GetInRange(pref_keys::kLevel, 0, pref_keys::kLevelCount - 1, 1);
     RefreshPlayerColors();
     // The stored board may be one chosen while locked (the selector stores
     // every choice): its lock must hold from the start, not only once the
@@ -180,6 +182,8 @@ void menuControl::DrawControls() {
     SetText(C_ColorP2, Diccionario::ColorOf(2, nPlayers));
     SetText(C_BoardTitle, Diccionario::BoardTitle());
     SetText(C_StartGame, Diccionario::StartGameMenu());
+    SetText(C_Level, Diccionario::LevelCaption());
+    SetText(C_LevelName, Diccionario::LevelName(levelIdx));
 }
 
 void menuControl::SetGamePlayers(int players) {
@@ -187,6 +191,15 @@ void menuControl::SetGamePlayers(int players) {
     // Against the computer the set-up names no player numbers.
     SetText(C_ColorP1, Diccionario::ColorOf(1, players));
     SetText(C_ColorP2, Diccionario::ColorOf(2, players));
+    // Two players on one device have no computer to set.
+    Show(levelSelector, players == 1);
+}
+
+void menuControl::ChangeLevel(int valueChange) {
+    Click();
+    levelIdx = Wrap(levelIdx, valueChange, pref_keys::kLevelCount);
+    PlayerPrefs::SetInt(pref_keys::kLevel, levelIdx);
+    SetText(C_LevelName, Diccionario::LevelName(levelIdx));
 }
 
 void menuControl::initGame() {

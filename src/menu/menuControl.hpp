@@ -69,6 +69,11 @@ public:
     FF_FIELD(Ref<Object>, P1ColorLocked);
     FF_FIELD(Ref<Object>, P2ColorLocked);
     FF_FIELD(Ref<Object>, BoardLocked);
+    /// The computer's level, shown in a one-player set-up only: its caption
+    /// ("Level") and the chosen level's name between its arrows.
+    FF_FIELD(Ref<Object>, levelSelector);
+    FF_FIELD(Ref<Label>, C_Level);
+    FF_FIELD(Ref<Label>, C_LevelName);
     /// Interactable only while nothing selected is locked.
     FF_FIELD(Ref<Button>, startGameButton);
     /// The menu's coin counter ("x35").
@@ -102,6 +107,8 @@ public:
     FF_FIELD(int, P1ColorIdx) = 0;
     FF_FIELD(int, P2ColorIdx) = 0;
     FF_FIELD(int, boardIdx) = 0;
+    /// The computer's level as stored in "LEVEL": 0 easy, 1 normal, 2 expert.
+    FF_FIELD(int, levelIdx) = 1;
     /// Players of the next match.
     FF_FIELD(int, nPlayers) = 1;
 
@@ -135,6 +142,8 @@ public:
     FF_METHOD(CloseNoCoins);
     /// From the "not enough coins" panel to the shop.
     FF_METHOD(ShopFromNoCoins);
+    /// Moves the computer's level by `valueChange` (wrapping over 0..2), stores "LEVEL".
+    void ChangeLevel(int valueChange);
     FF_METHOD(RefreshPlayerColors);
     FF_METHOD(RefreshBoard);
     FF_METHOD(EvaluateIfCanStart);

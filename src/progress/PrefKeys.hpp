@@ -26,6 +26,10 @@ inline constexpr const char* kAssistant = "ASSISTANT";
 /// while it waits, "Tap to stop!" while it spins (each for the first three).
 inline constexpr const char* kHintSpin = "HINT_SPIN";
 inline constexpr const char* kHintStop = "HINT_STOP";
+/// The computer's level in a one-player match: 0 easy, 1 normal, 2 expert;
+/// missing or anything else reads as normal.
+inline constexpr const char* kLevel = "LEVEL";
+inline constexpr int kLevelCount = 3;
 
 /// Board `n` owned: "BOARD_" + n (n = 0 to 2).
 inline std::string BoardOwned(int n) { return "BOARD_" + std::to_string(n); }
@@ -33,6 +37,12 @@ inline std::string BoardOwned(int n) { return "BOARD_" + std::to_string(n); }
 inline std::string ColorOwned(int n) { return "BOARD_COLOR_" + std::to_string(n); }
 /// Colour of player `n`: "P1C", "P2C".
 inline std::string PlayerColor(int n) { return "P" + std::to_string(n) + "C"; }
+/// One-player matches won against the computer of level `level` (0 to 2):
+/// "WINS_EASY", "WINS_NORMAL", "WINS_EXPERT"; any other level is normal's.
+/// GAMES_WON goes on counting every one-player win, whatever the level.
+inline std::string LevelWins(int level) {
+    return level == 0 ? "WINS_EASY" : level == 2 ? "WINS_EXPERT" : "WINS_NORMAL";
+}
 /// Clue taken by player `n` this match: "HELP1", "HELP2".
 inline std::string HelpUsed(int n) { return "HELP" + std::to_string(n); }
 

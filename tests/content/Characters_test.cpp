@@ -1,4 +1,4 @@
-#include "content/Characters.hpp"
+#include "rules/Characters.hpp"
 
 #include <set>
 #include <string>

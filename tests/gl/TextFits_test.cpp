@@ -12,7 +12,7 @@
 
 #include "ScriptDriver.hpp"
 #include "ads/EmailManager.hpp"
-#include "content/Characters.hpp"
+#include "rules/Characters.hpp"
 #include "localization/Diccionario.hpp"
 #include "localization/Localizator.hpp"
 #include "localization/TextLocalize.hpp"
@@ -81,7 +81,8 @@ std::map<std::string, std::vector<std::string>> MatchTextsShownLater() {
     shown["panelGameResult/title"] = {Diccionario::VictoryTitle(true, 1), Diccionario::VictoryTitle(false, 1),
                                       Diccionario::LoseTitle()};
     shown["panelGameResult/rewardPanel/qty"] = {"+2", "+4", "+8"};
-    shown["panelGameResult/player2/title"] = {Localizator::GetLoc("Opponent"), Filled(Localizator::GetLoc("Player {0}"), "2")};
+    shown["panelGameResult/player2/title"] = {Localizator::GetLoc("Opponent"), Filled(Localizator::GetLoc("Player {0}"), "2"),
+                                              Diccionario::LevelName(0), Diccionario::LevelName(1), Diccionario::LevelName(2)};
     shown["panelCPUResolved/Panel/solucion"] = each(names, Diccionario::CPUResolvesText());
     shown["panelFichas/titulo"] = {Diccionario::GridTitleRuleOut(), Diccionario::GridTitleName()};
     shown["panelFichas/foldAll/label"] = {Diccionario::FoldMarked()};
@@ -236,6 +237,9 @@ std::map<std::string, std::vector<std::string>> MenuTextsFilledByCode(const std:
     shown["panelConfig/C_ColorP1"] = {Diccionario::ColorPlayer(1), Diccionario::ColorOf(1, 1)};
     shown["panelConfig/C_ColorP2"] = {Diccionario::ColorPlayer(2), Diccionario::ColorOf(2, 1)};
     shown["panelConfig/C_BoardTitle"] = {Diccionario::BoardTitle()};
+    shown["panelConfig/levelSelector/C_Level"] = {Diccionario::LevelCaption()};
+    shown["panelConfig/levelSelector/C_LevelName"] = {Diccionario::LevelName(0), Diccionario::LevelName(1),
+                                                       Diccionario::LevelName(2)};
     shown["panelNoCoins/text"] = {Localizator::GetLoc("Not enough coins")};
     shown["panelNoCoins/shopFromNoCoins/label"] = {Localizator::GetLoc("Get coins")};
     shown["panelConfig/initGame/label"] = {Diccionario::StartGameMenu()};

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "content/Characters.hpp"
+#include "rules/Characters.hpp"
 #include "localization/Localizator.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
@@ -20,7 +20,7 @@ namespace {
 const std::vector<std::string> kGameTexts{
     "Who plays first? Choose", "You won! You play first", "Player 1 wins! Player 1 plays first",
     "You lose. Opponent plays first", "Player 2 wins! Player 2 plays first", "Game start!",
-    "Turn for player {0}. Player {0} tap to continue.", "Your turn!", "Your turn player  {0} !", "You", "Opponent",
+    "Turn for player {0}. Player {0} tap to continue.", "Your turn!", "Your turn player  {0} !", "You", "Opponent", "Level", "Easy", "Normal", "Expert",
     "Player {0}", "Solve", "Ask", "Questions log", "Ask a new question", "loseWarning", "EXIT CURRENT GAME?",
     "Do you want to ask...", "Exit", "Play again", "Opponent resolves:", "Clue", "Do you need a clue?", "Hair",
     "Eyes", "Accessories", "Other", "Brown", "Black", "Blonde", "Ginger", "Long", "Short", "Bald", "Green", "Blue",

@@ -40,7 +40,8 @@ TEST_F(ScreenTest, StartFillsTheScreenFromTheStoredSettings) {
         EXPECT_EQ(ui.hider1->activeSelf(), c.players != 1);
         EXPECT_EQ(ui.hider2->activeSelf(), c.players != 1);
         EXPECT_EQ(Text("//panelPlayer/stats"), c.players == 1 ? Localizator::GetLoc("You") : "Player 1");
-        EXPECT_EQ(Text("//panelCPU/stats"), c.players == 1 ? Localizator::GetLoc("Opponent") : "Player 2");
+        // Against the computer its box names its level: normal, with none stored.
+        EXPECT_EQ(Text("//panelCPU/stats"), c.players == 1 ? Localizator::GetLoc("Normal") : "Player 2");
         EXPECT_EQ(ui.flechaPlayer->GetComponent<Image>()->color, options::BoardColors(3));
         EXPECT_EQ(ui.flechaCPU->GetComponent<Image>()->color, options::BoardColors(9));
         EXPECT_EQ(ui.P1avatarBack->color, options::BoardColors(3));

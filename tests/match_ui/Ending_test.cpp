@@ -197,7 +197,7 @@ TEST_F(EndingTest, TheResultCountsGamesAndCoins) {
         EXPECT_EQ(prefs.GetInt("GAMES_DONE"), 8);
         EXPECT_EQ(prefs.GetInt("GAMES_2P_PLAYED"), 2 + c.twoPlayer);
         EXPECT_EQ(Played(c.sound), sounds + 1);
-        EXPECT_EQ(Text("//panelGameResult/player2/title"), c.players == 2 ? "Player 2" : "Opponent");
+        EXPECT_EQ(Text("//panelGameResult/player2/title"), c.players == 2 ? "Player 2" : "Normal") << "the level played";
         EXPECT_EQ(ImageAt("//panelGameResult/player1/card")->sprite, engine.resources().LoadTexture("chars/default/Materials/3"));
         EXPECT_EQ(ImageAt("//panelGameResult/player2/card")->sprite, engine.resources().LoadTexture("chars/default/Materials/10"));
         // The result is final: the back key leaves it up.
@@ -221,11 +221,14 @@ TEST_F(EndingTest, SignedInResultsReachTheLeaderboards) {
             EXPECT_EQ(prefs.GetInt("GAMES_WON"), 6) << "counted all the same";
             continue;
         }
-        ASSERT_EQ(services.reports.size(), 2u);
+        ASSERT_EQ(services.reports.size(), 3u);
         EXPECT_EQ(services.reports[0].leaderboard, GPGSIds::leaderboard_total_wins);
         EXPECT_EQ(services.reports[0].score, 6);
-        EXPECT_EQ(services.reports[1].leaderboard, GPGSIds::leaderboard_total_earned_coins);
-        EXPECT_EQ(services.reports[1].score, 104);
+        EXPECT_EQ(services.reports[1].leaderboard, GPGSIds::leaderboard_wins_normal) << "no level stored: normal";
+        EXPECT_EQ(services.reports[1].score, 1);
+        EXPECT_EQ(prefs.GetInt("WINS_NORMAL"), 1);
+        EXPECT_EQ(services.reports[2].leaderboard, GPGSIds::leaderboard_total_earned_coins);
+        EXPECT_EQ(services.reports[2].score, 104);
         services.Complete(false);
         EXPECT_TRUE(engine.log().Contains("(Total Wins) Leaderboard update success: False"));
     }

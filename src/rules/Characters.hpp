@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
 
+#include "rules/Carta.hpp"
+
 namespace ff {
 
 /// One of the 24 characters of every board: name and features, in the
@@ -20,5 +22,8 @@ struct CharacterDef {
 };
 
 extern const std::array<CharacterDef, 24> kCharacters;
+
+/// The card of character `def`, as the rules read it, with neither ruled-out flag set.
+Carta CardOf(const CharacterDef& def);
 
 } // namespace ff

@@ -1,4 +1,4 @@
-#include "content/Characters.hpp"
+#include "rules/Characters.hpp"
 
 namespace ff {
 
@@ -32,5 +32,21 @@ const std::array<CharacterDef, 24> kCharacters{{
     {"Yara",   "marron",   "corto", "marron", "negro",  true,  false, false, false, false, true },
 }};
 // clang-format on
+
+Carta CardOf(const CharacterDef& def) {
+    Carta card;
+    card.nombre = def.nombre;
+    card.peloColor = def.peloColor;
+    card.peloLongitud = def.peloLongitud;
+    card.colorOjos = def.colorOjos;
+    card.colorPiel = def.colorPiel;
+    card.tieneGafas = def.gafas;
+    card.tienePendientes = def.pendientes;
+    card.tieneBarba = def.barba;
+    card.tieneBigote = def.bigote;
+    card.tieneSombrero = def.sombrero;
+    card.tieneAccesorioPelo = def.accesorioPelo;
+    return card;
+}
 
 } // namespace ff
