@@ -56,8 +56,36 @@ ff_layer(facefold_desktop FOLDERS src/platform/desktop DEPENDS ff_app ff_host fa
 
 target_link_libraries(facefold PRIVATE facefold_desktop)
 
+# The few Chinese characters shown in every language (the support line's
+# prefix, the name of the language on its flag) come from a small cut of the
+# Chinese font, tried before the whole font (FontFiles::WithCjkCut): only a
+# player who chooses Chinese reads its 5 MB. The page makes the same cut.
+set(FACEFOLD_CJK_FONT /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
+set(FACEFOLD_CJK_CUT ${CMAKE_BINARY_DIR}/assets/fonts/cjk-everywhere.ttf)
+set(FACEFOLD_CJK_EVERYWHERE "客服邮箱：中文")
+find_program(FACEFOLD_PYTHON3 python3)
+set(FACEFOLD_CUT_DEPENDS "")
+if(FACEFOLD_PYTHON3)
+  execute_process(COMMAND ${FACEFOLD_PYTHON3} -c "import fontTools.subset" RESULT_VARIABLE _fonttools_status
+                  OUTPUT_QUIET ERROR_QUIET)
+endif()
+if(FACEFOLD_PYTHON3 AND _fonttools_status EQUAL 0 AND EXISTS ${FACEFOLD_CJK_FONT})
+  add_custom_command(
+    OUTPUT ${FACEFOLD_CJK_CUT}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/assets/fonts
+    COMMAND ${FACEFOLD_PYTHON3} -m fontTools.subset ${FACEFOLD_CJK_FONT} --font-number=0
+            --text=${FACEFOLD_CJK_EVERYWHERE} --no-hinting --layout-features= --output-file=${FACEFOLD_CJK_CUT}
+    COMMENT "Cutting the Chinese characters every language shows out of the Chinese font"
+    VERBATIM)
+  set(FACEFOLD_CUT_DEPENDS ${FACEFOLD_CJK_CUT})
+else()
+  message(WARNING "facefold: no fontTools (python3-fonttools) or no Chinese font: every start reads the whole "
+                  "Chinese font; scripts/deps installs them")
+endif()
+
 # The distance fields of every character of the game's texts, made once here
-# rather than by the window the first time a screen shows them.
+# rather than by the window the first time a screen shows them, with the
+# window's fonts (the cut included).
 add_executable(facefold_glyphs tools/glyphs/main.cpp)
 target_link_libraries(facefold_glyphs PRIVATE facefold_gl facefold_warnings)
 set(FACEFOLD_GLYPH_BAKE ${CMAKE_BINARY_DIR}/assets/glyphs.sdf)
@@ -67,10 +95,25 @@ add_custom_command(
   COMMAND facefold_glyphs ${FACEFOLD_GLYPH_BAKE} ${CMAKE_CURRENT_SOURCE_DIR}/assets/loc.xml
           ${CMAKE_CURRENT_SOURCE_DIR}/assets/user_loc.xml
   DEPENDS facefold_glyphs ${CMAKE_CURRENT_SOURCE_DIR}/assets/loc.xml ${CMAKE_CURRENT_SOURCE_DIR}/assets/user_loc.xml
+          ${FACEFOLD_CUT_DEPENDS}
   COMMENT "Making the glyph fields of the game's texts into ${FACEFOLD_GLYPH_BAKE}")
 add_custom_target(glyphs ALL DEPENDS ${FACEFOLD_GLYPH_BAKE})
 add_dependencies(facefold glyphs)
 target_compile_definitions(facefold PRIVATE FACEFOLD_HAS_DESKTOP=1)
+
+# The install (`cmake --install build/default --prefix DIR`, `--strip` for a
+# binary without its debug information): bin/facefold, and beside it
+# share/facefold/assets (the shipped texts) and share/facefold/generated (what
+# the build made). Each picture goes once, as its PNG: the window makes its mip
+# levels as it loads it (TextureCache), as the page does, so the raw .mips
+# files (nine tenths of the build's assets) and the portraits' SVG sources
+# stay in the build tree.
+# The largest install the checks allow, in bytes (tests/install).
+set(FACEFOLD_INSTALL_MOST_BYTES 12500000)
+install(TARGETS facefold RUNTIME DESTINATION bin)
+install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/assets/ DESTINATION share/facefold/assets)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/assets/ DESTINATION share/facefold/generated
+        PATTERN "*.mips" EXCLUDE PATTERN "*.svg" EXCLUDE)
 
 # Screenshots and benchmarks need an X server; Xvfb gives one without a screen.
 find_program(FACEFOLD_XVFB_RUN xvfb-run)
@@ -97,6 +140,13 @@ if(FACEFOLD_TESTS)
   target_link_libraries(desktop_tests PRIVATE facefold_desktop facefold_app GTest::gtest GTest::gtest_main facefold_warnings)
   target_include_directories(desktop_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   gtest_discover_tests(desktop_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+
+  # What `cmake --install` lays out: pictures once, as PNGs, and the whole
+  # install under its size (the game's binary needs building first).
+  add_test(NAME install.layout
+           COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DPREFIX=${CMAKE_BINARY_DIR}/install-check
+                   -DMOST_BYTES=${FACEFOLD_INSTALL_MOST_BYTES} -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/CheckInstall.cmake)
+  set_tests_properties(install.layout PROPERTIES TIMEOUT 120)
 
   # Screenshots of the real game, decoded and checked, under Xvfb.
   add_executable(screenshot_tests ${_desktop_tests_dir}/Screenshot_test.cpp ${_desktop_tests_dir}/KeptFrame_test.cpp

@@ -1,6 +1,7 @@
 #include "App.hpp"
 
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 
 #include "content/GameScenes.hpp"
@@ -15,14 +16,34 @@
 
 namespace ff {
 
+namespace {
+
+// The share/facefold folder of an install (bin/facefold beside share/), or
+// empty when the binary runs from its build tree.
+std::filesystem::path InstalledShare() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const std::filesystem::path share = exe.parent_path().parent_path() / "share" / "facefold";
+    return std::filesystem::is_directory(share / "generated", ec) ? share : std::filesystem::path{};
+}
+
+} // namespace
+
 void ConfigureHeadless(Engine& engine) {
     RegisterGameScenes(engine);
-    // An installed or relocated build names its assets folder in FACEFOLD_ASSETS.
+    const std::filesystem::path share = InstalledShare();
+    // A relocated build names its assets folder in FACEFOLD_ASSETS; an
+    // installed one finds it beside its bin/.
     const char* assets = std::getenv("FACEFOLD_ASSETS");
-    engine.resources().SetRoot(assets && *assets ? assets : FACEFOLD_ASSETS_DIR);
+    engine.resources().SetRoot(assets && *assets ? std::filesystem::path(assets)
+                               : share.empty()  ? std::filesystem::path(FACEFOLD_ASSETS_DIR)
+                                                : share / "assets");
     // Pictures made by the build (the character portraits) sit beside the binary's build tree.
     const char* generated = std::getenv("FACEFOLD_GENERATED_ASSETS");
-    engine.resources().AddRoot(generated && *generated ? generated : FACEFOLD_GENERATED_ASSETS_DIR);
+    engine.resources().AddRoot(generated && *generated ? std::filesystem::path(generated)
+                               : share.empty()        ? std::filesystem::path(FACEFOLD_GENERATED_ASSETS_DIR)
+                                                      : share / "generated");
     engine.screenSize = {1920.0f, 1080.0f};
 }
 

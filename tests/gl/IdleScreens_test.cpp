@@ -2,6 +2,7 @@
 // the table waiting for the player have settled, no frame is drawn and the
 // loop sleeps until input. A tap wakes it and what it changes is drawn.
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -99,6 +100,37 @@ TEST(IdleScreens, TheMenuAndTheWaitingTableDrawNothingOnceSettled) {
             const int wakes = static_cast<int>(std::ceil(kIdle / c.wakeEvery));
             EXPECT_LE(loop.ticks, wakes * (FrameChange::kSettleTicks + 1));
         }
+    }
+}
+
+// An English start shows Chinese only in the support line's prefix and the
+// language's flag: those come from the build's small cut of the Chinese font,
+// and the whole font (5 MB) is never read. Chinese itself still draws its
+// other characters from the whole font.
+TEST(IdleScreens, AnEnglishMenuReadsOnlyTheSmallCutOfTheChineseFont) {
+    const std::filesystem::path generated = FACEFOLD_GENERATED_ASSETS_DIR;
+    const std::filesystem::path cut = generated / FontFiles::kCjkCutPath;
+    if (!std::filesystem::exists(cut)) GTEST_SKIP() << "no cut of the Chinese font (python3-fonttools)";
+    const FontFiles files = FontFiles::WithCjkCut({generated});
+    const std::filesystem::path whole = files.regular.back();
+    struct Case {
+        const char* language;
+        bool readsWhole;
+    };
+    for (const Case c : {Case{"English", false}, Case{"Chinese", true}}) {
+        SCOPED_TRACE(c.language);
+        const FontSet fonts(files);
+        const FontSetStyles styles(fonts);
+        MemoryPreferenceStore store;
+        std::ostringstream out, err;
+        ScriptDriver driver(store, out, err);
+        std::istringstream script(std::string("language ") + c.language + "\nstart\n");
+        ASSERT_EQ(driver.Run(script), 0) << err.str();
+        Loop loop(driver.engine(), styles);
+        loop.Run(1.0);
+        ASSERT_GT(loop.draws, 0);
+        EXPECT_TRUE(fonts.Tried(cut)) << "the menu shows Chinese characters in every language";
+        EXPECT_EQ(fonts.Tried(whole), c.readsWhole);
     }
 }
 

@@ -1,8 +1,11 @@
 // Makes the distance fields of every character the game's own texts use, in
 // every language, so that the window copies them instead of rendering them:
 //   facefold_glyphs OUT.sdf TEXTS.xml...
+// The fonts are the window's: the system's, with the small cut of the CJK
+// font beside OUT.sdf (fonts/cjk-everywhere.ttf) when the build made one.
 // Every character of the files counts (their markup is ASCII, which the game
 // needs anyway), and all of printable ASCII besides, for names typed in.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -26,7 +29,7 @@ int main(int argc, char** argv) {
         }
         characters.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    const ff::gl::FontSet fonts(ff::gl::FontFiles::SystemDefault());
+    const ff::gl::FontSet fonts(ff::gl::FontFiles::WithCjkCut({std::filesystem::path(argv[1]).parent_path()}));
     if (!ff::gl::GlyphBake::Write(argv[1], fonts, characters)) {
         std::cerr << "facefold_glyphs: cannot write " << argv[1] << "\n";
         return 1;

@@ -42,7 +42,7 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
                   << "); to play without one, run `facefold --script FILE` (see tests/driver/ for scripts)\n";
         return 2;
     }
-    auto renderer = gl::FrameRenderer::Create(gl::FontFiles::SystemDefault(), why, gl::ShaderTarget::Desktop, &engine.log());
+    auto renderer = gl::FrameRenderer::Create(gl::FontFiles::WithCjkCut(engine.resources().roots()), why, gl::ShaderTarget::Desktop, &engine.log());
     if (!renderer) {
         std::cerr << "facefold: the renderer could not start (" << why << ")\n";
         return 2;

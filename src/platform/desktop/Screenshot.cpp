@@ -21,7 +21,7 @@ bool TakeScreenshot(Engine& engine, const std::filesystem::path& out, std::strin
         error = "no OpenGL context for the screenshot: " + why;
         return false;
     }
-    auto renderer = gl::FrameRenderer::Create(gl::FontFiles::SystemDefault(), why, dialect, &engine.log());
+    auto renderer = gl::FrameRenderer::Create(gl::FontFiles::WithCjkCut(engine.resources().roots()), why, dialect, &engine.log());
     if (!renderer) {
         error = "the renderer could not start: " + why;
         return false;

@@ -35,6 +35,19 @@ FontFiles FontFiles::SystemDefault() {
     return f;
 }
 
+FontFiles FontFiles::WithCjkCut(const std::vector<std::filesystem::path>& roots) {
+    FontFiles f = SystemDefault();
+    for (const auto& root : roots) {
+        std::error_code ec;
+        const std::filesystem::path cut = root / kCjkCutPath;
+        if (!std::filesystem::is_regular_file(cut, ec)) continue;
+        // Just before the whole CJK font, the last of each list.
+        for (auto* chain : {&f.regular, &f.bold}) chain->insert(chain->end() - 1, cut);
+        break;
+    }
+    return f;
+}
+
 namespace {
 
 // The largest font file read: the CJK font is about 5 MB; anything far
@@ -152,6 +165,11 @@ int FontSet::SlotOf(const std::filesystem::path& file) const {
 bool FontSet::Lacked(const std::filesystem::path& file) const {
     const int slot = SlotOf(file);
     return slot >= 0 && fonts_[static_cast<std::size_t>(slot)]->tried && !fonts_[static_cast<std::size_t>(slot)]->usable;
+}
+
+bool FontSet::Tried(const std::filesystem::path& file) const {
+    const int slot = SlotOf(file);
+    return slot >= 0 && fonts_[static_cast<std::size_t>(slot)]->tried;
 }
 
 const std::filesystem::path& FontSet::FileOf(int slot) const { return fonts_[static_cast<std::size_t>(slot)]->file; }

@@ -42,6 +42,14 @@ struct FontFiles {
     std::vector<std::filesystem::path> bold;
     /// DejaVu Sans (Latin, Greek, Cyrillic) then WenQuanYi Micro Hei (CJK), as Debian installs them.
     static FontFiles SystemDefault();
+    /// SystemDefault with the build's small cut of the CJK font (kCjkCutPath,
+    /// the few Chinese characters every language shows, a few kilobytes) tried
+    /// before the whole CJK font (5 MB): a start in a language written without
+    /// Chinese then never reads the whole font. The cut is taken from the first
+    /// of `roots` that holds it; with none, SystemDefault's lists.
+    static FontFiles WithCjkCut(const std::vector<std::filesystem::path>& roots);
+    /// Where the cut sits under an assets folder.
+    static constexpr const char* kCjkCutPath = "fonts/cjk-everywhere.ttf";
 };
 
 /// The game's fonts (TrueType, read with stb_truetype) with per-glyph
@@ -76,6 +84,8 @@ public:
     /// Whether a character was looked for in `file` and the file could not be
     /// read (a page fetches a fallback only once a text needs it).
     bool Lacked(const std::filesystem::path& file) const;
+    /// Whether `file` was read (or its reading attempted) so far.
+    bool Tried(const std::filesystem::path& file) const;
     /// The file of a slot that Find hands out in a GlyphKey.
     const std::filesystem::path& FileOf(int slot) const;
     /// The glyph that draws `cp` in the regular or bold list. A bold glyph
