@@ -63,17 +63,23 @@ target_link_libraries(facefold PRIVATE facefold_desktop)
 set(FACEFOLD_CJK_FONT /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
 set(FACEFOLD_CJK_CUT ${CMAKE_BINARY_DIR}/assets/fonts/cjk-everywhere.ttf)
 set(FACEFOLD_CJK_EVERYWHERE "客服邮箱：中文")
+# Debian's package serves the system's Python, which may not be the first on the PATH.
 find_program(FACEFOLD_PYTHON3 python3)
-set(FACEFOLD_CUT_DEPENDS "")
-if(FACEFOLD_PYTHON3)
-  execute_process(COMMAND ${FACEFOLD_PYTHON3} -c "import fontTools.subset" RESULT_VARIABLE _fonttools_status
+set(FACEFOLD_CUT_PYTHON "")
+foreach(_candidate /usr/bin/python3 ${FACEFOLD_PYTHON3})
+  execute_process(COMMAND ${_candidate} -c "import fontTools.subset" RESULT_VARIABLE _fonttools_status
                   OUTPUT_QUIET ERROR_QUIET)
-endif()
-if(FACEFOLD_PYTHON3 AND _fonttools_status EQUAL 0 AND EXISTS ${FACEFOLD_CJK_FONT})
+  if(_fonttools_status EQUAL 0)
+    set(FACEFOLD_CUT_PYTHON ${_candidate})
+    break()
+  endif()
+endforeach()
+set(FACEFOLD_CUT_DEPENDS "")
+if(FACEFOLD_CUT_PYTHON AND EXISTS ${FACEFOLD_CJK_FONT})
   add_custom_command(
     OUTPUT ${FACEFOLD_CJK_CUT}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/assets/fonts
-    COMMAND ${FACEFOLD_PYTHON3} -m fontTools.subset ${FACEFOLD_CJK_FONT} --font-number=0
+    COMMAND ${FACEFOLD_CUT_PYTHON} -m fontTools.subset ${FACEFOLD_CJK_FONT} --font-number=0
             --text=${FACEFOLD_CJK_EVERYWHERE} --no-hinting --layout-features= --output-file=${FACEFOLD_CJK_CUT}
     COMMENT "Cutting the Chinese characters every language shows out of the Chinese font"
     VERBATIM)

@@ -12,6 +12,7 @@
 #include "ScriptDriver.hpp"
 #include "menu/menuControl.hpp"
 #include "platform/gl/FontSet.hpp"
+#include "platform/gl/GlyphBake.hpp"
 #include "platform/render/FrameChange.hpp"
 #include "platform/render/UiDrawList.hpp"
 #include "platform/scene/Engine.hpp"
@@ -104,8 +105,8 @@ TEST(IdleScreens, TheMenuAndTheWaitingTableDrawNothingOnceSettled) {
 }
 
 // An English start shows Chinese only in the support line's prefix and the
-// language's flag: those come from the build's small cut of the Chinese font,
-// and the whole font (5 MB) is never read. Chinese itself still draws its
+// language's flag: those come from the build's small cut of the Chinese font
+// (as do their glyph fields), and the whole font (5 MB) is never read. Chinese itself still draws its
 // other characters from the whole font.
 TEST(IdleScreens, AnEnglishMenuReadsOnlyTheSmallCutOfTheChineseFont) {
     const std::filesystem::path generated = FACEFOLD_GENERATED_ASSETS_DIR;
@@ -120,6 +121,8 @@ TEST(IdleScreens, AnEnglishMenuReadsOnlyTheSmallCutOfTheChineseFont) {
     for (const Case c : {Case{"English", false}, Case{"Chinese", true}}) {
         SCOPED_TRACE(c.language);
         const FontSet fonts(files);
+        // The window loads the build's glyph fields first, which checks each font they came from.
+        ASSERT_TRUE(GlyphBake::Load(generated / "glyphs.sdf", fonts));
         const FontSetStyles styles(fonts);
         MemoryPreferenceStore store;
         std::ostringstream out, err;
@@ -129,7 +132,6 @@ TEST(IdleScreens, AnEnglishMenuReadsOnlyTheSmallCutOfTheChineseFont) {
         Loop loop(driver.engine(), styles);
         loop.Run(1.0);
         ASSERT_GT(loop.draws, 0);
-        EXPECT_TRUE(fonts.Tried(cut)) << "the menu shows Chinese characters in every language";
         EXPECT_EQ(fonts.Tried(whole), c.readsWhole);
     }
 }
