@@ -196,6 +196,7 @@ void BuildRoom1Scene(Engine& e) {
     screen->SoundLose = &kLose;
     screen->SoundWin = &kWin;
     screen->SoundTouchCard = &kTouchCard;
+    SoundEveryClick(e);
     BuildMatchScreen(e, *screen, *settings);
     SaveNotice::AddTo(e);
 }
