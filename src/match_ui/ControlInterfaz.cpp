@@ -926,6 +926,8 @@ void ControlInterfaz::ShowGameResult(bool playerHasWon) {
         }
         SetText(Child(reward, "qty"), "+" + std::to_string(kCoinTable.winCoins));
         coinsOnHold = kCoinTable.winCoins;
+        coinsPaid = twoPlayers ? 0 : coinsOnHold;
+        Show(Child(reward, "panelDouble"), true);
         options::PlayClip(SoundWin);
     } else {
         SetText(Child(result, "title"), Diccionario::LoseTitle());
@@ -937,6 +939,8 @@ void ControlInterfaz::ShowGameResult(bool playerHasWon) {
         Wallet::Earn(kCoinTable.lossCoins);
         SetText(Child(reward, "qty"), "+" + std::to_string(kCoinTable.lossCoins));
         coinsOnHold = kCoinTable.lossCoins;
+        coinsPaid = coinsOnHold;
+        Show(Child(reward, "panelDouble"), true);
         options::PlayClip(SoundLose);
     }
     Resources& res = engine().resources();
@@ -1009,8 +1013,13 @@ void ControlInterfaz::GrantReward(int type) {
         Show(panelRewarded, true);
         if (CtrlPartida) CtrlPartida->ObtenerPista();
     } else if (type == 1) {
-        Wallet::Earn(kCoinTable.doublingTimes * coinsOnHold);
-        SetText(Child(panelGameResult, "rewardPanel/qty"), "+" + std::to_string((1 + kCoinTable.doublingTimes) * coinsOnHold));
+        // The doubling is offered once a result: spent, its control goes, and
+        // the coin box counts what this result has paid in all.
+        const int doubled = kCoinTable.doublingTimes * coinsOnHold;
+        Wallet::Earn(doubled);
+        coinsPaid += doubled;
+        SetText(Child(panelGameResult, "rewardPanel/qty"), "+" + std::to_string(coinsPaid));
+        Show(Child(panelGameResult, "rewardPanel/panelDouble"), false);
     }
 }
 

@@ -279,6 +279,8 @@ public:
     FF_FIELD(bool, assistantResponse) = false;
     /// Coins granted by the last result, for the doubling video.
     FF_FIELD(int, coinsOnHold) = 0;
+    /// Coins the last result has paid in all, its doubling included (what its coin box shows).
+    FF_FIELD(int, coinsPaid) = 0;
     /// The picture set folder: "default" for board 0, else the board number.
     FF_FIELD(std::string, CFolder) = "default";
     /// Real seconds since the start at which the answer panel last opened.
@@ -315,7 +317,8 @@ private:
     void TaparFichasPropias();
     /// Two-player match: `side`'s secret card faces up on its holder, the other's down.
     void MostrarFichaPropia(int side);
-    /// The reward of a watched video: 0 the clue, 1 the doubling of the result's coins.
+    /// The reward of a watched video: 0 the clue, 1 the doubling of the result's
+    /// coins (once: its control hides, the coin box shows the coins paid in all).
     void GrantReward(int type);
 
     FF_FIELD(Ref<ControlPartida>, CtrlPartida);
