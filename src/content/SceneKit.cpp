@@ -51,7 +51,7 @@ Object* Shape(Engine& e, Object* parent, const std::string& name, MeshKind mesh,
 
 void SoundEveryClick(Engine& e) {
     static const AudioClip kClick{"click"};
-    ui::ClicksOf(e).play = [](Object&) { options::PlayClip(&kClick); };
+    ui::ClicksOf(e).play = [] { options::PlayClip(&kClick); };
 }
 
 Object* MakeCanvas(Engine& e, const std::string& name, int sortOrder) {

@@ -239,7 +239,17 @@ public:
     FF_METHOD(TocarRespuesta);
     /// The grid's "Fold marked" control: crosses out every standing card the
     /// assistant marked after the answer (a tap on a card undoes one, as ever).
+    /// While ruling out, the grid then closes by itself after 0.6 s, passing
+    /// the turn as "Done" does, unless a card is tapped meanwhile.
     FF_METHOD(DoblarMarcadas);
+    /// The end of a ruling out whose marks were folded: closes the grid as "Done" does.
+    FF_METHOD(TerminarDescarte);
+    /// The answer's "Fold marked" control, after the player's own question
+    /// (and its half-second guard): the grid opens with the marks, folds them
+    /// and closes by itself (DoblarMarcadas): one tap for the three.
+    FF_METHOD(DoblarDesdeRespuesta);
+    /// The computer's question goes by itself 4 s after it came, unless tapped away sooner.
+    FF_METHOD(CerrarRespuestaCPU);
     /// Rebuilds the log panel from the match log, newest question first.
     FF_METHOD(ActualizaLog);
 

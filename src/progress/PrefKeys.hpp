@@ -26,6 +26,11 @@ inline constexpr const char* kAssistant = "ASSISTANT";
 /// while it waits, "Tap to stop!" while it spins (each for the first three).
 inline constexpr const char* kHintSpin = "HINT_SPIN";
 inline constexpr const char* kHintStop = "HINT_STOP";
+/// Times the match's hints have been shown: "Tap the marked cards to fold
+/// them" on the grid after an answer, "Tap to continue" on the answer (each
+/// for the first three).
+inline constexpr const char* kHintFold = "HINT_FOLD";
+inline constexpr const char* kHintContinue = "HINT_CONTINUE";
 
 /// Board `n` owned: "BOARD_" + n (n = 0 to 2).
 inline std::string BoardOwned(int n) { return "BOARD_" + std::to_string(n); }

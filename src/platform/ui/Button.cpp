@@ -10,13 +10,13 @@ void Button::Click() {
     // A listener may change the listener list (or hide this button); run a copy.
     const auto listeners = listeners_;
     Engine& e = engine();
-    const auto soundsBefore = e.soundsReported();
-    // The listeners may destroy this button: what the feedback needs is read first.
-    Object* self = gameObject();
+    const auto effectsBefore = e.effectsReported();
+    // A listener may destroy this button (a scene load between frames): from
+    // here on only the engine is used.
     for (const auto& listener : listeners) listener();
-    // One sound a click: the listeners' own, or else the engine's click.
-    if (e.soundsReported() == soundsBefore)
-        if (const auto& play = ui::ClicksOf(e).play) play(*self);
+    // One effect a click: the listeners' own, or else the engine's click.
+    if (e.effectsReported() == effectsBefore)
+        if (const auto& play = ui::ClicksOf(e).play) play();
 }
 
 void Button::Awake() { ui::TouchesOf(engine()); }

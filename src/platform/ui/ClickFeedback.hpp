@@ -6,7 +6,6 @@
 namespace ff {
 
 class Engine;
-class Object;
 
 namespace ui {
 
@@ -16,9 +15,10 @@ namespace ui {
 /// a purchase's ring) plays nothing more: each click sounds exactly once.
 class ClickFeedback final : public EngineExtension {
 public:
-    /// Runs after the listeners of a click of `button` that asked for no sound;
-    /// empty: such clicks stay silent.
-    std::function<void(Object& button)> play;
+    /// Runs after the listeners of a click that asked for no sound (they may
+    /// have destroyed the button, so it is not handed over); empty: such
+    /// clicks stay silent.
+    std::function<void()> play;
 };
 
 /// The engine's click feedback, made on first use.

@@ -538,7 +538,7 @@ TEST_F(UiTest, CrossFadeFollowsGameOrRealTime) {
 // springs back from its held size to exactly its own.
 TEST_F(UiTest, EveryClickSoundsOnceAndTheButtonSpringsBack) {
     int feedback = 0;
-    ui::ClicksOf(engine).play = [&](Object&) {
+    ui::ClicksOf(engine).play = [&] {
         ++feedback;
         engine.ReportSound({"click", "feedback", true});
     };
@@ -551,7 +551,7 @@ TEST_F(UiTest, EveryClickSoundsOnceAndTheButtonSpringsBack) {
     EXPECT_EQ(feedback, 1);
     Tap(CentreOf(*loud));
     EXPECT_EQ(feedback, 1) << "its own sound is its click";
-    EXPECT_EQ(engine.soundsReported(), 2u);
+    EXPECT_EQ(engine.effectsReported(), 2u);
 
     // The spring: held small, let go, back to its size with a slight overshoot, settled on 1.
     Press(CentreOf(*quiet));
