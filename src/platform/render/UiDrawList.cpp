@@ -109,11 +109,10 @@ const UiDrawList& UiDrawListBuilder::Build(const Engine& engine, glm::vec2 scree
                                            UiPictures& pictures) {
     ++build_;
     engine_ = &engine;
-    // The panels that closed since the last build are taken from it, as they looked.
-    CaptureClosing(engine);
     list_.screen = screen;
     list_.commands.clear();
     ui_layout::ForEachDrawn(engine, [&](const Object& o) { AddObject(o, pointer, pictures); });
+    CaptureClosing(engine, pictures);
     AddClosing(engine);
     std::erase_if(layouts_, [this](const auto& entry) { return build_ - entry.second.lastBuild > kLayoutKeptBuilds; });
     return list_;
@@ -161,7 +160,7 @@ void UiDrawListBuilder::AddLabel(const Object& o, Rect rect, float opacity, bool
     add({rect, std::move(laid), label->bold, color, 0.0f});
 }
 
-void UiDrawListBuilder::CaptureClosing(const Engine& engine) {
+void UiDrawListBuilder::CaptureClosing(const Engine& engine, UiPictures& pictures) {
     const auto& closing = ui::ClosingOf(engine).Current(engine);
     std::erase_if(afterimages_, [&](const Afterimage& a) {
         return std::none_of(closing.begin(), closing.end(), [&](const ui::ClosingPanels::Closing& c) {
@@ -173,31 +172,38 @@ void UiDrawListBuilder::CaptureClosing(const Engine& engine) {
             return a.panel == c.panel && a.closedAt == c.closedAt;
         });
         if (known) continue;
-        // The objects are matched by address only: a command of the last list
-        // may name an object freed since, which must not be read.
-        std::set<const Object*> panelPart, windowPart;
-        const auto collect = [](const Object& root, std::set<const Object*>& into) {
-            std::vector<const Object*> stack{&root};
+        // The panel as it stands at the first frame drawn since it was hidden
+        // (the frame it closed, in a running game), its objects in drawing
+        // order, its controls in their plain look.
+        std::set<const Object*> windowPart;
+        const auto walk = [&](const Object& o, bool root, auto& self) -> void {
+            if ((!root && !o.activeSelf()) || o.destroyed()) return;
+            AddObject(o, UiPointer{}, pictures);
+            for (const auto& child : o.children()) self(*child, false, self);
+        };
+        if (c.window) {
+            std::vector<const Object*> stack{c.window};
             while (!stack.empty()) {
                 const Object* o = stack.back();
                 stack.pop_back();
-                into.insert(o);
+                windowPart.insert(o);
                 for (const auto& child : o->children()) stack.push_back(child.get());
             }
-        };
-        collect(*c.panel, panelPart);
-        if (c.window) collect(*c.window, windowPart);
+        }
+        const std::size_t from = list_.commands.size();
+        plain_ = true;
+        walk(*c.panel, true, walk);
+        plain_ = false;
         Afterimage image{c.panel, c.closedAt, {}, {}, list_.screen * 0.5f};
         if (c.window) image.centre = ui_layout::ScreenRect(*c.window, list_.screen).centre();
-        for (const UiDrawCommand& command : list_.commands) {
-            if (!panelPart.contains(command.source)) continue;
-            UiDrawCommand kept = command;
+        for (std::size_t i = from; i < list_.commands.size(); ++i) {
+            UiDrawCommand kept = list_.commands[i];
+            image.inWindow.push_back(windowPart.contains(kept.source));
             kept.source = nullptr;
             kept.button = nullptr;
-            kept.state = ButtonState::Normal;
             image.commands.push_back(std::move(kept));
-            image.inWindow.push_back(windowPart.contains(command.source));
         }
+        list_.commands.resize(from);
         afterimages_.push_back(std::move(image));
     }
 }
@@ -253,9 +259,9 @@ void UiDrawListBuilder::AddObject(const Object& o, const UiPointer& pointer, UiP
     if (group <= kInvisible) return;
 
     const Object* buttonObject = ui::ButtonOf(const_cast<Object*>(&o));
-    const ButtonState state = StateOf(buttonObject, pointer);
+    const ButtonState state = plain_ ? ButtonState::Normal : StateOf(buttonObject, pointer);
     // A held button and all it holds are drawn a little smaller, and spring back once let go.
-    if (buttonObject) {
+    if (buttonObject && !plain_) {
         const float press = ui::PressScale(*engine_, *buttonObject, state == ButtonState::Pressed);
         if (press != 1.0f) {
             Rect whole = ui_layout::ScreenRect(*buttonObject, screen);

@@ -113,7 +113,7 @@ public:
 /// ones over a soft dark shadow. Scroll views clip their content. Layouts are
 /// kept between builds while their text is still shown. A held button is drawn
 /// smaller and springs back (ui::PressScale); the panels that are closing
-/// (ui::ClosingPanels) are drawn last, as the last list showed them, fading
+/// (ui::ClosingPanels) are drawn last, as they stood when they closed, fading
 /// and shrinking.
 class UiDrawListBuilder {
 public:
@@ -132,7 +132,7 @@ private:
         int lastBuild = 0;
     };
 
-    /// A panel that closed, as it looked in the last list before it closed.
+    /// A panel that closed, drawn as it stood when it closed.
     struct Afterimage {
         const Object* panel = nullptr;
         double closedAt = 0.0;
@@ -141,7 +141,7 @@ private:
         glm::vec2 centre{0.0f};     // what the window shrinks about, pixels
     };
 
-    void CaptureClosing(const Engine& engine);
+    void CaptureClosing(const Engine& engine, UiPictures& pictures);
     void AddClosing(const Engine& engine);
     void AddObject(const Object& o, const UiPointer& pointer, UiPictures& pictures);
     void AddLabel(const Object& o, Rect rect, float opacity, bool dimmed, float uiScale);
@@ -152,6 +152,7 @@ private:
     UiDrawList list_;
     const Engine* engine_ = nullptr;
     std::vector<Afterimage> afterimages_;
+    bool plain_ = false; // drawing a closed panel: its controls in their plain look
     // The command being added: its clip, object and button.
     UiDrawCommand current_;
     std::map<LayoutKey, CachedLayout> layouts_;

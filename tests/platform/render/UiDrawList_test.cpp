@@ -419,7 +419,7 @@ TEST_F(UiDrawListTest, LightTextReadsOverASoftDarkShadow) {
     EXPECT_EQ(ShapesOf<UiGlyphRun>(list, dark->gameObject()).size(), 1u);
 }
 
-// A hidden panel goes as a picture: drawn as it last looked, over what is on
+// A hidden panel goes as a picture: drawn as it stood, over what is on
 // screen, fading and its window shrinking for its transition, then gone for
 // good so that an idle screen stops changing; it never takes a tap, and a
 // panel shown again at once is on screen whole, not doubled.
@@ -450,7 +450,9 @@ TEST_F(UiDrawListTest, AClosingPanelFadesOutAsAPictureThatTakesNoTaps) {
         EXPECT_LT(fill->rect.size().x, 600.01f);
         EXPECT_GT(fill->rect.size().x, 600.0f * 0.94f - 0.01f);
         EXPECT_NEAR(fill->rect.centre().x, 960.0f, 0.01f) << "it shrinks about the window's centre";
-        if (before) EXPECT_LT(fill->top.a, before->top.a) << "fading all the way";
+        if (before) {
+            EXPECT_LT(fill->top.a, before->top.a) << "fading all the way";
+        }
         before = fill;
         EXPECT_EQ(ui::TapTarget(engine, {950, 500}), under);
         engine.Tick(kFrame);
