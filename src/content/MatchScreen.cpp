@@ -337,6 +337,17 @@ void BuildAnswerPanel(Engine& e, Object* ui, ControlInterfaz& s) {
     Aligned(Bold(TextAt(e, card, "respuesta", lines.Cell(2), "", 80.0f, {0.2f, 0.6f, 0.3f, 1.0f})), TextAlign::Left);
     // Yes or No at a glance: the answer's own tick or cross at its end.
     Picture(e, card, "icono", "clues/si", Pin(Anchor::BottomRight, {130.0f, 130.0f}, {50.0f, 40.0f}));
+    // Under the card: the first few times, how to go on; after the player's
+    // own question, a shortcut that folds the cards the answer rules out and
+    // ends the turn (a tap anywhere else opens the grid to decide card by card).
+    Aligned(Hidden(TextAt(e, panel, "hint", Pin(Anchor::Centre, {600.0f, 100.0f}, {-170.0f, 370.0f}), "", kBodyText,
+                          kWhite)->gameObject())->GetComponent<Label>(),
+            TextAlign::Left);
+    Object* fold = Hidden(MakeButton(e, panel, "foldAll", "", Pin(Anchor::Centre, {440.0f, 130.0f}, {530.0f, 370.0f}),
+                                     Listener(s, &ControlInterfaz::DoblarDesdeRespuesta), {.color = kTeal}));
+    Label* caption = Bold(fold->FindChild("label")->GetComponent<Label>());
+    caption->fontSize = 44.0f;
+    caption->color = kWhite;
 }
 
 // --- the card grids -----------------------------------------------------------------
@@ -400,7 +411,11 @@ void BuildGrids(Engine& e, Object* ui, ControlInterfaz& s) {
     }
     // The side column says what the grid is for, offers to fold every marked
     // card at once, and holds the control that closes it ("Done").
-    Aligned(Bold(TextAt(e, fichas, "titulo", Pin(Anchor::TopRight, {270.0f, 420.0f}, {16.0f, 40.0f}), "", 44.0f, kGold)),
+    Aligned(Bold(TextAt(e, fichas, "titulo", Pin(Anchor::TopRight, {270.0f, 270.0f}, {16.0f, 40.0f}), "", 44.0f, kGold)),
+            TextAlign::Center);
+    // The first few times, how the marks are used.
+    Aligned(Hidden(TextAt(e, fichas, "hint", Pin(Anchor::TopRight, {270.0f, 180.0f}, {16.0f, 320.0f}), "", kSmallText,
+                          kWhite)->gameObject())->GetComponent<Label>(),
             TextAlign::Center);
     Object* foldAll = Hidden(MakeButton(e, fichas, "foldAll", "", Pin(Anchor::Right, {250.0f, 170.0f}, {25.0f, 60.0f}),
                                         Listener(s, &C::DoblarMarcadas), {.color = kTeal}));

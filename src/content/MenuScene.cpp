@@ -698,6 +698,7 @@ void BuildMenuScene(Engine& e) {
     control->coinFlight = flight;
     gifts->coinFlight = flight;
     BuildLoadingPanel(e, menu, *control);
+    SoundEveryClick(e);
     SaveNotice::AddTo(e);
 }
 

@@ -1,5 +1,6 @@
 #include "content/Room1Scene.hpp"
 
+#include <cstdint>
 #include <string>
 
 #include "rules/Characters.hpp"
@@ -22,6 +23,19 @@ namespace ff {
 
 namespace {
 using namespace scene_kit;
+
+// The soft sound of a card laid flat: once a frame, however many cards land
+// together (a whole answer's worth folds at once).
+void PlayFoldOnce(Engine& e) {
+    static const AudioClip kFold{"fold"};
+    static const Engine* lastEngine = nullptr;
+    static std::int64_t lastFrame = -1;
+    const std::int64_t frame = e.time().frameCount;
+    if (&e == lastEngine && frame == lastFrame) return;
+    lastEngine = &e;
+    lastFrame = frame;
+    options::PlayClip(&kFold);
+}
 
 // The table: its top is the plane y = 0. Player 1 sits on the -z side and
 // player 2 on the +z side; each board stands on its owner's half, cards
@@ -94,6 +108,7 @@ Object* BuildBoard(Engine& e, int design, int side) {
         mover->isPlayer1 = side == 1;
         mover->posOculta = 270.0f + d.cardTilt + 0.5f * mover->stepQty;
         mover->posVisible = 0.5f * mover->stepQty;
+        mover->onFolded = [&e] { PlayFoldOnce(e); };
     }
     // The holder of the owner's own secret card, beside the board and turned to its owner.
     Object* own = Shape(e, board, "fichaPropia", MeshKind::Quad, Color{}, {4.45f, 0.72f, -1.5f}, {1.0f, 1.2f, 1.0f},
@@ -196,6 +211,7 @@ void BuildRoom1Scene(Engine& e) {
     screen->SoundLose = &kLose;
     screen->SoundWin = &kWin;
     screen->SoundTouchCard = &kTouchCard;
+    SoundEveryClick(e);
     BuildMatchScreen(e, *screen, *settings);
     SaveNotice::AddTo(e);
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/audio/AudioSource.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/ClickFeedback.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/system/Resources.hpp"
@@ -10,6 +12,7 @@
 #include "platform/ui/Label.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/UiLayout.hpp"
+#include "settings/options.hpp"
 
 namespace ff::scene_kit {
 
@@ -44,6 +47,11 @@ Object* Shape(Engine& e, Object* parent, const std::string& name, MeshKind mesh,
     r->mesh = mesh;
     r->material.color = color;
     return o;
+}
+
+void SoundEveryClick(Engine& e) {
+    static const AudioClip kClick{"click"};
+    ui::ClicksOf(e).play = [] { options::PlayClip(&kClick); };
 }
 
 Object* MakeCanvas(Engine& e, const std::string& name, int sortOrder) {

@@ -54,6 +54,9 @@ Object* Shape(Engine& e, Object* parent, const std::string& name, MeshKind mesh,
 
 /// A UI canvas root.
 Object* MakeCanvas(Engine& e, const std::string& name, int sortOrder = 0);
+/// Every button of the engine sounds the game's click when tapped (while the
+/// effects are on), unless its own listener plays a sound of its own.
+void SoundEveryClick(Engine& e);
 /// A UI rectangle that takes `where` in its parent (see layout::Pin, Grid, Row).
 Object* Box(Engine& e, Object* parent, const std::string& name, const layout::Region& where);
 /// A panel: a coloured rectangle stretched over its parent.

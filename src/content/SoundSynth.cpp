@@ -231,6 +231,23 @@ Pcm Click() {
     return Effect(b);
 }
 
+Pcm Fold() {
+    Bus b;
+    // A card laid down on the felt: a short, dark brush and a muffled landing,
+    // quieter than the other effects, as several cards may land together.
+    Play(b, 0, Hiss{0.05, {0.015, 0.04, 0, 0.04}, 0.8, 900, 500, 0.85, 33});
+    Voice land;
+    land.hz = 110;
+    land.hold = 0.03;
+    land.drop = 5;
+    land.dropTime = 0.015;
+    land.env = {0.003, 0.03, 0, 0.03};
+    land.partials = {{1, 1}, {1.5, 0.15}};
+    land.amp = 0.6;
+    Play(b, 0.045, land);
+    return Effect(b, kEffectPeak * 0.6);
+}
+
 Pcm RouletteTick() {
     Bus b;
     Voice v;
@@ -519,6 +536,7 @@ const std::pair<const char*, Maker> kClips[] = {
     {"incorrect", Incorrect}, {"win", Win},             {"lose", Lose},
     {"touchCard", TouchCard}, {"buy", Buy},             {"chest", Chest},
     {"rouletteTick", RouletteTick}, {"rouletteFinish", RouletteFinish}, {"music", Music},
+    {"fold", Fold},
 };
 
 } // namespace

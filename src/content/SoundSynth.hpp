@@ -12,7 +12,7 @@ struct Pcm {
 };
 
 /// The game's sound `clipName`, synthesized: "click", "coin", "correct",
-/// "incorrect", "win", "lose", "touchCard", "buy", "chest", "rouletteTick",
+/// "incorrect", "win", "lose", "touchCard", "fold", "buy", "chest", "rouletteTick",
 /// "rouletteFinish", or "music" (a 15 s tune whose last sample leads into its
 /// first, for playing on a loop). The same name always gives the same
 /// samples; effects start and end in silence and never clip, and the music

@@ -40,6 +40,8 @@ std::string Diccionario::GridTitleRuleOut() { return Loc("Fold the cards that do
 std::string Diccionario::GridTitleName() { return Loc("Who is it?"); }
 std::string Diccionario::GridDone() { return Loc("Done"); }
 std::string Diccionario::FoldMarked() { return Loc("Fold marked"); }
+std::string Diccionario::HintFold() { return Loc("Tap the marked cards to fold them"); }
+std::string Diccionario::HintContinue() { return Loc("Tap to continue"); }
 std::string Diccionario::Thinking() { return Loc("Thinking"); }
 std::string Diccionario::QuickAsk() { return Loc("Ask at once, without confirming"); }
 std::string Diccionario::TurnBanner(int turnoDe) {

@@ -34,6 +34,10 @@ struct Diccionario {
     static std::string GridDone();
     /// The grid's control that folds every card the assistant marked ("Fold marked").
     static std::string FoldMarked();
+    /// The first few times: on the grid after an answer ("Tap the marked cards
+    /// to fold them") and on the answer ("Tap to continue").
+    static std::string HintFold();
+    static std::string HintContinue();
     /// Beside the computer's header while it thinks ("Thinking").
     static std::string Thinking();
     /// The options' switch that skips the question's confirmation.

@@ -49,6 +49,21 @@ int Other(int side) { return side == 1 ? 2 : 1; }
 /// Seconds a just-shown answer ignores taps, so that a tap meant for what
 /// was under it cannot dismiss the answer unread.
 constexpr double kAnswerTapGuard = 0.5;
+/// Seconds the computer's question stays up unless tapped away sooner: long
+/// enough to read it, so that a player need not tap after every computer turn.
+constexpr double kComputerAnswerSeconds = 4.0;
+/// Seconds the grid stays up after "Fold marked" before the turn ends by
+/// itself, so that the player sees the crosses land (a tap on a card keeps it open).
+constexpr double kFoldedPause = 0.6;
+/// How many times each hint is shown.
+constexpr int kHintShowings = 3;
+
+/// Whether the hint counted under `key` is still due, counting this showing when it is.
+bool ShowHint(const char* key) {
+    if (PlayerPrefs::GetInt(key) >= kHintShowings) return false;
+    PlayerPrefs::AddInt(key, 1);
+    return true;
+}
 
 // Counts saturate in the store: a hand-edited value at the end of int stays there.
 void AddToPref(const std::string& key, int amount) { PlayerPrefs::AddInt(key, amount); }
@@ -349,7 +364,11 @@ void ControlInterfaz::ChangeVisibilityPanelFichas() {
         bool marked = false;
         for (int n = 1; n <= kCardCount && !marked; ++n) marked = Up(Ref<Object>(Child(panelFichas, std::to_string(n) + "/assistant")));
         Show(Child(panelFichas, "foldAll"), descartando && !resolviendo && marked);
+        const bool hint = descartando && !resolviendo && marked && ShowHint(pref_keys::kHintFold);
+        SetText(Child(panelFichas, "hint"), hint ? Diccionario::HintFold() : std::string());
+        Show(Child(panelFichas, "hint"), hint);
     } else {
+        CancelInvoke("TerminarDescarte");
         Show(panelFichas, false);
         Show(panelJuego, true);
         CopiaFichas_InterfaceToTablero();
@@ -591,9 +610,29 @@ void ControlInterfaz::DoblarMarcadas() {
     }
     Show(Child(panelFichas, "foldAll"), false);
     if (folded) options::PlayClip(SoundTouchCard);
+    // The marks were the answer's whole verdict: with them folded nothing is
+    // left to decide, and the turn ends by itself after a moment.
+    if (descartando && !resolviendo && Up(panelFichas)) Invoke("TerminarDescarte", kFoldedPause);
+}
+
+void ControlInterfaz::TerminarDescarte() {
+    if (Up(panelFichas) && descartando && !resolviendo) ChangeVisibilityPanelFichas();
+}
+
+void ControlInterfaz::DoblarDesdeRespuesta() {
+    if (!Up(panelRespuesta) || ComputerHasTurn()) return;
+    if (engine().time().realtimeSinceStartup - respuestaMostradaEn < kAnswerTapGuard) return;
+    OcultarRespuesta();
+    if (Up(panelFichas) && descartando) DoblarMarcadas();
+}
+
+void ControlInterfaz::CerrarRespuestaCPU() {
+    if (Up(panelRespuesta) && ComputerHasTurn()) OcultarRespuesta();
 }
 
 void ControlInterfaz::CambiarEstadoFichaInterfaz(const std::string& numeroFicha) {
+    // A card of the player's own choosing: the player closes the grid.
+    CancelInvoke("TerminarDescarte");
     Object* cell = Child(panelFichas, numeroFicha);
     if (resolviendo) {
         Show(panelConfirmResolver, true);
@@ -736,6 +775,15 @@ void ControlInterfaz::MostrarRespuesta(const std::string& pregunta, const std::s
     }
     Show(panelRespuesta, true);
     respuestaMostradaEn = engine().time().realtimeSinceStartup;
+    const bool hint = ShowHint(pref_keys::kHintContinue);
+    SetText(Child(panelRespuesta, "hint"), hint ? Diccionario::HintContinue() : std::string());
+    Show(Child(panelRespuesta, "hint"), hint);
+    // The player's own answer offers to fold what it rules out at once; the
+    // computer's question goes by itself once read.
+    SetText(Child(panelRespuesta, "foldAll/label"), Diccionario::FoldMarked());
+    Show(Child(panelRespuesta, "foldAll"), human);
+    CancelInvoke("CerrarRespuestaCPU");
+    if (!human) Invoke("CerrarRespuestaCPU", kComputerAnswerSeconds);
     Image* foto = ImageOf(Child(panelRespuesta, "foto"));
     if (human) {
         SetPicture(foto, engine().resources().LoadTexture("chars/ask"));
@@ -761,6 +809,7 @@ void ControlInterfaz::TocarRespuesta() {
 }
 
 void ControlInterfaz::OcultarRespuesta() {
+    CancelInvoke("CerrarRespuestaCPU");
     Show(panelRespuesta, false);
     if (ComputerHasTurn()) {
         BajarFichasDescartadasCPU();
@@ -937,6 +986,8 @@ void ControlInterfaz::ShowGameResult(bool playerHasWon) {
         }
         SetText(Child(reward, "qty"), "+" + std::to_string(kCoinTable.winCoins));
         coinsOnHold = kCoinTable.winCoins;
+        coinsPaid = twoPlayers ? 0 : coinsOnHold;
+        Show(Child(reward, "panelDouble"), true);
         options::PlayClip(SoundWin);
     } else {
         SetText(Child(result, "title"), Diccionario::LoseTitle());
@@ -948,6 +999,8 @@ void ControlInterfaz::ShowGameResult(bool playerHasWon) {
         Wallet::Earn(kCoinTable.lossCoins);
         SetText(Child(reward, "qty"), "+" + std::to_string(kCoinTable.lossCoins));
         coinsOnHold = kCoinTable.lossCoins;
+        coinsPaid = coinsOnHold;
+        Show(Child(reward, "panelDouble"), true);
         options::PlayClip(SoundLose);
     }
     Resources& res = engine().resources();
@@ -1024,8 +1077,13 @@ void ControlInterfaz::GrantReward(int type) {
         Show(panelRewarded, true);
         if (CtrlPartida) CtrlPartida->ObtenerPista();
     } else if (type == 1) {
-        Wallet::Earn(kCoinTable.doublingTimes * coinsOnHold);
-        SetText(Child(panelGameResult, "rewardPanel/qty"), "+" + std::to_string((1 + kCoinTable.doublingTimes) * coinsOnHold));
+        // The doubling is offered once a result: spent, its control goes, and
+        // the coin box counts what this result has paid in all.
+        const int doubled = kCoinTable.doublingTimes * coinsOnHold;
+        Wallet::Earn(doubled);
+        coinsPaid += doubled;
+        SetText(Child(panelGameResult, "rewardPanel/qty"), "+" + std::to_string(coinsPaid));
+        Show(Child(panelGameResult, "rewardPanel/panelDouble"), false);
     }
 }
 

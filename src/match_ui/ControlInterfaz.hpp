@@ -241,7 +241,17 @@ public:
     FF_METHOD(TocarRespuesta);
     /// The grid's "Fold marked" control: crosses out every standing card the
     /// assistant marked after the answer (a tap on a card undoes one, as ever).
+    /// While ruling out, the grid then closes by itself after 0.6 s, passing
+    /// the turn as "Done" does, unless a card is tapped meanwhile.
     FF_METHOD(DoblarMarcadas);
+    /// The end of a ruling out whose marks were folded: closes the grid as "Done" does.
+    FF_METHOD(TerminarDescarte);
+    /// The answer's "Fold marked" control, after the player's own question
+    /// (and its half-second guard): the grid opens with the marks, folds them
+    /// and closes by itself (DoblarMarcadas): one tap for the three.
+    FF_METHOD(DoblarDesdeRespuesta);
+    /// The computer's question goes by itself 4 s after it came, unless tapped away sooner.
+    FF_METHOD(CerrarRespuestaCPU);
     /// Rebuilds the log panel from the match log, newest question first.
     FF_METHOD(ActualizaLog);
 
@@ -281,6 +291,8 @@ public:
     FF_FIELD(bool, assistantResponse) = false;
     /// Coins granted by the last result, for the doubling video.
     FF_FIELD(int, coinsOnHold) = 0;
+    /// Coins the last result has paid in all, its doubling included (what its coin box shows).
+    FF_FIELD(int, coinsPaid) = 0;
     /// The picture set folder: "default" for board 0, else the board number.
     FF_FIELD(std::string, CFolder) = "default";
     /// Real seconds since the start at which the answer panel last opened.
@@ -317,7 +329,8 @@ private:
     void TaparFichasPropias();
     /// Two-player match: `side`'s secret card faces up on its holder, the other's down.
     void MostrarFichaPropia(int side);
-    /// The reward of a watched video: 0 the clue, 1 the doubling of the result's coins.
+    /// The reward of a watched video: 0 the clue, 1 the doubling of the result's
+    /// coins (once: its control hides, the coin box shows the coins paid in all).
     void GrantReward(int type);
 
     FF_FIELD(Ref<ControlPartida>, CtrlPartida);

@@ -166,7 +166,12 @@ void menuControl::Update(double) {
     Toggle(panelConfirmExit);
 }
 
-void menuControl::Click() { options::PlayClip(SoundClick); }
+void menuControl::Click() {
+    const std::int64_t frame = engine().time().frameCount;
+    if (frame == clickFrame_) return;
+    clickFrame_ = frame;
+    options::PlayClip(SoundClick);
+}
 
 // --- labels and the match -----------------------------------------------------------
 

@@ -182,6 +182,8 @@ private:
     void OnBalance(std::int32_t balance);
     /// Plays `effect` when it is there.
     static void PlayUnlock(const Ref<Unlocking>& effect);
+    /// The click, once a frame: the steps one tap runs (the set-up panel
+    /// opening sets its colours and board) would each ask for it.
     void Click();
     /// Asks for the chosen board's own pictures, which a browser fetches
     /// only for a board chosen (Resources::Want).
@@ -190,6 +192,8 @@ private:
     Wallet::Subscription coinWatch_;
     /// A free-coins video was asked for and has not paid yet.
     bool rewardAsked_ = false;
+    /// The frame of the last click, -1 before the first.
+    std::int64_t clickFrame_ = -1;
 };
 
 } // namespace ff

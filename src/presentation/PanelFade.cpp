@@ -5,6 +5,7 @@
 #include "platform/scene/Object.hpp"
 #include "platform/schedule/Easing.hpp"
 #include "platform/ui/CanvasGroup.hpp"
+#include "platform/ui/ClosingPanels.hpp"
 #include "platform/ui/RectTransform.hpp"
 
 namespace ff {
@@ -20,6 +21,14 @@ void PanelFade::OnEnable() {
     // panel is never on screen clear, so a tap on it always lands on it.
     elapsed_ = kFirstFrame;
     Apply(duration > 0.0f ? static_cast<float>(std::min(1.0, elapsed_ / duration)) : 1.0f);
+}
+
+void PanelFade::OnDisable() {
+    // Back to its own size, so that the next showing measures and grows from it.
+    if (windowSize_.x > 0.0f)
+        if (Object* w = Window())
+            if (auto* rect = w->GetComponent<RectTransform>()) rect->sizeDelta = windowSize_;
+    ui::ClosingOf(engine()).Add(engine(), *gameObject(), Window(), closeDuration, startScale);
 }
 
 void PanelFade::Update(double dt) {

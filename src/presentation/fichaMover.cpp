@@ -1,5 +1,6 @@
 #include "presentation/fichaMover.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -13,6 +14,13 @@ namespace {
 // A turn of -stepQty about this axis of the card tips its top towards its
 // own +z, away from the owner it faces (cards show their picture along -z).
 constexpr glm::vec3 kHinge{-1.0f, 0.0f, 0.0f};
+
+// The share of its way an eased motion has covered at `share` of its time
+// (ease-in-out quadratic: slow off, quick in the middle, slow landing).
+double WayAt(double share) {
+    share = std::clamp(share, 0.0, 1.0);
+    return share < 0.5 ? 2.0 * share * share : 1.0 - 2.0 * (1.0 - share) * (1.0 - share);
+}
 } // namespace
 
 void fichaMover::Awake() {
@@ -43,6 +51,9 @@ void fichaMover::BajarFicha() {
     Dim(true);
     enMovimiento_ = true;
     sumarGiro_ = -stepQty;
+    calls_ = 0;
+    stepsDone_ = 0;
+    stepsTotal_ = StepsToStop(true);
     InvokeRepeating("ProcesoBajar", 0.0, stepTime);
 }
 
@@ -53,26 +64,62 @@ void fichaMover::SubirFicha() {
     Dim(false);
     enMovimiento_ = true;
     sumarGiro_ = stepQty;
+    calls_ = 0;
+    stepsDone_ = 0;
+    stepsTotal_ = StepsToStop(false);
     InvokeRepeating("ProcesoSubir", 0.0, stepTime);
 }
 
-void fichaMover::ProcesoBajar() {
+int fichaMover::StepsToStop(bool folding) const {
+    if (stepQty <= 0.0f) return 0;
+    const double a = Angulo();
+    // A fold reads 359, 358, ... from a standing 0; a raise counts up to the wrap at 360.
+    const double along = folding ? (a <= posVisible ? a + 360.0 : a) - posOculta : 360.0 - a;
+    if (!folding && a <= posVisible) return 0;
+    // The stops lie half a step past their angles: the float noise of a reading never adds a step.
+    return std::max(0, static_cast<int>(std::ceil(along / stepQty - 1e-3)));
+}
+
+int fichaMover::StepsDue() const {
+    // Past the expected steps (stop angles that no step reaches) one step a call.
+    if (calls_ > stepsTotal_) return stepsTotal_ + (calls_ - stepsTotal_);
+    const double share = static_cast<double>(calls_) / stepsTotal_;
+    return static_cast<int>(std::lround(stepsTotal_ * WayAt(share)));
+}
+
+bool fichaMover::AtStop(bool folding) const {
     const float a = Angulo();
-    if (posVisible < a && a <= posOculta) {
+    return folding ? posVisible < a && a <= posOculta : a <= posVisible;
+}
+
+void fichaMover::Advance(bool folding) {
+    ++calls_;
+    const int due = StepsDue();
+    // Each move tests the stop first: eased moves never carry the card past it.
+    while (stepsDone_ < due && !AtStop(folding)) {
+        if (folding) Step(isPlayer1 ? bajarPos_ : -bajarPos_, bajarPos_);
+        else Step(isPlayer1 ? -bajarPos_ : bajarPos_, -bajarPos_);
+        ++stepsDone_;
+    }
+}
+
+void fichaMover::ProcesoBajar() {
+    if (AtStop(true)) {
         enMovimiento_ = false;
         CancelInvoke("ProcesoBajar");
+        if (stepsDone_ > 0 && onFolded) onFolded();
         return;
     }
-    Step(isPlayer1 ? bajarPos_ : -bajarPos_, bajarPos_);
+    Advance(true);
 }
 
 void fichaMover::ProcesoSubir() {
-    if (Angulo() <= posVisible) {
+    if (AtStop(false)) {
         enMovimiento_ = false;
         CancelInvoke("ProcesoSubir");
         return;
     }
-    Step(isPlayer1 ? -bajarPos_ : bajarPos_, -bajarPos_);
+    Advance(false);
 }
 
 void fichaMover::Dim(bool folded) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/math/Color.hpp"
@@ -7,8 +9,14 @@
 namespace ff {
 
 /// Folds a board's character card down and stands it up again: a repeating
-/// timed step turns the card by `stepQty` degrees about its hinge and shifts
-/// it so that it seems to pivot on its lower edge, until a stop angle is read.
+/// timed call turns the card by steps of `stepQty` degrees about its hinge,
+/// shifting it so that it seems to pivot on its lower edge, until a stop angle
+/// is read. The steps are eased (ease-in-out): a motion of n steps makes its
+/// calls every stepTime seconds and has made them all by its n-th call, as one
+/// step a call would, but its calls make few steps at its start and end and
+/// up to two in its middle, so the card sets off and lands softly. A call
+/// that reads a stop angle ends the motion; each step tests it first. A fold
+/// that lands calls onFolded (the game plays a soft sound).
 ///
 /// The hinge is the card's own x axis (the card's width) and the card falls
 /// back, away from its owner, its picture up. The angle read by the steps is
@@ -27,7 +35,7 @@ class fichaMover final : public Component {
 public:
     /// Degrees turned per step.
     FF_FIELD(float, stepQty) = 1.0f;
-    /// Seconds of game time between steps.
+    /// Seconds of game time between the motion's calls.
     FF_FIELD(float, stepTime) = 0.01f;
     /// Upper end of the folded stop range, degrees: a fold stops at an angle
     /// a with posVisible < a <= posOculta.
@@ -49,10 +57,12 @@ public:
     /// Starts standing the card up, like BajarFicha the other way; ignored
     /// while it rises, and a fold under way turns back.
     FF_METHOD(SubirFicha);
-    /// One step of a fold; run only by the repeating timed call.
+    /// One call of a fold; run only by the repeating timed call.
     FF_METHOD(ProcesoBajar);
-    /// One step of a raise; run only by the repeating timed call.
+    /// One call of a raise; run only by the repeating timed call.
     FF_METHOD(ProcesoSubir);
+    /// Called once each time a fold that moved the card lands flat.
+    std::function<void()> onFolded;
 
     /// The card's angle as the steps read it, degrees in [0, 360).
     float Angulo() const;
@@ -73,8 +83,19 @@ private:
 
     /// Greys the card's picture out (folded) or gives it its own colour back.
     void Dim(bool folded);
+    /// Steps from the card's angle to the fold's (folding) or the raise's stop.
+    int StepsToStop(bool folding) const;
+    /// Steps the motion has made by its calls_-th call, eased.
+    int StepsDue() const;
+    /// The card reads the fold's (folding) or the raise's stop angle.
+    bool AtStop(bool folding) const;
+    /// The steps due at this call, each after a test of the stop.
+    void Advance(bool folding);
 
     float sumarGiro_ = 0.0f;
+    int calls_ = 0;      // of the motion under way
+    int stepsDone_ = 0;  // of the motion under way
+    int stepsTotal_ = 0; // that the motion is expected to take
     bool dimmed_ = false;
     Color lit_{};
     bool enMovimiento_ = false;

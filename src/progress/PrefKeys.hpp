@@ -30,6 +30,11 @@ inline constexpr const char* kHintStop = "HINT_STOP";
 /// missing or anything else reads as normal.
 inline constexpr const char* kLevel = "LEVEL";
 inline constexpr int kLevelCount = 3;
+/// Times the match's hints have been shown: "Tap the marked cards to fold
+/// them" on the grid after an answer, "Tap to continue" on the answer (each
+/// for the first three).
+inline constexpr const char* kHintFold = "HINT_FOLD";
+inline constexpr const char* kHintContinue = "HINT_CONTINUE";
 
 /// Board `n` owned: "BOARD_" + n (n = 0 to 2).
 inline std::string BoardOwned(int n) { return "BOARD_" + std::to_string(n); }

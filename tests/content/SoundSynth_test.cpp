@@ -26,6 +26,7 @@ const Clip kClips[] = {
     {"click", 0.01, 0.2},    {"rouletteTick", 0.01, 0.2}, {"touchCard", 0.05, 0.4},     {"coin", 0.2, 1.0},
     {"buy", 0.3, 1.5},       {"correct", 0.3, 1.5},       {"incorrect", 0.3, 1.5},      {"rouletteFinish", 0.3, 1.5},
     {"chest", 0.5, 2.5},     {"win", 0.8, 3.0},           {"lose", 0.8, 3.0},           {"music", 8.0, 16.0},
+    {"fold", 0.05, 0.3},
 };
 
 int Peak(const std::vector<std::int16_t>& s) {

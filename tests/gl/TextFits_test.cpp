@@ -87,6 +87,9 @@ std::map<std::string, std::vector<std::string>> MatchTextsShownLater() {
     shown["panelFichas/titulo"] = {Diccionario::GridTitleRuleOut(), Diccionario::GridTitleName()};
     shown["panelFichas/foldAll/label"] = {Diccionario::FoldMarked()};
     shown["panelFichas/close/caption"] = {Diccionario::GridDone()};
+    shown["panelFichas/hint"] = {Diccionario::HintFold()};
+    shown["panelRespuesta/hint"] = {Diccionario::HintContinue()};
+    shown["panelRespuesta/foldAll/label"] = {Diccionario::FoldMarked()};
     shown["pensando"] = {Diccionario::Thinking() + "..."};
     shown["bannerTurno/texto"] = {Localizator::GetLoc("Your turn"), Localizator::GetLoc("Opponent plays"),
                                   Filled(Localizator::GetLoc("Player {0} plays"), "2")};

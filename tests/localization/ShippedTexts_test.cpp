@@ -31,7 +31,7 @@ const std::vector<std::string> kGameTexts{
     "Her skin is black?", "Yes", "No", "You: ", "Opponent: ", "Player ", "You asked: ", "Opponent asked: ",
     "Answer: {0}", "You asked:", "Response", "Player {0}, choose your character", "Choose your character",
     "Heads", "Tails", "Your color", "Opponent color", "Fold the cards that do not match", "Who is it?", "Done",
-    "Fold marked", "Thinking", "Your turn", "Opponent plays", "Player {0} plays", "Not enough coins", "Get coins", "Ask at once, without confirming",
+    "Fold marked", "Tap the marked cards to fold them", "Tap to continue", "Thinking", "Your turn", "Opponent plays", "Player {0} plays", "Not enough coins", "Get coins", "Ask at once, without confirming",
     "You play first, you won previous game", "Opponent plays first, won previous game",
     "Player {0} plays first, won previous game", "His character is {0}!", "Your character is {0}!", "VICTORY!",
     "VICTORY PLAYER ", "YOU LOSE", "Start!", "Change language", "1 player", "2 players", " color", "Characters",

@@ -111,10 +111,11 @@ TEST_F(ScreenTest, TheBackKeyWalksBackThroughThePanels) {
     StartMatch(1);
     ChooseAndPlay(3, 10);
     // Game -> options -> game.
+    const int clicks = Played("click"); // the taps of the choice clicked too
     Back();
     EXPECT_TRUE(Up("//panelOptions"));
     EXPECT_FALSE(Up("//panelJuego"));
-    EXPECT_EQ(Played("click"), 1);
+    EXPECT_EQ(Played("click"), clicks + 1);
     Back();
     EXPECT_TRUE(Up("//panelJuego"));
     EXPECT_FALSE(Up("//panelOptions"));

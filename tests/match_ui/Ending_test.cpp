@@ -320,7 +320,7 @@ TEST_F(EndingTest, TheClueVideoShowsOneClueOncePerPlayer) {
     engine.device().SetNetworkReachable(true);
 }
 
-TEST_F(EndingTest, TheDoublingVideoAddsTheResultsCoinsOncePerRequest) {
+TEST_F(EndingTest, TheDoublingVideoAddsTheResultsCoinsOnceAndItsControlGoes) {
     const struct {
         bool win;
         int doubled;
@@ -339,7 +339,8 @@ TEST_F(EndingTest, TheDoublingVideoAddsTheResultsCoinsOncePerRequest) {
         VideoWatched();
         EXPECT_EQ(prefs.GetInt("COINS"), c.doubled);
         EXPECT_EQ(prefs.GetInt("HISTORY_COINS"), c.doubled);
-        EXPECT_EQ(Text("//panelGameResult/rewardPanel/qty"), c.shown);
+        EXPECT_EQ(Text("//panelGameResult/rewardPanel/qty"), c.shown) << "the coins paid in all";
+        EXPECT_FALSE(Up("//panelGameResult/rewardPanel/panelDouble")) << "used once, the offer goes";
         // A second report of the same video pays nothing: one reward per request.
         VideoWatched();
         EXPECT_EQ(prefs.GetInt("COINS"), c.doubled);

@@ -1,11 +1,13 @@
-// The card mover: a fold and a raise as repeating steps of one degree, each
-// test of a stop angle before its move, the last request winning, and
+// The card mover: a fold and a raise as steps of one degree eased in and
+// out over repeating calls, each test of a stop angle before its move, the last request winning, and
 // stop angles on the match scene's cards that really end both motions.
 #include "presentation/fichaMover.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -47,30 +49,64 @@ protected:
     Object* card_ = nullptr;
 };
 
-TEST_F(CardMoverTest, AFoldTurnsOneDegreeAStepAndEndsOneCallAfterItsLastMove) {
+TEST_F(CardMoverTest, AFoldTurnsInEqualStepsEasedInAndOutAndEndsOneCallAfterItsLastMove) {
     fichaMover& m = MakeCard();
     EXPECT_NEAR(m.bajarPos(), 0.005f, 1e-7f) << "a card 0.9 high shifts 0.005 a step";
     const glm::vec3 start = card_->position();
     m.BajarFicha();
     EXPECT_TRUE(m.isClosed) << "from the moment of the request";
     EXPECT_EQ(card_->position(), start) << "the first step comes with the next frame";
-    // Asked between frames: the first call is due at once, so the first
-    // 0.01 s frame holds two calls and each further frame one.
-    for (int k = 2; k <= 4; ++k) {
+    // One call a 0.01 s frame (two in the first: asked between frames, the
+    // first call is due at once). Every step is one degree with its shift;
+    // few steps a frame as it sets off and lands, up to two in its middle.
+    std::vector<int> perFrame;
+    int made = 0;
+    while (m.enMovimiento() && perFrame.size() < 200) {
         engine.Tick(kStep);
-        EXPECT_NEAR(m.Angulo(), 360.0f - static_cast<float>(k), 1e-3f);
-        EXPECT_NEAR(card_->position().z - start.z, 0.005f * static_cast<float>(k), 1e-5f);
-        EXPECT_NEAR(card_->position().y - start.y, -0.005f * static_cast<float>(k), 1e-5f);
+        // Degrees turned: the reading goes 0, 359, 358 ... down to 270.
+        const int turned = static_cast<int>(std::lround(360.0f - m.Angulo())) % 360;
+        perFrame.push_back(turned - made);
+        made = turned;
+        EXPECT_NEAR(card_->position().z - start.z, 0.005f * static_cast<float>(made), 1e-4f);
+        EXPECT_NEAR(card_->position().y - start.y, -0.005f * static_cast<float>(made), 1e-4f);
         EXPECT_NEAR(card_->position().x, start.x, 1e-6f);
     }
-    const int rest = RunToRest(m);
-    EXPECT_EQ(1 + 3 + rest, 91) << "90 moves, then the call that finds the stop";
+    ASSERT_EQ(made, 90);
+    for (const int n : perFrame) EXPECT_LE(n, 2);
+    const auto sum = [&](std::size_t from, std::size_t to) {
+        int total = 0;
+        for (std::size_t i = from; i < to; ++i) total += perFrame[i];
+        return total;
+    };
+    const std::size_t frames = perFrame.size();
+    EXPECT_LT(sum(0, 10), sum(frames / 2 - 5, frames / 2 + 5)) << "slow off";
+    EXPECT_LT(sum(frames - 11, frames), sum(frames / 2 - 5, frames / 2 + 5)) << "a soft landing";
+    // All 90 steps are made by the 90th call, as evenly spaced steps were.
+    EXPECT_LE(1 + frames, 91u);
+    EXPECT_GE(1 + frames, 80u);
+    EXPECT_EQ(perFrame.back(), 0) << "the last call only finds the stop";
     EXPECT_NEAR(m.Angulo(), 270.0f, 1e-3f);
     EXPECT_NEAR(card_->position().z - start.z, 0.45f, 1e-4f) << "half its height back";
     EXPECT_NEAR(card_->position().y - start.y, -0.45f, 1e-4f) << "and half its height down";
     EXPECT_NEAR(card_->forward().y, -1.0f, 1e-5f) << "flat, its picture (facing -z) up";
     EXPECT_FALSE(m.IsInvoking("ProcesoBajar"));
     EXPECT_TRUE(m.isClosed);
+}
+
+TEST_F(CardMoverTest, AFoldThatLandsSaysSoOnceAndARaiseOrARefoldOfAFlatCardDoesNot) {
+    fichaMover& m = MakeCard();
+    int landed = 0;
+    m.onFolded = [&] { ++landed; };
+    m.BajarFicha();
+    for (int i = 0; i < 40; ++i) engine.Tick(kStep);
+    EXPECT_EQ(landed, 0) << "not before it lies flat";
+    RunToRest(m);
+    EXPECT_EQ(landed, 1);
+    m.BajarFicha(); // already flat: nothing moves
+    RunToRest(m);
+    m.SubirFicha();
+    RunToRest(m);
+    EXPECT_EQ(landed, 1);
 }
 
 TEST_F(CardMoverTest, ARaiseRetracesTheFoldInAsManySteps) {
@@ -114,9 +150,13 @@ TEST_F(CardMoverTest, TheLastRequestWinsAndTheCardTurnsBackFromWhereItIs) {
 
     // A request in the direction already under way changes nothing.
     m.SubirFicha();
+    const int once = RunToRest(m);
+    m.BajarFicha();
+    RunToRest(m);
+    m.SubirFicha();
     for (int i = 0; i < 30; ++i) engine.Tick(kStep);
     m.SubirFicha();
-    EXPECT_EQ(1 + 30 + RunToRest(m), 91) << "the raise runs on as if asked once";
+    EXPECT_EQ(30 + RunToRest(m), once) << "the raise runs on as if asked once";
     EXPECT_NEAR(m.Angulo(), 0.0f, 1e-3f);
 }
 
@@ -159,14 +199,17 @@ TEST_F(CardMoverTest, PlayerTwosCardsShiftTheOtherWayAlongZ) {
         fichaMover& m = MakeCard(c.player1);
         const glm::vec3 start = card_->position();
         m.BajarFicha();
-        engine.Tick(kStep); // two steps
-        EXPECT_NEAR(card_->position().z - start.z, 2.0f * c.foldDz, 1e-6f);
+        for (int i = 0; i < 40; ++i) engine.Tick(kStep);
+        const float down = 360.0f - m.Angulo(); // degrees, one step each
+        EXPECT_NEAR(card_->position().z - start.z, down * c.foldDz, 1e-5f);
         RunToRest(m);
         m.SubirFicha();
         const glm::vec3 folded = card_->position();
-        engine.Tick(kStep);
-        EXPECT_NEAR(card_->position().z - folded.z, -2.0f * c.foldDz, 1e-6f);
-        EXPECT_NEAR(card_->position().y - folded.y, 0.01f, 1e-6f);
+        for (int i = 0; i < 40; ++i) engine.Tick(kStep);
+        const float up = m.Angulo() - 270.0f;
+        EXPECT_GT(up, 0.0f);
+        EXPECT_NEAR(card_->position().z - folded.z, -up * c.foldDz, 1e-5f);
+        EXPECT_NEAR(card_->position().y - folded.y, up * 0.005f, 1e-5f);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <type_traits>
 
 #include <glm/common.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -9,6 +11,8 @@
 
 #include "platform/scene/Engine.hpp"
 #include "platform/text/Utf8.hpp"
+#include "platform/schedule/Easing.hpp"
+#include "platform/ui/ClosingPanels.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/ScrollView.hpp"
@@ -40,6 +44,9 @@ glm::vec4 Dim(glm::vec4 c) {
 float Luminance(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
 Rect Offset(Rect r, glm::vec2 by) { return {r.min + by, r.max + by}; }
+Rect ScaledAbout(Rect r, glm::vec2 centre, float scale) {
+    return {centre + (r.min - centre) * scale, centre + (r.max - centre) * scale};
+}
 
 // How far `rotation` turns things in the screen's plane (radians, counter-
 // clockwise): where it takes the x axis. Turns about the other axes leave a
@@ -101,9 +108,12 @@ std::optional<Rect> ClipOf(const Object& o, glm::vec2 screen) {
 const UiDrawList& UiDrawListBuilder::Build(const Engine& engine, glm::vec2 screen, const UiPointer& pointer,
                                            UiPictures& pictures) {
     ++build_;
+    engine_ = &engine;
     list_.screen = screen;
     list_.commands.clear();
     ui_layout::ForEachDrawn(engine, [&](const Object& o) { AddObject(o, pointer, pictures); });
+    CaptureClosing(engine, pictures);
+    AddClosing(engine);
     std::erase_if(layouts_, [this](const auto& entry) { return build_ - entry.second.lastBuild > kLayoutKeptBuilds; });
     return list_;
 }
@@ -150,16 +160,116 @@ void UiDrawListBuilder::AddLabel(const Object& o, Rect rect, float opacity, bool
     add({rect, std::move(laid), label->bold, color, 0.0f});
 }
 
+void UiDrawListBuilder::CaptureClosing(const Engine& engine, UiPictures& pictures) {
+    const auto& closing = ui::ClosingOf(engine).Current(engine);
+    std::erase_if(afterimages_, [&](const Afterimage& a) {
+        return std::none_of(closing.begin(), closing.end(), [&](const ui::ClosingPanels::Closing& c) {
+            return c.panel == a.panel && c.closedAt == a.closedAt;
+        });
+    });
+    for (const ui::ClosingPanels::Closing& c : closing) {
+        const bool known = std::any_of(afterimages_.begin(), afterimages_.end(), [&](const Afterimage& a) {
+            return a.panel == c.panel && a.closedAt == c.closedAt;
+        });
+        if (known) continue;
+        // The panel as it stands at the first frame drawn since it was hidden
+        // (the frame it closed, in a running game), its objects in drawing
+        // order, its controls in their plain look.
+        std::set<const Object*> windowPart;
+        const auto walk = [&](const Object& o, bool root, auto& self) -> void {
+            if ((!root && !o.activeSelf()) || o.destroyed()) return;
+            AddObject(o, UiPointer{}, pictures);
+            for (const auto& child : o.children()) self(*child, false, self);
+        };
+        if (c.window) {
+            std::vector<const Object*> stack{c.window};
+            while (!stack.empty()) {
+                const Object* o = stack.back();
+                stack.pop_back();
+                windowPart.insert(o);
+                for (const auto& child : o->children()) stack.push_back(child.get());
+            }
+        }
+        const std::size_t from = list_.commands.size();
+        plain_ = true;
+        walk(*c.panel, true, walk);
+        plain_ = false;
+        Afterimage image{c.panel, c.closedAt, {}, {}, list_.screen * 0.5f};
+        if (c.window) image.centre = ui_layout::ScreenRect(*c.window, list_.screen).centre();
+        for (std::size_t i = from; i < list_.commands.size(); ++i) {
+            UiDrawCommand kept = list_.commands[i];
+            image.inWindow.push_back(windowPart.contains(kept.source));
+            kept.source = nullptr;
+            kept.button = nullptr;
+            image.commands.push_back(std::move(kept));
+        }
+        list_.commands.resize(from);
+        afterimages_.push_back(std::move(image));
+    }
+}
+
+void UiDrawListBuilder::AddClosing(const Engine& engine) {
+    for (const ui::ClosingPanels::Closing& c : ui::ClosingOf(engine).Current(engine)) {
+        auto it = std::find_if(afterimages_.begin(), afterimages_.end(), [&](const Afterimage& a) {
+            return a.panel == c.panel && a.closedAt == c.closedAt;
+        });
+        if (it == afterimages_.end()) continue;
+        const auto gone = static_cast<float>(ease::OutCubic(ui::ClosingPanels::Progress(engine, c)));
+        const float keep = 1.0f - gone;
+        if (keep <= kInvisible) continue;
+        const float scale = 1.0f - (1.0f - c.endScale) * gone;
+        for (std::size_t i = 0; i < it->commands.size(); ++i) {
+            UiDrawCommand command = it->commands[i];
+            const bool shrinks = it->inWindow[i];
+            const auto place = [&](Rect& r) {
+                if (shrinks) r = ScaledAbout(r, it->centre, scale);
+            };
+            std::visit(
+                [&](auto& shape) {
+                    using Shape = std::decay_t<decltype(shape)>;
+                    if constexpr (std::is_same_v<Shape, UiGlyphRun>) {
+                        // Glyphs keep their laid-out size: the box moves with its window.
+                        if (shrinks) {
+                            const glm::vec2 centre = shape.box.centre();
+                            shape.box = Offset(shape.box, it->centre + (centre - it->centre) * scale - centre);
+                        }
+                        shape.color.a *= keep;
+                    } else if constexpr (std::is_same_v<Shape, UiPicture>) {
+                        place(shape.rect);
+                        shape.tint.a *= keep;
+                    } else {
+                        place(shape.rect);
+                        shape.top.a *= keep;
+                        shape.bottom.a *= keep;
+                    }
+                },
+                command.shape);
+            if (command.clip) place(*command.clip);
+            list_.commands.push_back(std::move(command));
+        }
+    }
+}
+
 void UiDrawListBuilder::AddObject(const Object& o, const UiPointer& pointer, UiPictures& pictures) {
     const glm::vec2 screen = list_.screen;
-    const float uiScale = ui_layout::Scale(screen);
+    float uiScale = ui_layout::Scale(screen);
     Rect rect = ui_layout::ScreenRect(o, screen);
     rect = Offset(rect, CarriedBy(o, screen, rect.centre()));
     const float group = ui_layout::GroupAlpha(o);
     if (group <= kInvisible) return;
 
     const Object* buttonObject = ui::ButtonOf(const_cast<Object*>(&o));
-    const ButtonState state = StateOf(buttonObject, pointer);
+    const ButtonState state = plain_ ? ButtonState::Normal : StateOf(buttonObject, pointer);
+    // A held button and all it holds are drawn a little smaller, and spring back once let go.
+    if (buttonObject && !plain_) {
+        const float press = ui::PressScale(*engine_, *buttonObject, state == ButtonState::Pressed);
+        if (press != 1.0f) {
+            Rect whole = ui_layout::ScreenRect(*buttonObject, screen);
+            whole = Offset(whole, CarriedBy(*buttonObject, screen, whole.centre()));
+            rect = ScaledAbout(rect, whole.centre(), press);
+            uiScale *= press;
+        }
+    }
     current_ = {UiFill{}, ClipOf(o, screen), &o, buttonObject, state};
     const bool dimmed = state == ButtonState::Dimmed;
     const bool pressed = state == ButtonState::Pressed;

@@ -111,7 +111,10 @@ public:
 /// shadow, lit when hovered, sunk when pressed, greyed when not interactable,
 /// as ui::IsInteractable decides); labels laid out in their rectangle, light
 /// ones over a soft dark shadow. Scroll views clip their content. Layouts are
-/// kept between builds while their text is still shown.
+/// kept between builds while their text is still shown. A held button is drawn
+/// smaller and springs back (ui::PressScale); the panels that are closing
+/// (ui::ClosingPanels) are drawn last, as they stood when they closed, fading
+/// and shrinking.
 class UiDrawListBuilder {
 public:
     /// `styles` must outlive the builder.
@@ -129,6 +132,17 @@ private:
         int lastBuild = 0;
     };
 
+    /// A panel that closed, drawn as it stood when it closed.
+    struct Afterimage {
+        const Object* panel = nullptr;
+        double closedAt = 0.0;
+        std::vector<UiDrawCommand> commands;
+        std::vector<bool> inWindow; // per command: it shrinks with the window
+        glm::vec2 centre{0.0f};     // what the window shrinks about, pixels
+    };
+
+    void CaptureClosing(const Engine& engine, UiPictures& pictures);
+    void AddClosing(const Engine& engine);
     void AddObject(const Object& o, const UiPointer& pointer, UiPictures& pictures);
     void AddLabel(const Object& o, Rect rect, float opacity, bool dimmed, float uiScale);
     std::shared_ptr<const TextLayoutResult> Layout(const std::string& text, glm::vec2 size, float fontPx, TextAlign align,
@@ -136,6 +150,9 @@ private:
 
     const TextStyles& styles_;
     UiDrawList list_;
+    const Engine* engine_ = nullptr;
+    std::vector<Afterimage> afterimages_;
+    bool plain_ = false; // drawing a closed panel: its controls in their plain look
     // The command being added: its clip, object and button.
     UiDrawCommand current_;
     std::map<LayoutKey, CachedLayout> layouts_;

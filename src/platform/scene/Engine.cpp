@@ -333,6 +333,7 @@ Object* Engine::FindPath(std::string_view path) const {
 
 
 void Engine::ReportSound(PlayedSound sound) {
+    if (sound.oneShot) ++effectsReported_;
     playedSounds_.push_back(std::move(sound));
     if (playedSounds_.size() > kRecentSounds) playedSounds_.pop_front();
     if (onSound) onSound(playedSounds_.back());

@@ -193,6 +193,9 @@ public:
     static constexpr std::size_t kRecentSounds = 1000;
     /// The sounds asked for lately, oldest first (the last kRecentSounds).
     const std::deque<PlayedSound>& playedSounds() const { return playedSounds_; }
+    /// One-shot sounds (effects) asked for since the engine started, however
+    /// many playedSounds() still keeps; looping and started clips (the music) are not counted.
+    std::uint64_t effectsReported() const { return effectsReported_; }
     std::function<void(const PlayedSound&)> onSound;
     void ReportSound(PlayedSound sound);
 
@@ -235,6 +238,7 @@ private:
     std::vector<Component*> componentDestroyQueue_;
     Scheduler scheduler_{*this};
     std::deque<PlayedSound> playedSounds_;
+    std::uint64_t effectsReported_ = 0;
     std::string activeScene_;
     std::string pendingScene_;
     bool hasPendingScene_ = false;

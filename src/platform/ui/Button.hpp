@@ -21,6 +21,7 @@ std::function<void()> Listener(C& target, void (C::*method)(Params...), Args&&..
 /// A tappable control. A tap that lands on the button or on anything inside
 /// it calls every click listener in the order they were added, unless the
 /// button is not interactable (then the tap is swallowed and nothing happens).
+/// A click that asked for no sound plays the engine's click (ui::ClicksOf).
 class Button final : public Component {
     FF_COMPONENT(Button)
 public:
@@ -37,7 +38,8 @@ public:
         AddListener(Listener(target, method, std::forward<Args>(args)...));
     }
     void RemoveAllListeners() { listeners_.clear(); }
-    /// Runs the listeners as a tap does (the caller checks interactable).
+    /// Runs the listeners as a tap does (the caller checks interactable), then
+    /// the engine's click feedback when none of them played a sound.
     void Click();
     /// Makes sure the engine routes touches to the UI.
     void Awake() override;

@@ -2,6 +2,7 @@
 
 #include "platform/input/Input.hpp"
 #include "platform/scene/Engine.hpp"
+#include "platform/schedule/Easing.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/CanvasGroup.hpp"
 #include "platform/ui/Image.hpp"
@@ -95,6 +96,8 @@ void TouchRouter::Route(Engine& engine, const InputEvent& event) {
     presses_.erase(it);
     // A click needs the release over the same button as the press.
     if (!pressed || pressed != ButtonOf(HitTest(engine, event.position)) || !IsInteractable(*pressed)) return;
+    // It was drawn held down: it springs back as it clicks.
+    release_ = {pressed, engine.time().realtimeSinceStartup};
     pressed->GetComponent<Button>()->Click();
 }
 
@@ -104,6 +107,7 @@ Object* TouchRouter::PressedButton(int touchId) const {
 }
 
 void TouchRouter::ForgetDestroyed() {
+    if (release_.button && release_.button->destroyed()) release_ = {};
     for (auto& [id, press] : presses_) {
         if (press.button && press.button->destroyed()) press.button = nullptr;
         if (press.scroll && press.scroll->destroyed()) press.scroll = nullptr;
@@ -111,5 +115,14 @@ void TouchRouter::ForgetDestroyed() {
 }
 
 TouchRouter& TouchesOf(const Engine& engine) { return engine.Extension<TouchRouter>(); }
+
+float PressScale(const Engine& engine, const Object& button, bool held) {
+    if (held) return kPressedScale;
+    const TouchRouter::Release& release = TouchesOf(engine).lastRelease();
+    if (release.button != &button) return 1.0f;
+    const double t = (engine.time().realtimeSinceStartup - release.at) / kSpringSeconds;
+    if (t >= 1.0 || t < 0.0) return 1.0f;
+    return kPressedScale + (1.0f - kPressedScale) * static_cast<float>(ease::OutBack(t));
+}
 
 } // namespace ff::ui

@@ -50,6 +50,13 @@ public:
     /// nullptr: what the window draws in its pressed look (while the pointer
     /// is still over it).
     Object* PressedButton(int touchId) const;
+    /// The button a touch last clicked and when, in real seconds since the
+    /// engine started: the start of its spring back (PressScale).
+    struct Release {
+        Object* button = nullptr;
+        double at = 0.0;
+    };
+    const Release& lastRelease() const { return release_; }
     /// Drops every press whose button or scroll view is being destroyed; the
     /// engine calls it before such objects are freed.
     void ForgetDestroyed() override;
@@ -61,7 +68,20 @@ private:
         glm::vec2 last{0.0f}; // where the finger was at its previous event, pixels
     };
     std::map<int, Press> presses_; // by touch id
+    Release release_;
 };
+
+/// A held button is drawn at this fraction of its size.
+inline constexpr float kPressedScale = 0.94f;
+/// Seconds a released button takes to spring back to its size.
+inline constexpr double kSpringSeconds = 0.15;
+
+/// The size a button is drawn at, as a fraction of its own: kPressedScale
+/// while `held` (pressed, the pointer still on it), then back to 1 over
+/// kSpringSeconds of real time after its release, eased out with a slight
+/// overshoot (about 1.006 at most); 1 otherwise. Settles on exactly 1, so an
+/// idle screen stops changing.
+float PressScale(const Engine& engine, const Object& button, bool held);
 
 /// The engine's touch router, made on first use (every Button and ScrollView
 /// makes it as it wakes, so touches reach the UI from the first frame).

@@ -2,6 +2,7 @@
 // order, with which look and clip, headless.
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/CanvasGroup.hpp"
+#include "platform/ui/ClosingPanels.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
 #include "platform/ui/RectTransform.hpp"
@@ -198,13 +200,14 @@ TEST_F(UiDrawListTest, ButtonStatesFollowTheOneInteractableRule) {
     }
 }
 
-TEST_F(UiDrawListTest, DimmedGreysHoveredLightsPressedSinksWithItsCaption) {
+TEST_F(UiDrawListTest, DimmedGreysHoveredLightsPressedSinksAndShrinksWithItsCaption) {
     Object* button = ButtonBox("b", canvas, {100, 100}, {400, 100}, "Go");
     const Object* caption = engine.FindPath("//bCaption");
     ASSERT_TRUE(caption);
     const auto faceAndCaption = [&](UiPointer pointer) {
         const UiDrawList& list = Build(pointer);
-        const UiFill* face = FaceOf(list, button, {400, 100});
+        const float scale = pointer.pressed ? ui::kPressedScale : 1.0f;
+        const UiFill* face = FaceOf(list, button, glm::vec2(400, 100) * scale);
         const auto runs = ShapesOf<UiGlyphRun>(list, caption);
         EXPECT_TRUE(face && runs.size() == 1u);
         return std::make_pair(face ? *face : UiFill{}, runs.empty() ? UiGlyphRun{} : *runs[0]);
@@ -217,8 +220,11 @@ TEST_F(UiDrawListTest, DimmedGreysHoveredLightsPressedSinksWithItsCaption) {
 
     EXPECT_GT(hovered.top.g, normal.top.g);
     EXPECT_LT(pressed.top.g, normal.top.g);
-    EXPECT_GT(pressed.rect.min.y, normal.rect.min.y) << "a pressed button sinks onto its lip";
-    EXPECT_FLOAT_EQ(pressedText.box.min.y - normalText.box.min.y, pressed.rect.min.y - normal.rect.min.y);
+    EXPECT_GT(pressed.rect.centre().y, normal.rect.centre().y) << "a pressed button sinks onto its lip";
+    EXPECT_FLOAT_EQ(pressed.rect.centre().x, normal.rect.centre().x) << "and shrinks about its centre";
+    EXPECT_NEAR(pressedText.box.centre().y - normalText.box.centre().y, pressed.rect.centre().y - normal.rect.centre().y,
+                1e-3f)
+        << "its caption goes with it";
     EXPECT_FLOAT_EQ(hovered.rect.min.y, normal.rect.min.y);
     EXPECT_LT(Grey(dimmed.top), Grey(normal.top) * 0.5f) << "a dimmed button loses most of its hue";
     EXPECT_LT(dimmed.top.a, normal.top.a);
@@ -411,6 +417,61 @@ TEST_F(UiDrawListTest, LightTextReadsOverASoftDarkShadow) {
     EXPECT_EQ(lightRuns[0]->layout, lightRuns[1]->layout);
     EXPECT_EQ(lightRuns[1]->blur, 0.0f);
     EXPECT_EQ(ShapesOf<UiGlyphRun>(list, dark->gameObject()).size(), 1u);
+}
+
+// A hidden panel goes as a picture: drawn as it stood, over what is on
+// screen, fading and its window shrinking for its transition, then gone for
+// good so that an idle screen stops changing; it never takes a tap, and a
+// panel shown again at once is on screen whole, not doubled.
+TEST_F(UiDrawListTest, AClosingPanelFadesOutAsAPictureThatTakesNoTaps) {
+    constexpr double kFrame = 1.0 / 60.0;
+    Object* under = ButtonBox("under", canvas, {800, 400}, {300, 200});
+    Object* panel = Box("panel", canvas, {0, 0}, {1920, 1080}, {0.0f, 0.0f, 0.0f, 0.5f});
+    Object* window = Box("ventana", panel, {660, 290}, {600, 500});
+    const UiDrawList& first = Build();
+    const std::size_t shown = first.commands.size();
+    ASSERT_GT(shown, 0u);
+
+    panel->SetActive(false);
+    ui::ClosingOf(engine).Add(engine, *panel, window, 0.18f, 0.94f);
+    EXPECT_EQ(ui::TapTarget(engine, {950, 500}), under) << "the tap goes through at once";
+    const auto windowFill = [&](const UiDrawList& list) -> std::optional<UiFill> {
+        for (const UiDrawCommand& c : list.commands)
+            if (const auto* f = std::get_if<UiFill>(&c.shape); f && c.source == nullptr && f->blur == 0.0f &&
+                                                            f->top.b > 0.5f && f->rect.size().x > 500.0f)
+                return *f;
+        return std::nullopt;
+    };
+    std::optional<UiFill> before;
+    for (int frame = 0; frame * kFrame < 0.15; ++frame) {
+        const UiDrawList& list = Build();
+        const auto fill = windowFill(list);
+        ASSERT_TRUE(fill) << "frame " << frame;
+        EXPECT_LT(fill->rect.size().x, 600.01f);
+        EXPECT_GT(fill->rect.size().x, 600.0f * 0.94f - 0.01f);
+        EXPECT_NEAR(fill->rect.centre().x, 960.0f, 0.01f) << "it shrinks about the window's centre";
+        if (before) {
+            EXPECT_LT(fill->top.a, before->top.a) << "fading all the way";
+        }
+        before = fill;
+        EXPECT_EQ(ui::TapTarget(engine, {950, 500}), under);
+        engine.Tick(kFrame);
+    }
+    EXPECT_LT(before->top.a, 0.2f);
+    engine.Tick(0.05);
+    const UiDrawList settled = Build();
+    EXPECT_FALSE(windowFill(settled)) << "gone after its transition";
+    EXPECT_EQ(Build(), settled) << "and nothing changes any more";
+
+    // Closed and shown again at once: the panel itself, once.
+    panel->SetActive(true);
+    Build();
+    panel->SetActive(false);
+    ui::ClosingOf(engine).Add(engine, *panel, window, 0.18f, 0.94f);
+    panel->SetActive(true);
+    const UiDrawList& again = Build();
+    EXPECT_FALSE(windowFill(again)) << "no picture of it over it";
+    EXPECT_EQ(again.commands.size(), shown);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The 2D UI: layout on the reference canvas, hit tests, taps on buttons,
 // scroll drags and image fades.
 #include "platform/ui/Button.hpp"
+#include "platform/ui/ClickFeedback.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/CanvasGroup.hpp"
 #include "platform/scene/Engine.hpp"
@@ -180,7 +181,9 @@ TEST_F(UiTest, OtherScreenShapesKeepTheUiInTheSafeAreaAndBackgroundsCoverTheScre
         Tap(CentreOf(*edge));
         EXPECT_EQ(clicks, (std::vector<std::string>{"corner", "edge"}));
         const glm::vec2 besideSafeArea{c.safeMin.x * c.scale * 0.5f, c.safeMin.y * c.scale * 0.5f};
-        if (c.safeMin != glm::vec2(0.0f)) EXPECT_EQ(ui::HitTest(engine, besideSafeArea), veil);
+        if (c.safeMin != glm::vec2(0.0f)) {
+            EXPECT_EQ(ui::HitTest(engine, besideSafeArea), veil);
+        }
     }
 }
 
@@ -530,6 +533,49 @@ TEST_F(UiTest, CrossFadeFollowsGameOrRealTime) {
     EXPECT_FLOAT_EQ(game->crossFadeAlpha(), 0.0f);
     game->CrossFadeAlpha(2.0f, 0.0f, false);
     EXPECT_FLOAT_EQ(game->crossFadeAlpha(), 1.0f) << "clamped, at once";
+}
+
+// Every click sounds exactly once: the engine's click when its listeners
+// asked for no sound, theirs alone when they did; and a clicked button
+// springs back from its held size to exactly its own.
+TEST_F(UiTest, EveryClickSoundsOnceAndTheButtonSpringsBack) {
+    int feedback = 0;
+    ui::ClicksOf(engine).play = [&] {
+        ++feedback;
+        engine.ReportSound({"click", "feedback", true});
+    };
+    Object* quiet = ButtonBox("quiet", canvas, {100, 100}, {300, 100});
+    Object* loud = ButtonBox("loud", canvas, {500, 100}, {300, 100});
+    loud->GetComponent<Button>()->AddListener([this] { engine.ReportSound({"buy", "loud", true}); });
+    engine.Tick(kFrame);
+
+    Tap(CentreOf(*quiet));
+    EXPECT_EQ(feedback, 1);
+    Tap(CentreOf(*loud));
+    EXPECT_EQ(feedback, 1) << "its own sound is its click";
+    EXPECT_EQ(engine.effectsReported(), 2u);
+
+    // The spring: held small, let go, back to its size with a slight overshoot, settled on 1.
+    Press(CentreOf(*quiet));
+    engine.Tick(kFrame);
+    EXPECT_FLOAT_EQ(ui::PressScale(engine, *quiet, true), ui::kPressedScale);
+    Release(CentreOf(*quiet));
+    engine.Tick(kFrame);
+    float largest = 0.0f;
+    float previous = ui::kPressedScale;
+    bool grew = false;
+    for (double t = 0.0; t < ui::kSpringSeconds + 0.05; t += kFrame) {
+        const float scale = ui::PressScale(engine, *quiet, false);
+        largest = std::max(largest, scale);
+        grew = grew || scale > previous;
+        previous = scale;
+        engine.Tick(kFrame);
+    }
+    EXPECT_TRUE(grew);
+    EXPECT_GT(largest, 1.0f);
+    EXPECT_LT(largest, 1.01f);
+    EXPECT_EQ(ui::PressScale(engine, *quiet, false), 1.0f) << "settled: an idle screen stops changing";
+    EXPECT_EQ(ui::PressScale(engine, *loud, false), 1.0f) << "only the button let go springs";
 }
 
 } // namespace
