@@ -388,7 +388,9 @@ TEST(Levels, SeededMatchesAgainstAPlayerWhoAlwaysHalves) {
                   << " questions a match, the computer's " << static_cast<double>(figures.computerQuestions) / figures.matches
                   << "; early names " << figures.earlyNames << '\n';
         EXPECT_NEAR(rate, c.winRate, 2.5) << levels::Name(c.level);
-        if (c.level != Level::kExpert) EXPECT_EQ(figures.earlyNames, 0) << levels::Name(c.level);
+        if (c.level != Level::kExpert) {
+            EXPECT_EQ(figures.earlyNames, 0) << levels::Name(c.level);
+        }
     }
 }
 
