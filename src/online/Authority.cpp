@@ -81,12 +81,11 @@ bool Authority::Admit(Connection& c, std::uint64_t id, std::vector<Outgoing>& ou
     c.refilledMs = now;
     if (c.tokens >= 1) {
         c.tokens -= 1;
-        c.warned = false;
         return true;
     }
-    // One warning per flood: answering every dropped message would make the flood the server's own.
-    if (!c.warned) out.push_back({id, Error("slow", "Too many messages: slow down.")});
-    c.warned = true;
+    // One short reply for each message dropped, so that a device knows its tap was lost and may
+    // send it again. A flooder that does not read its replies fills its queue and is cut off.
+    out.push_back({id, Error("slow", "Too many messages: slow down.")});
     return false;
 }
 

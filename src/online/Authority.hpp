@@ -41,8 +41,8 @@ struct Limits {
 /// one seat (by creating or joining a room, or by resuming with the seat's
 /// token), so a connection acts for its own seat only; every move is then
 /// checked by its Room. Whatever a connection sends that is malformed, too
-/// long, too fast, out of turn or unknown gets one "error" line back and
-/// changes nothing else.
+/// long, too fast, out of turn or unknown gets exactly one "error" line back
+/// and changes nothing else.
 ///
 /// Not thread-safe: one thread runs it (the server's I/O thread).
 class Authority {
@@ -72,7 +72,6 @@ private:
         int seat = -1;
         double tokens = 0;
         std::int64_t refilledMs = 0;
-        bool warned = false;
     };
 
     bool Admit(Connection& c, std::uint64_t id, std::vector<Outgoing>& out);

@@ -386,7 +386,7 @@ TEST(OnlineAuthority, AnUnusedRoomExpires) {
     EXPECT_EQ(b.To(a).at(0).type, "room");
 }
 
-TEST(OnlineAuthority, AFloodIsWarnedOnceAndDropped) {
+TEST(OnlineAuthority, AFloodIsRefusedMessageByMessage) {
     Match m;
     Bench& b = m.b;
     int slow = 0, pongs = 0;
@@ -397,8 +397,9 @@ TEST(OnlineAuthority, AFloodIsWarnedOnceAndDropped) {
             pongs += msg.type == "pong";
         }
     }
-    EXPECT_EQ(slow, 1);
-    EXPECT_EQ(pongs, 20 - 3);  // the burst, less the hello, the join and the pick
+    // The burst, less the hello, the join and the pick; one refusal for each of the others.
+    EXPECT_EQ(pongs, 20 - 3);
+    EXPECT_EQ(slow, 200 - pongs);
     b.clock.Advance(1000);
     b.Send(m.c, R"({"t":"ping"})");
     EXPECT_EQ(b.One(m.c, "pong").type, "pong");
