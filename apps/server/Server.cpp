@@ -216,7 +216,8 @@ private:
     std::shared_ptr<Server::State> state_;
     websocket::stream<beast::tcp_stream> ws_;
     std::uint64_t id_ = 0;
-    std::array<char, 4096> chunk_{};
+    // Small: a device's messages are a few dozen bytes, and every connection keeps one.
+    std::array<char, 512> chunk_{};
     std::string message_;
     bool oversized_ = false;
     std::deque<std::string> queue_;
@@ -351,8 +352,11 @@ void Server::State::Accept() {
         if (!ec) {
             beast::error_code peer;
             const auto remote = socket.remote_endpoint(peer);
-            if (!peer && self->AdmitFrom(remote.address().to_string()))
+            if (!peer && self->AdmitFrom(remote.address().to_string())) {
+                // Replies are small and often come in twos (a fold, then the turn): no waiting to coalesce them.
+                socket.set_option(tcp::no_delay(true), peer);
                 std::make_shared<HttpSession>(self, std::move(socket))->Read();
+            }
         }
         // Out of descriptors or the like: the next accept may fare better.
         self->Accept();
