@@ -177,9 +177,9 @@ void Bot::On(const ff::online::Message& m) {
         std::uniform_int_distribution<int> card(1, 24);
         p.sentAt = Clock::now();
         Send(ff::online::Line("fold").Ints("cards", {card(run.random)}).Text());
-    } else if (m.type == "turn" && seat == 0) {
+    } else if (m.type == "folded" && seat == 0) {
         p.Measure();
-        p.turn = static_cast<int>(*m.Int("seat"));
+        p.turn = static_cast<int>(*m.Int("turn"));
         if (run.playing) p.NextMove();
     } else if (m.type == "error") {
         std::cerr << "OnlineLoad: the server refused: " << *m.String("code") << '\n';

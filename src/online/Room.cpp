@@ -113,8 +113,12 @@ Refusal Room::Fold(int s, const std::vector<int>& cards, std::vector<RoomEvent>&
     turn_ = 1 - s;
     step_ = Step::kAsk;
     asked_.clear();
-    events.push_back({kBothSeats, Line("folded").Int("seat", s).Ints("cards", FoldedCards(seat(s).folded)).Text()});
-    events.push_back({kBothSeats, Line("turn").Int("seat", turn_).Text()});
+    // One message says both what is down and whose turn it is now.
+    events.push_back({kBothSeats, Line("folded")
+                                      .Int("seat", s)
+                                      .Ints("cards", FoldedCards(seat(s).folded))
+                                      .Int("turn", turn_)
+                                      .Text()});
     return Refusal::kOk;
 }
 

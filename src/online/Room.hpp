@@ -82,6 +82,8 @@ public:
     Refusal Ask(int s, std::string_view key, std::vector<RoomEvent>& events);
     /// Seat `s`, after its answer, folds `cards` (card numbers 1 to 24, maybe
     /// none) down on its board; the turn passes. Cards already down stay down.
+    /// Both seats get one "folded" event with all the cards down on that board
+    /// and the seat whose turn it is now.
     Refusal Fold(int s, const std::vector<int>& cards, std::vector<RoomEvent>& events);
     /// Seat `s` names card `card` as the other's secret, on its turn: right
     /// wins, wrong loses.

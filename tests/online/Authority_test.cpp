@@ -159,10 +159,10 @@ TEST(OnlineAuthority, AWholeMatchThroughTheAuthority) {
     }
     b.Send(asker, R"({"t":"fold","cards":[5,9,5]})");
     for (const std::uint64_t id : {asker, other}) {
-        const std::vector<Message> seen = b.To(id);
-        ASSERT_EQ(seen.size(), 2u);
-        EXPECT_EQ(*seen[0].Ints("cards"), (std::vector<int>{5, 9}));
-        EXPECT_EQ(*seen[1].Int("seat"), second);
+        const Message folded = b.One(id, "folded");
+        EXPECT_EQ(*folded.Int("seat"), m.first);
+        EXPECT_EQ(*folded.Ints("cards"), (std::vector<int>{5, 9}));
+        EXPECT_EQ(*folded.Int("turn"), second);
     }
     // The second seat names a wrong card and loses at once; both learn both secrets only now.
     b.Send(other, R"({"t":"name","card":7})");
@@ -259,7 +259,7 @@ TEST(OnlineAuthority, RefusesIllegalMovesAndGoesOn) {
     b.Send(asker, R"({"t":"ask","q":"hairShort"})");
     EXPECT_EQ(b.ErrorTo(asker), "phase");  // one question a turn
     b.Send(asker, R"({"t":"fold","cards":[]})");
-    EXPECT_EQ(*b.To(waiter).back().Int("seat"), 1 - m.first);
+    EXPECT_EQ(*b.One(waiter, "folded").Int("turn"), 1 - m.first);
 }
 
 TEST(OnlineAuthority, EqualSecretsArePickedAgain) {

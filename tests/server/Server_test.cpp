@@ -47,7 +47,7 @@ struct OnlineMatch {
         Turn().Send(R"({"t":"ask","q":")" + question + "\"}");
         for (auto& c : seat) EXPECT_EQ(*c->WaitFor("answer").Int("seat"), asker);
         Turn().Send(R"({"t":"fold","cards":[)" + cards + "]}");
-        for (auto& c : seat) EXPECT_EQ(*c->WaitFor("turn").Int("seat"), 1 - asker);
+        for (auto& c : seat) EXPECT_EQ(*c->WaitFor("folded").Int("turn"), 1 - asker);
         first = 1 - asker;
     }
     // The seat to move names the other's secret; both see the win.
@@ -150,8 +150,8 @@ TEST(OnlineServer, RefusesAttacksAndTheMatchGoesOn) {
     match.PlayTurn("hairShort", "7");
     EXPECT_EQ(Insist(match.Turn(), R"({"t":"ask","q":"eyesBlue"})", "answer"), "");
     match.Waiting().WaitFor("answer");
-    EXPECT_EQ(Insist(match.Turn(), R"({"t":"fold","cards":[]})", "turn"), "");
-    match.Waiting().WaitFor("turn");
+    EXPECT_EQ(Insist(match.Turn(), R"({"t":"fold","cards":[]})", "folded"), "");
+    match.Waiting().WaitFor("folded");
     match.first = 1 - match.first;
     match.Win();
     EXPECT_TRUE(server.Running());
