@@ -81,7 +81,7 @@ std::filesystem::path FileFor(const std::filesystem::path& root, std::string_vie
     for (const auto& part : wanted)
         if (part == ".." || part == ".") return {};
     std::error_code ec;
-    const std::filesystem::path file = std::filesystem::canonical(root / wanted, ec);
+    std::filesystem::path file = std::filesystem::canonical(root / wanted, ec);
     if (ec || !std::filesystem::is_regular_file(file, ec)) return {};
     const auto [end, _] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
     if (end != root.end()) return {};
@@ -133,7 +133,7 @@ public:
     WsSession(std::shared_ptr<Server::State> state, tcp::socket socket)
         : state_(std::move(state)), ws_(std::move(socket)) {}
 
-    void Start(http::request<http::string_body> req) {
+    void Start(const http::request<http::string_body>& req) {
         auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
         // A device that vanished without closing is noticed within half a minute, so its seat turns away.
         timeouts.idle_timeout = std::chrono::seconds(30);
@@ -193,13 +193,17 @@ private:
     void Write() {
         ws_.text(true);
         ws_.async_write(asio::buffer(queue_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            if (ec) return;
+            if (ec) {
+                self->Gone();
+                return;
+            }
             self->queue_.pop_front();
             if (!self->queue_.empty()) {
                 self->Write();
             } else if (self->closeAfter_) {
                 self->closing_ = true;
-                self->ws_.async_close(websocket::close_code::policy_error, [self](beast::error_code) {});
+                // No read follows a closing line, so the authority hears of the end here.
+                self->ws_.async_close(websocket::close_code::policy_error, [self](beast::error_code) { self->Gone(); });
             }
         });
     }
@@ -265,7 +269,7 @@ private:
                 return;
             }
             stream_.expires_never();
-            std::make_shared<WsSession>(state_, stream_.release_socket())->Start(std::move(req));
+            std::make_shared<WsSession>(state_, stream_.release_socket())->Start(req);
             return;
         }
         Serve(req);
@@ -416,7 +420,11 @@ Server::~Server() {
     state_->stopped = true;
     beast::error_code ec;
     state_->acceptor.close(ec);
-    state_->ticker.cancel();
+    try {
+        state_->ticker.cancel();
+    } catch (const boost::system::system_error&) {
+        // The timer's next wait sees `stopped` and ends the ticks anyway.
+    }
 }
 
 std::uint16_t Server::port() const { return state_->acceptor.local_endpoint().port(); }

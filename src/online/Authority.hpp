@@ -24,11 +24,11 @@ struct Outgoing {
 /// The server's timings and limits. Times in milliseconds of the injected clock.
 struct Limits {
     /// A room nobody joined is dropped this long after it was made (10 min).
-    std::int64_t roomUnusedMs = 10 * 60 * 1000;
+    std::int64_t roomUnusedMs = 600'000;
     /// A seat away this long while its opponent waits loses the match (2 min).
-    std::int64_t forfeitMs = 2 * 60 * 1000;
+    std::int64_t forfeitMs = 120'000;
     /// A finished room is kept this long, so that a returning device still sees the result (1 min).
-    std::int64_t overKeepMs = 60 * 1000;
+    std::int64_t overKeepMs = 60'000;
     /// Messages one connection may send at once, and how many more it earns a
     /// second: a token bucket. A device sends one message per tap.
     double burst = 20;

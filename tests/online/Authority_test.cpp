@@ -363,6 +363,19 @@ TEST(OnlineAuthority, TwoMinutesAwayForfeits) {
     EXPECT_EQ(b.authority.RoomCount(), 0u);
 }
 
+TEST(OnlineAuthority, ARoomBothLeftIsDroppedWithoutAWinner) {
+    Match m;
+    Bench& b = m.b;
+    b.out.clear();
+    b.authority.Close(m.a, b.out);
+    b.authority.Close(m.c, b.out);
+    b.clock.Advance(2 * 60 * 1000);
+    b.Tick();
+    EXPECT_TRUE(b.out.empty());
+    EXPECT_EQ(b.authority.RoomCount(), 0u);
+    EXPECT_EQ(b.authority.ConnectionCount(), 0u);
+}
+
 TEST(OnlineAuthority, LeavingLosesAtOnce) {
     Match m;
     m.b.Send(m.c, R"({"t":"leave"})");

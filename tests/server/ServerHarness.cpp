@@ -72,14 +72,21 @@ ServerProcess::ServerProcess(std::vector<std::string> args) {
 
 ServerProcess::~ServerProcess() {
     if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
+    int status = exitStatus_;
+    if (status < 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, &status, 0);
+    }
+    // A clean stop: a sanitizer's report at exit would end it with another code.
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the server's exit status " << status;
 }
 
 bool ServerProcess::Running() {
+    if (exitStatus_ >= 0) return false;
     int status = 0;
-    return waitpid(pid_, &status, WNOHANG) == 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+    exitStatus_ = status;
+    return false;
 }
 
 WsClient::WsClient(std::uint16_t port, const std::string& origin) : ws_(io_) {

@@ -17,7 +17,8 @@ namespace ff::testing {
 
 using namespace std::chrono_literals;
 
-/// The server binary started with `args` (plus --port 0), stopped by the destructor.
+/// The server binary started with `args` (plus --port 0), stopped by the
+/// destructor, which expects it to exit cleanly.
 class ServerProcess {
 public:
     explicit ServerProcess(std::vector<std::string> args = {});
@@ -31,6 +32,8 @@ public:
 private:
     int pid_ = -1;
     std::uint16_t port_ = 0;
+    /// The wait status once the process is known to have ended; -1 before.
+    int exitStatus_ = -1;
 };
 
 /// One device's WebSocket to /play.
