@@ -1,0 +1,434 @@
+#include "Server.hpp"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <tuple>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include "online/Authority.hpp"
+#include "online/Protocol.hpp"
+#include "online/RoomStore.hpp"
+#include "online/Sources.hpp"
+
+namespace ff::server {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+// The server's time: the steady clock, read here and handed to the authority.
+class SteadyClock final : public online::Clock {
+public:
+    std::int64_t NowMs() const override {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
+    }
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// A request is a path and a few headers: anything bigger is no browser's.
+constexpr std::uint32_t kMaxRequestBytes = 8 * 1024;
+// A message past this is not read into memory; past kMaxFrameBytes the connection is closed.
+constexpr std::uint64_t kMaxFrameBytes = 16ull * 1024 * 1024;
+// Lines waiting for a reader that does not read: past this the connection is dropped.
+constexpr std::size_t kMaxQueuedLines = 512;
+
+const char* ContentType(const std::filesystem::path& path) {
+    const std::string ext = path.extension().string();
+    static const std::pair<std::string_view, const char*> kTypes[] = {
+        {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
+        {".mjs", "text/javascript; charset=utf-8"}, {".wasm", "application/wasm"},
+        {".css", "text/css; charset=utf-8"}, {".json", "application/json"},
+        {".png", "image/png"}, {".jpg", "image/jpeg"}, {".svg", "image/svg+xml"},
+        {".ico", "image/x-icon"}, {".wav", "audio/wav"}, {".ogg", "audio/ogg"},
+        {".txt", "text/plain; charset=utf-8"}, {".xml", "application/xml"},
+        {".ttf", "font/ttf"}, {".webmanifest", "application/manifest+json"},
+    };
+    for (const auto& [e, type] : kTypes)
+        if (ext == e) return type;
+    return "application/octet-stream";
+}
+
+// The file under `root` that `target` names, or empty when it names none.
+// Refused outright: anything but a plain absolute path of printable bytes
+// (no "..", no backslash, no percent escapes: the site's own names need none);
+// and whatever resolves, through links, outside the root.
+std::filesystem::path FileFor(const std::filesystem::path& root, std::string_view target) {
+    target = target.substr(0, target.find('?'));
+    if (target.empty() || target.front() != '/') return {};
+    for (const char c : target)
+        if (c <= 0x20 || c >= 0x7f || c == '\\' || c == '%') return {};
+    std::string relative(target.substr(1));
+    if (relative.empty() || relative.back() == '/') relative += "index.html";
+    const std::filesystem::path wanted(relative);
+    for (const auto& part : wanted)
+        if (part == ".." || part == ".") return {};
+    std::error_code ec;
+    std::filesystem::path file = std::filesystem::canonical(root / wanted, ec);
+    if (ec || !std::filesystem::is_regular_file(file, ec)) return {};
+    const auto [end, _] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+    if (end != root.end()) return {};
+    return file;
+}
+
+// "scheme://host[:port]" -> "host[:port]".
+std::string_view OriginHost(std::string_view origin) {
+    const std::size_t scheme = origin.find("://");
+    return scheme == std::string_view::npos ? std::string_view{} : origin.substr(scheme + 3);
+}
+
+} // namespace
+
+class WsSession;
+
+struct Server::State : std::enable_shared_from_this<Server::State> {
+    asio::io_context& io;
+    Options options;
+    std::filesystem::path www;
+    tcp::acceptor acceptor;
+    asio::steady_timer ticker;
+    SteadyClock clock;
+    online::SystemEntropy entropy;
+    online::MemoryRoomStore rooms;
+    online::Authority authority{rooms, clock, entropy};
+    std::unordered_map<std::uint64_t, std::weak_ptr<WsSession>> sessions;
+    struct Bucket {
+        double tokens = 0;
+        std::int64_t refilledMs = 0;
+    };
+    std::unordered_map<std::string, Bucket> accepts;
+    bool stopped = false;
+
+    State(asio::io_context& context, Options o) : io(context), options(std::move(o)), acceptor(context), ticker(context) {}
+
+    void Start();
+    void Accept();
+    void Tick();
+    bool AdmitFrom(const std::string& address);
+    bool OriginAllowed(const http::request<http::string_body>& req) const;
+    void Dispatch(std::vector<online::Outgoing>& out);
+};
+
+// One WebSocket connection at /play: its messages go to the authority, and
+// the authority's lines come back through Send.
+class WsSession : public std::enable_shared_from_this<WsSession> {
+public:
+    WsSession(std::shared_ptr<Server::State> state, tcp::socket socket)
+        : state_(std::move(state)), ws_(std::move(socket)) {}
+
+    void Start(const http::request<http::string_body>& req) {
+        auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
+        // A device that vanished without closing is noticed within half a minute, so its seat turns away.
+        timeouts.idle_timeout = std::chrono::seconds(30);
+        timeouts.keep_alive_pings = true;
+        ws_.set_option(timeouts);
+        ws_.read_message_max(kMaxFrameBytes);
+        ws_.auto_fragment(false);
+        ws_.async_accept(req, [self = shared_from_this()](beast::error_code ec) {
+            if (ec) return;
+            self->id_ = self->state_->authority.Open();
+            self->state_->sessions[self->id_] = self;
+            self->Read();
+        });
+    }
+
+    void Send(std::string line, bool close) {
+        if (closing_) return;
+        if (queue_.size() >= kMaxQueuedLines) {
+            // A reader this far behind is stuck or hostile: no more memory for it.
+            beast::get_lowest_layer(ws_).close();
+            return;
+        }
+        queue_.push_back(std::move(line));
+        closeAfter_ = closeAfter_ || close;
+        if (queue_.size() == 1) Write();
+    }
+
+private:
+    void Read() {
+        ws_.async_read_some(asio::buffer(chunk_), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+            self->OnRead(ec, n);
+        });
+    }
+
+    void OnRead(beast::error_code ec, std::size_t n) {
+        if (ec) {
+            Gone();
+            return;
+        }
+        if (message_.size() + n <= online::kMaxMessageBytes)
+            message_.append(chunk_.data(), n);
+        else
+            oversized_ = true;
+        if (ws_.is_message_done()) {
+            std::vector<online::Outgoing> out;
+            if (ws_.got_binary() || oversized_)
+                state_->authority.ReceiveUnreadable(id_, ws_.got_binary(), out);
+            else
+                state_->authority.Receive(id_, message_, out);
+            message_.clear();
+            oversized_ = false;
+            state_->Dispatch(out);
+        }
+        if (!closing_) Read();
+    }
+
+    void Write() {
+        ws_.text(true);
+        ws_.async_write(asio::buffer(queue_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            if (ec) {
+                self->Gone();
+                return;
+            }
+            self->queue_.pop_front();
+            if (!self->queue_.empty()) {
+                self->Write();
+            } else if (self->closeAfter_) {
+                self->closing_ = true;
+                // No read follows a closing line, so the authority hears of the end here.
+                self->ws_.async_close(websocket::close_code::policy_error, [self](beast::error_code) { self->Gone(); });
+            }
+        });
+    }
+
+    void Gone() {
+        if (id_ == 0) return;
+        state_->sessions.erase(id_);
+        std::vector<online::Outgoing> out;
+        state_->authority.Close(id_, out);
+        id_ = 0;
+        state_->Dispatch(out);
+    }
+
+    std::shared_ptr<Server::State> state_;
+    websocket::stream<beast::tcp_stream> ws_;
+    std::uint64_t id_ = 0;
+    // Small: a device's messages are a few dozen bytes, and every connection keeps one.
+    std::array<char, 512> chunk_{};
+    std::string message_;
+    bool oversized_ = false;
+    std::deque<std::string> queue_;
+    bool closeAfter_ = false;
+    bool closing_ = false;
+};
+
+// One plain HTTP connection: files, or the upgrade to /play.
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+public:
+    HttpSession(std::shared_ptr<Server::State> state, tcp::socket socket)
+        : state_(std::move(state)), stream_(std::move(socket)) {}
+
+    void Read() {
+        parser_.emplace();
+        parser_->header_limit(kMaxRequestBytes);
+        parser_->body_limit(kMaxRequestBytes);
+        // A connection that says nothing is not kept waiting for.
+        stream_.expires_after(std::chrono::seconds(15));
+        http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            self->OnRequest(ec);
+        });
+    }
+
+private:
+    void OnRequest(beast::error_code ec) {
+        if (ec == http::error::end_of_stream) {
+            stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+            return;
+        }
+        if (ec) {
+            // Bytes that are no HTTP: one plain refusal, then the door closes.
+            if (ec != beast::error::timeout) Reply(Plain(http::status::bad_request, "Bad request.\n", 11, false));
+            return;
+        }
+        http::request<http::string_body> req = parser_->release();
+        if (websocket::is_upgrade(req)) {
+            const std::string_view path(req.target().data(), req.target().size());
+            if (path.substr(0, path.find('?')) != "/play") {
+                Reply(Plain(http::status::not_found, "No such socket.\n", req.version(), false));
+                return;
+            }
+            if (!state_->OriginAllowed(req)) {
+                Reply(Plain(http::status::forbidden, "This origin may not play here.\n", req.version(), false));
+                return;
+            }
+            stream_.expires_never();
+            std::make_shared<WsSession>(state_, stream_.release_socket())->Start(req);
+            return;
+        }
+        Serve(req);
+    }
+
+    static http::response<http::string_body> Plain(http::status status, std::string_view text, unsigned version, bool keep) {
+        http::response<http::string_body> res{status, version};
+        res.set(http::field::content_type, "text/plain; charset=utf-8");
+        res.keep_alive(keep);
+        res.body() = std::string(text);
+        res.prepare_payload();
+        return res;
+    }
+
+    void Serve(const http::request<http::string_body>& req) {
+        if (req.method() != http::verb::get && req.method() != http::verb::head) {
+            auto res = Plain(http::status::method_not_allowed, "Only GET.\n", req.version(), req.keep_alive());
+            res.set(http::field::allow, "GET, HEAD");
+            Reply(std::move(res));
+            return;
+        }
+        const std::filesystem::path file = state_->www.empty()
+                                               ? std::filesystem::path{}
+                                               : FileFor(state_->www, std::string_view(req.target().data(), req.target().size()));
+        http::file_body::value_type body;
+        beast::error_code ec;
+        if (!file.empty()) body.open(file.c_str(), beast::file_mode::scan, ec);
+        if (file.empty() || ec) {
+            Reply(Plain(http::status::not_found, "Not found.\n", req.version(), req.keep_alive()));
+            return;
+        }
+        const std::uint64_t size = body.size();
+        if (req.method() == http::verb::head) {
+            http::response<http::empty_body> res{http::status::ok, req.version()};
+            res.set(http::field::content_type, ContentType(file));
+            res.content_length(size);
+            res.keep_alive(req.keep_alive());
+            Reply(std::move(res));
+            return;
+        }
+        http::response<http::file_body> res{std::piecewise_construct, std::make_tuple(std::move(body)),
+                                            std::make_tuple(http::status::ok, req.version())};
+        res.set(http::field::content_type, ContentType(file));
+        res.set("X-Content-Type-Options", "nosniff");
+        res.content_length(size);
+        res.keep_alive(req.keep_alive());
+        Reply(std::move(res));
+    }
+
+    template <class Body>
+    void Reply(http::response<Body>&& response) {
+        auto res = std::make_shared<http::response<Body>>(std::move(response));
+        stream_.expires_after(std::chrono::seconds(60));
+        http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, std::size_t) {
+            if (ec) return;
+            if (res->need_eof()) {
+                self->stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+                return;
+            }
+            self->Read();
+        });
+    }
+
+    std::shared_ptr<Server::State> state_;
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+};
+
+void Server::State::Start() {
+    const tcp::endpoint endpoint(asio::ip::make_address(options.host), options.port);
+    acceptor.open(endpoint.protocol());
+    acceptor.set_option(asio::socket_base::reuse_address(true));
+    acceptor.bind(endpoint);
+    acceptor.listen(asio::socket_base::max_listen_connections);
+    if (!options.www.empty()) www = std::filesystem::canonical(options.www);
+    Accept();
+    Tick();
+}
+
+void Server::State::Accept() {
+    acceptor.async_accept([self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
+        if (self->stopped) return;
+        if (!ec) {
+            beast::error_code peer;
+            const auto remote = socket.remote_endpoint(peer);
+            if (!peer && self->AdmitFrom(remote.address().to_string())) {
+                // Replies are small and often come in twos (a fold, then the turn): no waiting to coalesce them.
+                socket.set_option(tcp::no_delay(true), peer);
+                std::make_shared<HttpSession>(self, std::move(socket))->Read();
+            }
+        }
+        // Out of descriptors or the like: the next accept may fare better.
+        self->Accept();
+    });
+}
+
+bool Server::State::AdmitFrom(const std::string& address) {
+    if (options.acceptBurst <= 0) return true;
+    const std::int64_t now = clock.NowMs();
+    auto [it, fresh] = accepts.try_emplace(address);
+    Bucket& b = it->second;
+    if (fresh) b.tokens = options.acceptBurst;
+    b.tokens = std::min(options.acceptBurst, b.tokens + static_cast<double>(now - b.refilledMs) * options.acceptPerSecond / 1000.0);
+    b.refilledMs = now;
+    if (b.tokens < 1) return false;
+    b.tokens -= 1;
+    return true;
+}
+
+bool Server::State::OriginAllowed(const http::request<http::string_body>& req) const {
+    const auto origin = req.find(http::field::origin);
+    // No Origin: no browser, so no page of another site acting for its visitor.
+    if (origin == req.end()) return true;
+    const std::string_view value(origin->value().data(), origin->value().size());
+    for (const std::string& allowed : options.origins)
+        if (value == allowed) return true;
+    const auto host = req.find(http::field::host);
+    return host != req.end() && OriginHost(value) == std::string_view(host->value().data(), host->value().size());
+}
+
+void Server::State::Tick() {
+    std::vector<online::Outgoing> out;
+    authority.Tick(out);
+    Dispatch(out);
+    // Forget the addresses whose bucket has long been full again.
+    if (accepts.size() > 10000) accepts.clear();
+    ticker.expires_after(std::chrono::seconds(1));
+    ticker.async_wait([self = shared_from_this()](beast::error_code ec) {
+        if (!ec && !self->stopped) self->Tick();
+    });
+}
+
+void Server::State::Dispatch(std::vector<online::Outgoing>& out) {
+    for (online::Outgoing& o : out) {
+        const auto it = sessions.find(o.to);
+        if (it == sessions.end()) continue;
+        if (auto session = it->second.lock()) session->Send(std::move(o.line), o.close);
+    }
+    out.clear();
+}
+
+Server::Server(asio::io_context& io, Options options) : state_(std::make_shared<State>(io, std::move(options))) {
+    state_->Start();
+}
+
+Server::~Server() {
+    state_->stopped = true;
+    beast::error_code ec;
+    state_->acceptor.close(ec);
+    try {
+        state_->ticker.cancel();
+    } catch (const boost::system::system_error&) {
+        // The timer's next wait sees `stopped` and ends the ticks anyway.
+    }
+}
+
+std::uint16_t Server::port() const { return state_->acceptor.local_endpoint().port(); }
+std::size_t Server::RoomCount() const { return state_->authority.RoomCount(); }
+std::size_t Server::ConnectionCount() const { return state_->authority.ConnectionCount(); }
+
+} // namespace ff::server

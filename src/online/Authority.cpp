@@ -1,0 +1,379 @@
+#include "online/Authority.hpp"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace ff::online {
+namespace {
+
+std::string Error(std::string_view code, std::string_view text, std::string_view about = {}) {
+    Line line("error");
+    line.Str("code", code);
+    if (!about.empty()) line.Str("for", about);
+    return line.Str("msg", text).Text();
+}
+
+// Every byte compared, so that the time taken tells nothing about how much of a guess was right.
+bool SameToken(std::string_view a, std::string_view b) {
+    if (a.size() != b.size() || a.empty()) return false;
+    unsigned char diff = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+// The first field of `m` that is not among `allowed`, or null.
+const std::string* Stray(const Message& m, std::initializer_list<std::string_view> allowed) {
+    for (const auto& field : m.fields)
+        if (std::find(allowed.begin(), allowed.end(), field.first) == allowed.end()) return &field.first;
+    return nullptr;
+}
+
+std::string_view RefusalCode(Refusal r) {
+    switch (r) {
+    case Refusal::kOk: return "";
+    case Refusal::kPhase: return "phase";
+    case Refusal::kTurn: return "turn";
+    case Refusal::kCard: return "card";
+    case Refusal::kQuestion: return "question";
+    case Refusal::kPicked: return "picked";
+    }
+    return "phase";
+}
+
+std::string_view RefusalText(Refusal r) {
+    switch (r) {
+    case Refusal::kOk: return "";
+    case Refusal::kPhase: return "That move does not fit this moment of the match.";
+    case Refusal::kTurn: return "It is not your turn.";
+    case Refusal::kCard: return "There is no such card.";
+    case Refusal::kQuestion: return "There is no such question.";
+    case Refusal::kPicked: return "Your character is already chosen.";
+    }
+    return "";
+}
+
+} // namespace
+
+std::string NormalizeCode(std::string_view code) {
+    if (code.size() != kCodeLength) return {};
+    std::string out(code);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (kCodeAlphabet.find(c) == std::string_view::npos) return {};
+    }
+    return out;
+}
+
+Authority::Authority(RoomStore& rooms, const Clock& clock, Entropy& entropy, Limits limits)
+    : rooms_(rooms), clock_(clock), entropy_(entropy), limits_(limits) {}
+
+std::uint64_t Authority::Open() {
+    const std::uint64_t id = nextId_++;
+    Connection& c = connections_[id];
+    c.tokens = limits_.burst;
+    c.refilledMs = clock_.NowMs();
+    return id;
+}
+
+bool Authority::Admit(Connection& c, std::uint64_t id, std::vector<Outgoing>& out) {
+    const std::int64_t now = clock_.NowMs();
+    c.tokens = std::min(limits_.burst, c.tokens + static_cast<double>(now - c.refilledMs) * limits_.perSecond / 1000.0);
+    c.refilledMs = now;
+    if (c.tokens >= 1) {
+        c.tokens -= 1;
+        return true;
+    }
+    // One short reply for each message dropped, so that a device knows its tap was lost and may
+    // send it again. A flooder that does not read its replies fills its queue and is cut off.
+    out.push_back({id, Error("slow", "Too many messages: slow down.")});
+    return false;
+}
+
+void Authority::Receive(std::uint64_t id, std::string_view text, std::vector<Outgoing>& out) {
+    const auto it = connections_.find(id);
+    if (it == connections_.end()) return;
+    Connection& c = it->second;
+    if (!Admit(c, id, out)) return;
+    Message m;
+    switch (Parse(text, m)) {
+    case ParseError::kOk: break;
+    case ParseError::kTooLong: out.push_back({id, Error("too-long", "That message is too long.")}); return;
+    case ParseError::kNoType: out.push_back({id, Error("malformed", "A message needs its type.")}); return;
+    default: out.push_back({id, Error("malformed", "That message could not be read.")}); return;
+    }
+    Handle(id, c, m, out);
+}
+
+void Authority::ReceiveUnreadable(std::uint64_t id, bool binary, std::vector<Outgoing>& out) {
+    const auto it = connections_.find(id);
+    if (it == connections_.end() || !Admit(it->second, id, out)) return;
+    out.push_back({id, binary ? Error("binary", "Messages are text.") : Error("too-long", "That message is too long.")});
+}
+
+void Authority::Handle(std::uint64_t id, Connection& c, const Message& m, std::vector<Outgoing>& out) {
+    if (!c.greeted) {
+        if (m.type != "hello") {
+            out.push_back({id, Error("hello", "Say hello first.", m.type)});
+            return;
+        }
+        const std::int64_t* version = m.Int("v");
+        if (!version || Stray(m, {"v"})) {
+            out.push_back({id, Error("field", "A hello carries the protocol version v alone.", m.type)});
+            return;
+        }
+        if (*version < kProtocolVersion) {
+            out.push_back({id, Error("update", "Please update the game to play online."), true});
+            return;
+        }
+        if (*version > kProtocolVersion) {
+            out.push_back({id, Error("version", "This server is older than your game; try again later."), true});
+            return;
+        }
+        c.greeted = true;
+        out.push_back({id, Line("welcome").Int("v", kProtocolVersion).Text()});
+        return;
+    }
+    if (m.type == "ping") {
+        out.push_back({id, Line("pong").Text()});
+    } else if (m.type == "create") {
+        if (const std::string* stray = Stray(m, {})) {
+            out.push_back({id, Error("field", "Unexpected field " + *stray + ".", m.type)});
+            return;
+        }
+        Create(id, c, out);
+    } else if (m.type == "join") {
+        Join(id, c, m, out);
+    } else if (m.type == "resume") {
+        Resume(id, c, m, out);
+    } else if (m.type == "pick" || m.type == "ask" || m.type == "fold" || m.type == "name" || m.type == "leave") {
+        Move(id, c, m, out);
+    } else {
+        out.push_back({id, Error("unknown", "Unknown message.", m.type)});
+    }
+}
+
+std::string Authority::NewCode() {
+    // 31^6 codes: a clash with a live room is rare, and redrawn.
+    for (;;) {
+        std::string code(kCodeLength, ' ');
+        for (char& ch : code) ch = kCodeAlphabet[entropy_.Below(static_cast<std::uint32_t>(kCodeAlphabet.size()))];
+        if (!rooms_.Find(code)) return code;
+    }
+}
+
+void Authority::Create(std::uint64_t id, Connection& c, std::vector<Outgoing>& out) {
+    if (!c.room.empty()) {
+        out.push_back({id, Error("seated", "You already have a seat.", "create")});
+        return;
+    }
+    Room& room = rooms_.Add(NewCode(), clock_.NowMs());
+    std::string token = entropy_.Hex(kTokenBytes);
+    const int seat = room.TakeSeat(token);
+    room.seat(seat).connection = id;
+    rooms_.Save(room);
+    c.room = room.code();
+    c.seat = seat;
+    out.push_back({id, Line("room").Str("code", room.code()).Int("seat", seat).Str("token", token).Text()});
+    out.push_back({id, room.StateFor(seat)});
+}
+
+void Authority::Join(std::uint64_t id, Connection& c, const Message& m, std::vector<Outgoing>& out) {
+    const std::string* given = m.String("code");
+    if (const std::string* stray = Stray(m, {"code"}); stray || !given) {
+        out.push_back({id, Error("field", "A join carries the room code alone.", m.type)});
+        return;
+    }
+    if (!c.room.empty()) {
+        out.push_back({id, Error("seated", "You already have a seat.", m.type)});
+        return;
+    }
+    const std::string code = NormalizeCode(*given);
+    Room* room = code.empty() ? nullptr : rooms_.Find(code);
+    if (!room || room->phase() == Room::Phase::kOver) {
+        out.push_back({id, Error("no-room", "There is no room with that code.", m.type)});
+        return;
+    }
+    std::string token = entropy_.Hex(kTokenBytes);
+    const int seat = room->TakeSeat(token);
+    if (seat < 0) {
+        out.push_back({id, Error("full", "That room already has two players.", m.type)});
+        return;
+    }
+    room->seat(seat).connection = id;
+    rooms_.Save(*room);
+    c.room = room->code();
+    c.seat = seat;
+    out.push_back({id, Line("room").Str("code", room->code()).Int("seat", seat).Str("token", token).Text()});
+    for (int s = 0; s < 2; ++s)
+        if (room->seat(s).connection != 0) out.push_back({room->seat(s).connection, room->StateFor(s)});
+}
+
+void Authority::Resume(std::uint64_t id, Connection& c, const Message& m, std::vector<Outgoing>& out) {
+    const std::string* given = m.String("code");
+    const std::string* token = m.String("token");
+    if (const std::string* stray = Stray(m, {"code", "token"}); stray || !given || !token) {
+        out.push_back({id, Error("field", "A resume carries the room code and the seat's token.", m.type)});
+        return;
+    }
+    if (!c.room.empty()) {
+        out.push_back({id, Error("seated", "You already have a seat.", m.type)});
+        return;
+    }
+    const std::string code = NormalizeCode(*given);
+    Room* room = code.empty() ? nullptr : rooms_.Find(code);
+    if (!room) {
+        out.push_back({id, Error("no-room", "There is no room with that code.", m.type)});
+        return;
+    }
+    int seat = -1;
+    for (int s = 0; s < 2; ++s)
+        if (room->seat(s).taken && SameToken(room->seat(s).token, *token)) seat = s;
+    if (seat < 0) {
+        out.push_back({id, Error("token", "That seat is not yours.", m.type)});
+        return;
+    }
+    Room::Seat& held = room->seat(seat);
+    if (held.connection != 0) {
+        // The same device again (a new socket before the old one timed out): the newer connection wins.
+        out.push_back({held.connection, Error("replaced", "This seat was taken up by another connection."), true});
+        if (auto old = connections_.find(held.connection); old != connections_.end()) {
+            old->second.room.clear();
+            old->second.seat = -1;
+        }
+    }
+    const bool wasAway = held.connection == 0;
+    held.connection = id;
+    held.awaySinceMs = 0;
+    rooms_.Save(*room);
+    c.room = room->code();
+    c.seat = seat;
+    out.push_back({id, room->StateFor(seat)});
+    const std::uint64_t other = room->seat(1 - seat).connection;
+    if (wasAway && other != 0) out.push_back({other, Line("back").Int("seat", seat).Text()});
+}
+
+void Authority::Move(std::uint64_t id, Connection& c, const Message& m, std::vector<Outgoing>& out) {
+    Room* room = c.room.empty() ? nullptr : rooms_.Find(c.room);
+    if (!room) {
+        out.push_back({id, Error("no-seat", "Create or join a room first.", m.type)});
+        return;
+    }
+    std::vector<RoomEvent> events;
+    Refusal r = Refusal::kOk;
+    if (m.type == "ask") {
+        const std::string* key = m.String("q");
+        if (Stray(m, {"q"}) || !key) {
+            out.push_back({id, Error("field", "An ask carries the question q alone.", m.type)});
+            return;
+        }
+        r = room->Ask(c.seat, *key, events);
+    } else if (m.type == "fold") {
+        const std::vector<int>* cards = m.Ints("cards");
+        if (Stray(m, {"cards"}) || !cards) {
+            out.push_back({id, Error("field", "A fold carries the list of cards alone.", m.type)});
+            return;
+        }
+        r = room->Fold(c.seat, *cards, events);
+    } else if (m.type == "leave") {
+        if (Stray(m, {})) {
+            out.push_back({id, Error("field", "A leave carries nothing.", m.type)});
+            return;
+        }
+        room->Forfeit(c.seat, clock_.NowMs(), events);
+        room->seat(c.seat).connection = 0;
+        room->seat(c.seat).awaySinceMs = clock_.NowMs();
+        c.room.clear();
+        c.seat = -1;
+        out.push_back({id, Line("left").Text()});
+    } else {
+        // pick and name: one card number.
+        const std::int64_t* card = m.Int("card");
+        if (Stray(m, {"card"}) || !card) {
+            out.push_back({id, Error("field", "This move carries the card alone.", m.type)});
+            return;
+        }
+        const int number = *card >= 0 && *card <= 1000 ? static_cast<int>(*card) : 0;
+        r = m.type == "pick" ? room->Pick(c.seat, number, entropy_, events)
+                             : room->Name(c.seat, number, clock_.NowMs(), events);
+    }
+    if (r != Refusal::kOk) {
+        out.push_back({id, Error(RefusalCode(r), RefusalText(r), m.type)});
+        return;
+    }
+    rooms_.Save(*room);
+    Deliver(*room, events, out);
+}
+
+void Authority::Deliver(const Room& room, const std::vector<RoomEvent>& events, std::vector<Outgoing>& out) {
+    for (const RoomEvent& e : events)
+        for (int s = 0; s < 2; ++s)
+            if ((e.to == kBothSeats || e.to == s) && room.seat(s).connection != 0)
+                out.push_back({room.seat(s).connection, e.line});
+}
+
+void Authority::Close(std::uint64_t id, std::vector<Outgoing>& out) {
+    const auto it = connections_.find(id);
+    if (it == connections_.end()) return;
+    const Connection c = it->second;
+    connections_.erase(it);
+    Room* room = c.room.empty() ? nullptr : rooms_.Find(c.room);
+    if (!room || room->seat(c.seat).connection != id) return;
+    room->seat(c.seat).connection = 0;
+    room->seat(c.seat).awaySinceMs = clock_.NowMs();
+    rooms_.Save(*room);
+    const std::uint64_t other = room->seat(1 - c.seat).connection;
+    if (other != 0 && room->phase() != Room::Phase::kOver) out.push_back({other, Line("away").Int("seat", c.seat).Text()});
+}
+
+void Authority::Drop(Room& room, std::string_view why, std::vector<Outgoing>& out) {
+    for (int s = 0; s < 2; ++s) {
+        const std::uint64_t conn = room.seat(s).connection;
+        if (conn == 0) continue;
+        if (!why.empty()) out.push_back({conn, Error("expired", why)});
+        if (auto it = connections_.find(conn); it != connections_.end()) {
+            it->second.room.clear();
+            it->second.seat = -1;
+        }
+    }
+}
+
+void Authority::Tick(std::vector<Outgoing>& out) {
+    const std::int64_t now = clock_.NowMs();
+    std::vector<std::string> gone;
+    rooms_.ForEach([&](Room& room) {
+        auto away = [&](int s) { return room.seat(s).taken && room.seat(s).connection == 0; };
+        auto awayTooLong = [&](int s) { return away(s) && now - room.seat(s).awaySinceMs >= limits_.forfeitMs; };
+        switch (room.phase()) {
+        case Room::Phase::kWaiting:
+            if (now - room.createdMs() >= limits_.roomUnusedMs) {
+                Drop(room, "Nobody joined this room in time.", out);
+                gone.push_back(room.code());
+            }
+            break;
+        case Room::Phase::kPicking:
+        case Room::Phase::kPlaying:
+            if (awayTooLong(0) && awayTooLong(1)) {
+                gone.push_back(room.code());
+            } else {
+                for (int s = 0; s < 2; ++s) {
+                    if (!awayTooLong(s) || away(1 - s)) continue;
+                    std::vector<RoomEvent> events;
+                    room.Forfeit(s, now, events);
+                    rooms_.Save(room);
+                    Deliver(room, events, out);
+                    break;
+                }
+            }
+            break;
+        case Room::Phase::kOver:
+            if (now - room.endedMs() >= limits_.overKeepMs || (away(0) && away(1))) {
+                Drop(room, "", out);
+                gone.push_back(room.code());
+            }
+            break;
+        }
+    });
+    for (const std::string& code : gone) rooms_.Erase(code);
+}
+
+} // namespace ff::online

@@ -1,0 +1,123 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "online/Sources.hpp"
+
+namespace ff::online {
+
+/// Who a room's event is for: seat 0, seat 1 or both.
+inline constexpr int kBothSeats = -1;
+
+/// One message a room sends: `line` for seat `to` (0, 1 or kBothSeats).
+struct RoomEvent {
+    int to = kBothSeats;
+    std::string line;
+};
+
+/// Why a move was refused; kOk when it was made.
+enum class Refusal { kOk, kPhase, kTurn, kCard, kQuestion, kPicked };
+
+/// One online match, as the server keeps it: the two seats with their secret
+/// characters and folded cards, the coin's result, whose turn it is and how
+/// the match ended. It is the authority on the rules: every move names the
+/// seat that makes it (the connection's own, never a field of the message),
+/// is checked against the phase, the turn and the cards, and is either made
+/// whole, with the events both devices see, or refused with nothing changed.
+///
+/// Phases: kWaiting (one seat taken) -> kPicking (both seats; each picks a
+/// secret, in any order) -> kPlaying (the coin has chosen the first seat;
+/// a turn is a question then the folds, or a name) -> kOver.
+/// A seat's secret is sent to the other seat only in the "end" event.
+class Room {
+public:
+    enum class Phase { kWaiting, kPicking, kPlaying, kOver };
+    /// Within a turn: the question is still to ask, or its answer is out and
+    /// the asker folds cards (which ends the turn).
+    enum class Step { kAsk, kFold };
+    enum class End { kNone, kNamedRight, kNamedWrong, kLeft };
+
+    struct Seat {
+        bool taken = false;
+        /// 32 hex digits: whoever presents it holds the seat.
+        std::string token;
+        /// The connection playing the seat; 0 while nobody is connected.
+        std::uint64_t connection = 0;
+        /// When the seat's connection went away (server ms), while it is away.
+        std::int64_t awaySinceMs = 0;
+        /// The secret character's card number, 1 to 24; 0 before the pick.
+        int secret = 0;
+        /// The cards folded down on this seat's board: bit n - 1 for card n.
+        std::uint32_t folded = 0;
+    };
+
+    Room(std::string code, std::int64_t createdMs) : code_(std::move(code)), createdMs_(createdMs) {}
+
+    const std::string& code() const { return code_; }
+    Phase phase() const { return phase_; }
+    Step step() const { return step_; }
+    /// The seat whose turn it is while playing; -1 before.
+    int turn() const { return turn_; }
+    int winner() const { return winner_; }
+    End end() const { return end_; }
+    std::int64_t createdMs() const { return createdMs_; }
+    /// When the match ended (server ms); meaningful once over.
+    std::int64_t endedMs() const { return endedMs_; }
+    Seat& seat(int s) { return seats_[static_cast<std::size_t>(s)]; }
+    const Seat& seat(int s) const { return seats_[static_cast<std::size_t>(s)]; }
+
+    /// Takes the next free seat with `token` and returns its number (0, then 1);
+    /// -1 when both are taken. The second seat starts the picking.
+    int TakeSeat(std::string token);
+
+    /// Seat `s` picks card `card` (1 to 24) as its secret. Once both have picked,
+    /// the coin (from `entropy`) chooses the first seat; two equal secrets are
+    /// cleared instead and both pick again, so the match never has one secret twice.
+    Refusal Pick(int s, int card, Entropy& entropy, std::vector<RoomEvent>& events);
+    /// Seat `s` asks question type `key` (a key of question_types::kTypes); the
+    /// answer comes from the other seat's secret.
+    Refusal Ask(int s, std::string_view key, std::vector<RoomEvent>& events);
+    /// Seat `s`, after its answer, folds `cards` (card numbers 1 to 24, maybe
+    /// none) down on its board; the turn passes. Cards already down stay down.
+    /// Both seats get one "folded" event with all the cards down on that board
+    /// and the seat whose turn it is now.
+    Refusal Fold(int s, const std::vector<int>& cards, std::vector<RoomEvent>& events);
+    /// Seat `s` names card `card` as the other's secret, on its turn: right
+    /// wins, wrong loses.
+    Refusal Name(int s, int card, std::int64_t nowMs, std::vector<RoomEvent>& events);
+    /// Seat `s` has been away too long: the other seat wins. Only while picking or playing.
+    void Forfeit(int s, std::int64_t nowMs, std::vector<RoomEvent>& events);
+
+    /// The whole state as seat `s` may see it (its own secret, never the
+    /// other's before the end): the "state" message a joining or returning
+    /// device starts from.
+    std::string StateFor(int s) const;
+
+private:
+    void Finish(int winner, End why, int named, std::int64_t nowMs, std::vector<RoomEvent>& events);
+
+    std::string code_;
+    std::int64_t createdMs_ = 0;
+    std::int64_t endedMs_ = 0;
+    Phase phase_ = Phase::kWaiting;
+    Step step_ = Step::kAsk;
+    std::array<Seat, 2> seats_{};
+    int turn_ = -1;
+    /// The last question of the turn and its answer, while folding.
+    std::string asked_;
+    bool answer_ = false;
+    int winner_ = -1;
+    End end_ = End::kNone;
+    int named_ = 0;
+};
+
+/// The card numbers of `folded` (bit n - 1 for card n), ascending.
+std::vector<int> FoldedCards(std::uint32_t folded);
+/// The protocol's word for a phase ("wait", "pick", "play", "over") and an end ("named", "wrong", "left").
+std::string_view PhaseWord(Room::Phase phase);
+std::string_view EndWord(Room::End end);
+
+} // namespace ff::online
