@@ -32,6 +32,6 @@ ff_layer(ff_match_ui FOLDERS src/match_ui DEPENDS ff_match ff_ads)
 ff_layer(ff_menu FOLDERS src/menu DEPENDS ff_rules ff_progress ff_localization ff_settings ff_presentation ff_ads)
 ff_layer(ff_art FILES ${FACEFOLD_ART_FILES} DEPENDS ff_rules)
 # The online match's rules read the characters' data; no engine, no screen.
-ff_layer(ff_online FOLDERS src/online DEPENDS ff_rules ff_art)
+ff_layer(ff_online FOLDERS src/online DEPENDS ff_rules)
 ff_layer(ff_content FOLDERS src/content DEPENDS ff_art ff_match_ui ff_menu)
 ff_layer(facefold_game DEPENDS ff_content ff_online)

@@ -1,6 +1,6 @@
 #include "online/Room.hpp"
 
-#include "content/Characters.hpp"
+#include "rules/Characters.hpp"
 #include "online/Protocol.hpp"
 #include "rules/Board.hpp"
 #include "rules/Carta.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "content/Characters.hpp"
+#include "rules/Characters.hpp"
 
 namespace ff::online {
 namespace {
