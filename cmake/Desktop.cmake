@@ -149,9 +149,14 @@ if(FACEFOLD_TESTS)
 
   # What `cmake --install` lays out: pictures once, as PNGs, and the whole
   # install under its size (the game's binary needs building first).
+  # The size bound is a release install's: a sanitized binary is several times larger.
+  set(_install_most_bytes ${FACEFOLD_INSTALL_MOST_BYTES})
+  if(FACEFOLD_SANITIZE OR FACEFOLD_FUZZ)
+    set(_install_most_bytes 0)
+  endif()
   add_test(NAME install.layout
            COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DPREFIX=${CMAKE_BINARY_DIR}/install-check
-                   -DMOST_BYTES=${FACEFOLD_INSTALL_MOST_BYTES} -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/CheckInstall.cmake)
+                   -DMOST_BYTES=${_install_most_bytes} -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/CheckInstall.cmake)
   set_tests_properties(install.layout PROPERTIES TIMEOUT 120)
 
   # Screenshots of the real game, decoded and checked, under Xvfb.
