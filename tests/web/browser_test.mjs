@@ -511,6 +511,9 @@ async function defineTests() {
       const title = await tab.text("//panelGameResult/title");
       assert.ok(title === "VICTORY!" || title === "YOU LOSE", JSON.stringify(title));
       // The result screen settles: then the page neither draws nor runs frames.
+      // The later package (the sounds) is unpacked in frames of its own when
+      // it lands, so the still screen is measured once it has.
+      await until("the later package", () => tab.lines.some((l) => l.includes("a later package arrived")));
       await tab.until("the result screen at rest", settled);
       await tab.shot("phone-result.png");
       const [ticks0, drawn0] = [await tab.frames(), await tab.frames(true)];
