@@ -154,6 +154,10 @@ const call = (fn, type, ...values) =>
 const settled = `new Promise((done) => { const ran = () => ${call("ff_web_frames", "number", 0)};
   const before = ran(); setTimeout(() => done(ran() === before), 250); })`;
 
+// Like `settled`, over a quiet window of `ms` milliseconds.
+const settledFor = (ms) => `new Promise((done) => { const ran = () => ${call("ff_web_frames", "number", 0)};
+  const before = ran(); setTimeout(() => done(ran() === before), ${ms}); })`;
+
 class Tab {
   // A page in the default context, or in `context` (a browser context of its
   // own: no storage, cache or service worker shared).
@@ -514,7 +518,9 @@ async function defineTests() {
       // The later package (the sounds) is unpacked in frames of its own when
       // it lands, so the still screen is measured once it has.
       await until("the later package", () => tab.lines.some((l) => l.includes("a later package arrived")));
-      await tab.until("the result screen at rest", settled);
+      // At rest means a whole second with no frame run: the result's motions
+      // (the celebration, the panels closing under it) have all ended.
+      await tab.until("the result screen at rest", settledFor(1000));
       await tab.shot("phone-result.png");
       const [ticks0, drawn0] = [await tab.frames(), await tab.frames(true)];
       await tab.eval("new Promise((r) => setTimeout(r, 2000))"); // the window measured
