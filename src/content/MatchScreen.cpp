@@ -18,6 +18,7 @@
 #include "platform/ui/UiLayout.hpp"
 #include "presentation/CardNameTags.hpp"
 #include "presentation/Celebration.hpp"
+#include "presentation/CoinCounter.hpp"
 #include "presentation/CoinFlip.hpp"
 #include "presentation/PanelFade.hpp"
 #include "presentation/TurnBanner.hpp"
@@ -634,7 +635,12 @@ void BuildResult(Engine& e, Object* ui, ControlInterfaz& s, int board) {
     pill->cornerRadius = 75.0f;
     pill->raycastTarget = false;
     Picture(e, reward, "coin", "ui/coin", Pin(Anchor::Left, {110.0f, 110.0f}, {24.0f, 0.0f}));
-    Bold(TextAt(e, reward, "qty", Fill({150.0f, 10.0f, 330.0f, 10.0f}), "+4", 80.0f, kNavy));
+    Label* qty = Bold(TextAt(e, reward, "qty", Fill({150.0f, 10.0f, 330.0f, 10.0f}), "+4", 80.0f, kNavy));
+    // The coins won count up as the result comes in, and stop on the amount.
+    auto* count = qty->gameObject()->AddComponent<CoinCounter>();
+    count->prefix = "+";
+    count->countSeconds = 0.8f;
+    s.contadorMonedas = count;
     Object* doubling = Box(e, reward, "panelDouble", Band(Side::Right, 310.0f, {0.0f, 16.0f, 16.0f, 16.0f}));
     IconTextButton(e, doubling, "double", "ui/video", "x2", Fill(), Listener(s, &C::RequestRewardedVideo, 1), 64.0f, kPurple)
         ->FindChild("label")

@@ -276,6 +276,12 @@ void ControlPartida::MostrarMensaje(const std::string& texto) {
     if (auto* message = holder->GetComponent<transicionMensaje>()) message->MostrarMensaje(texto, 1.5f);
 }
 
+void ControlPartida::OcultarMensaje() {
+    Object* holder = engine().FindWithTag("mensaje");
+    if (!holder) return;
+    if (auto* message = holder->GetComponent<transicionMensaje>()) message->Terminar();
+}
+
 bool ControlPartida::CheckPreguntaCorrecta(const std::string& pregunta, const fichaAtributos* checkForAssistant) const {
     const fichaAtributos* card = checkForAssistant ? checkForAssistant : (turnoDe == 1 ? personajePlayer2 : personajePlayer).get();
     return card && question_types::AnswersYes(*card, pregunta);

@@ -150,6 +150,8 @@ public:
     int FichasPosiblesJugador() const;
     /// Shows `texto` on the floating message for 1.5 s, if the scene has one.
     void MostrarMensaje(const std::string& texto);
+    /// Takes the floating message off the screen at once, mid-fade or not.
+    void OcultarMensaje();
 
     // --- rules -------------------------------------------------------------------
     /// Answers question type `pregunta` about `checkForAssistant`, or when none

@@ -20,6 +20,7 @@
 #include "platform/ui/Label.hpp"
 #include "presentation/CardNameTags.hpp"
 #include "presentation/Celebration.hpp"
+#include "presentation/CoinCounter.hpp"
 #include "presentation/CoinFlip.hpp"
 #include "presentation/TouchCamera.hpp"
 #include "presentation/TurnBanner.hpp"
@@ -950,6 +951,10 @@ void ControlInterfaz::ConfirmarResolucion() {
 
 void ControlInterfaz::ShowGameResult(bool playerHasWon) {
     HideAllPanels();
+    // The match is over: no turn is announced any more. A banner or message
+    // still fading under the result would keep a still screen drawing.
+    if (TurnBanner* banner = bannerTurno.get()) banner->Hide();
+    if (CtrlPartida) CtrlPartida->OcultarMensaje();
     const bool twoPlayers = Players() == 2;
     const int turno = CtrlPartida ? CtrlPartida->turnoDe : 0;
     Object* result = panelGameResult.get();
@@ -984,9 +989,10 @@ void ControlInterfaz::ShowGameResult(bool playerHasWon) {
             Show(reward, true);
             Wallet::Earn(kCoinTable.winCoins);
         }
-        SetText(Child(reward, "qty"), "+" + std::to_string(kCoinTable.winCoins));
         coinsOnHold = kCoinTable.winCoins;
         coinsPaid = twoPlayers ? 0 : coinsOnHold;
+        // Two players win no coins: their box stays hidden, nothing to count.
+        ShowCoinsPaid(kCoinTable.winCoins, twoPlayers ? CoinCount::AtOnce : CoinCount::FromNothing);
         Show(Child(reward, "panelDouble"), true);
         options::PlayClip(SoundWin);
     } else {
@@ -997,9 +1003,9 @@ void ControlInterfaz::ShowGameResult(bool playerHasWon) {
         for (const char* star : {"star1", "star2", "star3"}) Show(Child(result, star), false);
         Show(reward, true);
         Wallet::Earn(kCoinTable.lossCoins);
-        SetText(Child(reward, "qty"), "+" + std::to_string(kCoinTable.lossCoins));
         coinsOnHold = kCoinTable.lossCoins;
         coinsPaid = coinsOnHold;
+        ShowCoinsPaid(coinsPaid, CoinCount::FromNothing);
         Show(Child(reward, "panelDouble"), true);
         options::PlayClip(SoundLose);
     }
@@ -1082,9 +1088,24 @@ void ControlInterfaz::GrantReward(int type) {
         const int doubled = kCoinTable.doublingTimes * coinsOnHold;
         Wallet::Earn(doubled);
         coinsPaid += doubled;
-        SetText(Child(panelGameResult, "rewardPanel/qty"), "+" + std::to_string(coinsPaid));
+        // The player sees the extra coins arrive, not the whole sum again.
+        ShowCoinsPaid(coinsPaid, CoinCount::OnFromShown);
         Show(Child(panelGameResult, "rewardPanel/panelDouble"), false);
     }
+}
+
+void ControlInterfaz::ShowCoinsPaid(int coins, CoinCount how) {
+    CoinCounter* counter = contadorMonedas.get();
+    if (!counter) {
+        SetText(Child(panelGameResult, "rewardPanel/qty"), "+" + std::to_string(coins));
+        return;
+    }
+    if (how == CoinCount::AtOnce) {
+        counter->Show(coins);
+        return;
+    }
+    if (how == CoinCount::FromNothing) counter->Show(0);
+    counter->CountTo(coins);
 }
 
 } // namespace ff

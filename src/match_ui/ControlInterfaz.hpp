@@ -9,6 +9,7 @@ namespace ff {
 
 class CardNameTags;
 class Celebration;
+class CoinCounter;
 class TurnBanner;
 class ControlPartida;
 class Image;
@@ -305,6 +306,10 @@ public:
     bool PanelJuegoDesnudo() const;
     /// The motion of the result panel: the victory's stars, trophy and confetti, the defeat's quieter sink.
     FF_FIELD(Ref<Celebration>, celebracion);
+    /// The number of the result's coin box ("rewardPanel/qty"): it counts up to
+    /// the coins paid, and on from there when the doubling pays. Without one
+    /// the box shows the amount at once.
+    FF_FIELD(Ref<CoinCounter>, contadorMonedas);
     /// The band that names whose turn it is at each change of turn.
     FF_FIELD(Ref<TurnBanner>, bannerTurno);
     /// The names over the cards of the board in view.
@@ -332,6 +337,15 @@ private:
     /// The reward of a watched video: 0 the clue, 1 the doubling of the result's
     /// coins (once: its control hides, the coin box shows the coins paid in all).
     void GrantReward(int type);
+    /// How the coin box comes to its figure.
+    enum class CoinCount {
+        AtOnce,      // a box nobody sees (two players win no coins)
+        FromNothing, // a new result: from 0
+        OnFromShown, // the doubling: on from the figure the box shows
+    };
+    /// The coin box shows `coins` paid, counted to as `how` says when it has
+    /// its counter (contadorMonedas), else written at once.
+    void ShowCoinsPaid(int coins, CoinCount how);
 
     FF_FIELD(Ref<ControlPartida>, CtrlPartida);
 };

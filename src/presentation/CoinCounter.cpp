@@ -51,9 +51,11 @@ void CoinCounter::Update(double dt) {
     if (shown_ == target_) return;
     elapsed_ += dt;
     const double t = countSeconds > 0.0f ? std::min(1.0, elapsed_ / countSeconds) : 1.0;
-    // The last step lands on the amount itself, never on a rounding of it.
+    // Cut towards the start, so that the amount itself shows only as the
+    // count ends: a small count (+2) lasts its whole time too, and the last
+    // step lands on the amount, never on a rounding of it.
     shown_ = t >= 1.0 ? target_
-                      : from_ + static_cast<std::int32_t>(std::lround(ease::OutQuad(t) * static_cast<double>(target_ - from_)));
+                      : from_ + static_cast<std::int32_t>(std::trunc(ease::OutQuad(t) * static_cast<double>(target_ - from_)));
     Write();
 }
 

@@ -16,6 +16,11 @@ void TurnBanner::Show(const std::string& text) {
     Apply();
 }
 
+void TurnBanner::Hide() {
+    elapsed_ = 1.0e9;
+    Apply();
+}
+
 void TurnBanner::Update(double dt) {
     const double total = static_cast<double>(fadeIn) + hold + fadeOut;
     if (elapsed_ > total) return;

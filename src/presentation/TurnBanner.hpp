@@ -21,6 +21,8 @@ public:
 
     /// Shows `text` on the band from now, starting over if it was showing.
     void Show(const std::string& text);
+    /// Hides the band now, wherever its fades stand.
+    void Hide();
 
     void Update(double dt) override;
 

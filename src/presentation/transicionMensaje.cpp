@@ -15,6 +15,15 @@ void transicionMensaje::MostrarMensaje(const std::string& TextoMensaje, float du
     Duracion = duracion;
 }
 
+void transicionMensaje::Terminar() {
+    if (!enTransicion) return;
+    alpha = 0.0f;
+    msgUp = true;
+    enTransicion = false;
+    gameObject()->localScale = glm::vec3(1.0f);
+    Apply();
+}
+
 void transicionMensaje::FixedUpdate() {
     if (!enTransicion) return;
     const float d = static_cast<float>(engine().time().fixedDeltaTime) / Duracion;
@@ -32,9 +41,14 @@ void transicionMensaje::FixedUpdate() {
         }
     }
     self->localScale *= Crecimiento;
+    Apply();
+}
+
+void transicionMensaje::Apply() {
+    if (!label_) label_ = gameObject()->GetComponent<Label>();
     if (label_) label_->color = {MensajeColor.r, MensajeColor.g, MensajeColor.b, alpha};
     // A backing picture on the same object fades with the text.
-    if (auto* band = self->GetComponent<Image>()) band->color.a = alpha * FondoAlpha;
+    if (auto* band = gameObject()->GetComponent<Image>()) band->color.a = alpha * FondoAlpha;
 }
 
 } // namespace ff

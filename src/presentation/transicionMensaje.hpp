@@ -26,11 +26,16 @@ public:
 
     /// Shows `TextoMensaje` for about `duracion` seconds in and `duracion` out.
     void MostrarMensaje(const std::string& TextoMensaje, float duracion);
+    /// Ends the message now: faded out, at its own size, ready for the next.
+    void Terminar();
 
     void Start() override;
     void FixedUpdate() override;
 
 private:
+    /// The text's and the band's opacity from alpha.
+    void Apply();
+
     Ref<Label> label_;
 };
 

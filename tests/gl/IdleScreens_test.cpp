@@ -1,6 +1,7 @@
-// The game's own screens at rest, as the window sees them: once the menu and
-// the table waiting for the player have settled, no frame is drawn and the
-// loop sleeps until input. A tap wakes it and what it changes is drawn.
+// The game's own screens at rest, as the window sees them: once the menu, the
+// table waiting for the player and the match's result have settled, no frame
+// is drawn and the loop sleeps until input.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -11,6 +12,8 @@
 
 #include "ScriptDriver.hpp"
 #include "menu/menuControl.hpp"
+#include "presentation/Celebration.hpp"
+#include "presentation/CoinCounter.hpp"
 #include "platform/gl/FontSet.hpp"
 #include "platform/gl/GlyphBake.hpp"
 #include "platform/render/FrameChange.hpp"
@@ -101,6 +104,57 @@ TEST(IdleScreens, TheMenuAndTheWaitingTableDrawNothingOnceSettled) {
             const int wakes = static_cast<int>(std::ceil(kIdle / c.wakeEvery));
             EXPECT_LE(loop.ticks, wakes * (FrameChange::kSettleTicks + 1));
         }
+    }
+}
+
+// The result screen moves while it comes in (the celebration, the coins
+// counting up), then stays still: nothing left over from the match's last
+// turn (the floating message, the turn banner) may keep it drawing.
+TEST(IdleScreens, TheResultDrawsNothingOnceItsMotionHasEnded) {
+    const FontSet fonts(FontFiles::SystemDefault());
+    const FontSetStyles styles(fonts);
+    // Seed 7 gives the computer card 16; the player picks card 3.
+    const std::string choice = "seed 7\npref-int PLAYERS 1\npref-int SFX 1\n";
+    const std::string name = "tap //panelJuego/resolver\ntap //panelFichas/{card}\ntap //panelConfirmResolver/ventana/confirm\n";
+    struct Case {
+        const char* what;
+        std::string script;
+        const char* card;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"a victory", choice + "pref-int WHOSTARTS 1\nstart room1\nwait 2.6\ntap //panelElegirFicha/3\n"
+                                 "tap //panelElegirFicha/close\nwait 6.6\n",
+         "16", "VICTORY!"},
+        // Named straight after the computer's question: the message and the
+        // banner that give the turn back are still fading in.
+        {"a defeat named as the turn comes back", choice + "pref-int WHOSTARTS 2\nstart room1\nwait 2.6\n"
+                                 "tap //panelElegirFicha/3\ntap //panelElegirFicha/close\nwait 6.65\n"
+                                 "tap //panelRespuesta\nwait 0.5\ntap //panelRespuesta\n",
+         "1", "YOU LOSE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryPreferenceStore store;
+        std::ostringstream out, err;
+        ScriptDriver driver(store, out, err);
+        std::string script = c.script + name;
+        script.replace(script.find("{card}"), 6, c.card);
+        script += std::string("expect text //panelGameResult/title \"") + c.title + "\"\n";
+        std::istringstream in(script);
+        ASSERT_EQ(driver.Run(in), 0) << err.str();
+        Engine& engine = driver.engine();
+        const Celebration& motion = *engine.FindPath("//panelGameResult")->GetComponent<Celebration>();
+        const CoinCounter& coins = *engine.FindPath("//panelGameResult/rewardPanel/qty")->GetComponent<CoinCounter>();
+        Loop loop(engine, styles);
+        // The longer of the celebration and the count, from the result's first frame.
+        loop.Run(std::max<double>(motion.length, coins.countSeconds) + kFrame);
+        EXPECT_GT(loop.draws, 0) << "the result comes in";
+        EXPECT_FALSE(coins.counting());
+        loop.draws = loop.ticks = 0;
+        loop.Run(20.0);
+        EXPECT_EQ(loop.draws, 0);
+        EXPECT_TRUE(std::isinf(loop.wait)) << "waits " << loop.wait << " s";
     }
 }
 

@@ -1,13 +1,17 @@
 // Character choice, solving, the end of the match and the reward videos.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ScreenFixture.hpp"
 #include "localization/Diccionario.hpp"
 #include "localization/Localizator.hpp"
 #include "platform/render/Renderer.hpp"
+#include "presentation/CoinCounter.hpp"
 #include "progress/GPGSIds.hpp"
 
 namespace ff {
@@ -24,6 +28,25 @@ protected:
         ASSERT_TRUE(Tap("//panelFichas/" + std::to_string(n)));
         ASSERT_TRUE(Up("//panelConfirmResolver"));
         ASSERT_TRUE(Tap("//panelConfirmResolver/ventana/confirm"));
+    }
+    /// The coin box's figure once its count has ended (at most 2 s).
+    std::string CoinsCounted() {
+        const CoinCounter& counter = *Ui().contadorMonedas;
+        RunUntil([&] { return !counter.counting(); }, 2.0);
+        return Text("//panelGameResult/rewardPanel/qty");
+    }
+    /// Runs frames until the coin box's count ends (at most 2 s); returns the
+    /// figures it showed meanwhile, one a frame, and the seconds it took.
+    std::pair<std::vector<int>, double> Count() {
+        const CoinCounter& counter = *Ui().contadorMonedas;
+        std::vector<int> shown{counter.shown()};
+        double took = 0.0;
+        while (counter.counting() && took < 2.0) {
+            Tick();
+            took += kFrame;
+            shown.push_back(counter.shown());
+        }
+        return {shown, took};
     }
     bool Grey(const std::string& cell) {
         return ImageAt("//panelElegirFicha/" + cell)->color == Color{120.0f / 255.0f, 120.0f / 255.0f, 120.0f / 255.0f, 1.0f};
@@ -189,7 +212,7 @@ TEST_F(EndingTest, TheResultCountsGamesAndCoins) {
         EXPECT_EQ(Up("//panelGameResult/rewardPanel"), c.coinBox);
         if (c.players == 2) { EXPECT_TRUE(Up("//panelGameResult/winLogo")); }
         if (!c.stars) { EXPECT_FALSE(Up("//panelGameResult/confetti")); }
-        EXPECT_EQ(Text("//panelGameResult/rewardPanel/qty"), c.right || c.players == 2 ? "+4" : "+2");
+        EXPECT_EQ(CoinsCounted(), c.right || c.players == 2 ? "+4" : "+2");
         EXPECT_EQ(Ui().coinsOnHold, c.right || c.players == 2 ? 4 : 2);
         EXPECT_EQ(prefs.GetInt("COINS"), 10 + c.coins);
         EXPECT_EQ(prefs.GetInt("HISTORY_COINS"), 100 + c.coins);
@@ -339,12 +362,47 @@ TEST_F(EndingTest, TheDoublingVideoAddsTheResultsCoinsOnceAndItsControlGoes) {
         VideoWatched();
         EXPECT_EQ(prefs.GetInt("COINS"), c.doubled);
         EXPECT_EQ(prefs.GetInt("HISTORY_COINS"), c.doubled);
-        EXPECT_EQ(Text("//panelGameResult/rewardPanel/qty"), c.shown) << "the coins paid in all";
+        EXPECT_EQ(CoinsCounted(), c.shown) << "the coins paid in all";
         EXPECT_FALSE(Up("//panelGameResult/rewardPanel/panelDouble")) << "used once, the offer goes";
         // A second report of the same video pays nothing: one reward per request.
         VideoWatched();
         EXPECT_EQ(prefs.GetInt("COINS"), c.doubled);
-        EXPECT_EQ(Text("//panelGameResult/rewardPanel/qty"), c.shown);
+        EXPECT_EQ(CoinsCounted(), c.shown);
+    }
+}
+
+TEST_F(EndingTest, TheCoinBoxCountsUpToThePaymentAndTheDoublingCountsOnFromIt) {
+    const struct {
+        bool win;
+        int paid, doubled;
+    } cases[] = {{true, 4, 8}, {false, 2, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.win ? "win" : "loss");
+        prefs.SetInt("COINS", 0);
+        StartMatch(1);
+        ChooseAndPlay(3, 10);
+        Solve(c.win ? 10 : 1);
+        const CoinCounter& counter = *Ui().contadorMonedas;
+        EXPECT_EQ(counter.target(), c.paid);
+        EXPECT_EQ(prefs.GetInt("COINS"), c.paid) << "paid at once: only the figure counts";
+        // From nothing, never backwards, to the amount itself, in 0.6 to 1 s.
+        const auto [up, took] = Count();
+        EXPECT_EQ(up.front(), 0);
+        EXPECT_TRUE(std::is_sorted(up.begin(), up.end()));
+        EXPECT_EQ(up.back(), c.paid);
+        EXPECT_GE(took, 0.6 - kFrame);
+        EXPECT_LE(took, 1.0 + kFrame);
+        EXPECT_EQ(Text("//panelGameResult/rewardPanel/qty"), "+" + std::to_string(c.paid));
+
+        // The doubling's coins count on from the figure shown, not from nothing.
+        ASSERT_TRUE(Tap("//panelGameResult/rewardPanel/panelDouble/double"));
+        VideoWatched();
+        const auto [on, tookOn] = Count();
+        EXPECT_TRUE(std::is_sorted(on.begin(), on.end()));
+        EXPECT_GE(on.front(), c.paid);
+        EXPECT_EQ(on.back(), c.doubled);
+        EXPECT_LE(tookOn, 1.0 + kFrame);
+        EXPECT_EQ(Text("//panelGameResult/rewardPanel/qty"), "+" + std::to_string(c.doubled));
     }
 }
 
