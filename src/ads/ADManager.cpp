@@ -1,5 +1,6 @@
 #include "ads/ADManager.hpp"
 
+#include <array>
 #include <memory>
 
 #include "platform/host/HostActivity.hpp"
@@ -16,6 +17,12 @@ constexpr const char* kNames[] = {"None", "FreeCoinVideo", "TipVideo", "DetailAD
 std::unique_ptr<std::map<ADName, ADManager::CallBack>>& Map() {
     static std::unique_ptr<std::map<ADName, ADManager::CallBack>> map;
     return map;
+}
+
+// Per placement, for the whole program (see ADManager::RewardsPaid).
+std::array<int, std::size(kNames)>& Paid() {
+    static std::array<int, std::size(kNames)> paid{};
+    return paid;
 }
 
 ADManager* FindPlaced(Engine& engine) {
@@ -71,6 +78,11 @@ std::map<ADName, ADManager::CallBack>& ADManager::CallBackDictionary() {
 
 ADName ADManager::CurrentAD() { return currentAD_; }
 
+int ADManager::RewardsPaid(ADName adName) {
+    const auto i = static_cast<std::size_t>(adName);
+    return i < Paid().size() ? Paid()[i] : 0;
+}
+
 void ADManager::ShowAD(ADName adName, CallBack callBack) {
     if (adName == ADName::None) return;
     if (!instance_) CreateInstance();
@@ -92,6 +104,7 @@ void ADManager::Video_CallBack() {
     lastReward_ = ADName::None;
     if (found == CallBackDictionary().end() || !found->second) return;
     CallBack reward = found->second; // a reward may request another placement
+    ++Paid()[static_cast<std::size_t>(found->first)];
     reward();
 }
 

@@ -39,6 +39,13 @@ public:
     static ADManager& Instance();
     /// The placement requested last.
     static ADName CurrentAD();
+    /// The rewards of `adName` paid since the program started: each watched
+    /// video whose callback ran counts once, just before its callback runs,
+    /// so that whatever the callback changes (a wallet's balance) can be told
+    /// apart from a change made anywhere else. Readers compare it with a
+    /// count they took before; it never goes down, not even when a manager
+    /// goes. 0 for plain placements.
+    static int RewardsPaid(ADName adName);
     /// The callback of every placement, built (all empty) when there is none yet.
     static std::map<ADName, CallBack>& CallBackDictionary();
     /// Creates the object "ADManager" with a manager on it, registers that

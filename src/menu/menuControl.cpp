@@ -100,6 +100,7 @@ void menuControl::Start() {
     // The counter starts on the balance, then follows every change of the
     // wallet from the frame it is made.
     if (CoinCounter* counter = coinCounter.get()) counter->Show(Wallet::Balance());
+    videosPaidSeen_ = ADManager::RewardsPaid(ADName::FreeCoinVideo);
     coinWatch_ = Wallet::Subscribe([this](std::int32_t balance) { OnBalance(balance); });
     StartCoroutine(GiftAlertLoop());
     StartCoroutine(CoinCounterLoop());
@@ -133,9 +134,13 @@ void menuControl::OnBalance(std::int32_t balance) {
     CoinCounter* counter = coinCounter.get();
     CoinFlight* flight = coinFlight.get();
     Object* from = rewardedButton.get();
-    // The video's reward, exactly: a gift of the gifts panel holds the counter itself.
-    if (rewardAsked_ && counter && flight && from && !counter->held() && balance - counter->target() == kFreeCoinsReward) {
-        rewardAsked_ = false;
+    // The ad manager counts a video's payout before the payout reaches the
+    // wallet, so this change is the video's exactly when the count moved on.
+    const int videosPaid = ADManager::RewardsPaid(ADName::FreeCoinVideo);
+    const bool videoPaid = videosPaid != videosPaidSeen_;
+    videosPaidSeen_ = videosPaid;
+    // A gift of the gifts panel holds the counter itself, for its own coins.
+    if (videoPaid && counter && flight && from && !counter->held()) {
         counter->Hold();
         flight->Fly(*from, *counter->gameObject(), [counterRef = Ref<CoinCounter>(counter)] {
             if (CoinCounter* c = counterRef.get()) c->Release();
@@ -368,7 +373,6 @@ void menuControl::RequestRewarded() {
     // One callback for every request: the ad manager keeps it until the next
     // request replaces it with the same one.
     static const ADManager::CallBack reward = FreeCoinsReward;
-    rewardAsked_ = true; // its coins fly in from here when they come while the menu is shown
     ADManager::ShowAD(ADName::FreeCoinVideo, reward);
 }
 

@@ -178,7 +178,8 @@ private:
     Sequence CoinCounterLoop();
     /// The counter shows `balance` coins ("x35"), counted to when it has a CoinCounter.
     void ShowCoins(std::int32_t balance);
-    /// A change of the wallet: the free coins fly in from their control, then every change is shown.
+    /// A change of the wallet: a free-coins video's pay flies in from its
+    /// control, then every change is shown.
     void OnBalance(std::int32_t balance);
     /// Plays `effect` when it is there.
     static void PlayUnlock(const Ref<Unlocking>& effect);
@@ -190,8 +191,9 @@ private:
     void WantBoardPictures();
 
     Wallet::Subscription coinWatch_;
-    /// A free-coins video was asked for and has not paid yet.
-    bool rewardAsked_ = false;
+    /// The free-coins videos paid (ADManager::RewardsPaid) when the menu last
+    /// looked: a change of the wallet while the count has moved on is a video's.
+    int videosPaidSeen_ = 0;
     /// The frame of the last click, -1 before the first.
     std::int64_t clickFrame_ = -1;
 };

@@ -20,6 +20,9 @@
 #include "platform/services/GameServices.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
 #include "platform/text/DateTimeText.hpp"
+#include "presentation/CoinCounter.hpp"
+#include "presentation/CoinFlight.hpp"
+#include "progress/Wallet.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Label.hpp"
@@ -34,6 +37,7 @@ constexpr std::int64_t kNow = 1798020000; // 2026-12-23 10:00:00 UTC
 constexpr std::int64_t kHour = 3600;
 constexpr const char* kMenuScene = "menuControlTest.menu";
 constexpr const char* kBareScene = "menuControlTest.bare";
+constexpr const char* kFlightScene = "menuControlTest.flight"; // the menu with its animated counter and coin flight
 constexpr const char* kMatchScene = "room1"; // replaced by an empty one: only its loading matters here
 constexpr std::array<const char*, 9> kFlags{"EN", "ES", "FR", "DE", "IT", "PT", "NL", "PL", "ZH"};
 const Color kFlagColour{0.2f, 0.4f, 0.6f, 0.5f};
@@ -77,6 +81,20 @@ protected:
         engine.RegisterScene(kMatchScene, [](Engine& e) { e.CreateObject("table"); });
         engine.RegisterScene(kMenuScene, [this](Engine& e) { BuildMenu(e); });
         engine.RegisterScene(kBareScene, [](Engine& e) { e.CreateObject("menu")->AddComponent<menuControl>(); });
+        engine.RegisterScene(kFlightScene, [this](Engine& e) {
+            BuildMenu(e);
+            menuControl& m = *e.Find("menu")->GetComponent<menuControl>();
+            m.coinCounter = m.userCoins->gameObject()->AddComponent<CoinCounter>();
+            m.rewardedButton = m.gameObject()->CreateChild("RequestRewarded");
+            Object* layer = m.gameObject()->CreateChild("coinFlight");
+            auto* flight = layer->AddComponent<CoinFlight>();
+            for (int k = 0; k < 6; ++k) {
+                Object* coin = layer->CreateChild("coin");
+                flight->coins.emplace_back(coin->AddComponent<Image>());
+                coin->SetActive(false);
+            }
+            m.coinFlight = flight;
+        });
     }
     ~MenuControlTest() override {
         SetPrefs(engine, &prefs);
@@ -474,6 +492,39 @@ TEST_F(MenuControlTest, AVideoReportedAfterTheMenuHasGoneStillPays) {
     ASSERT_EQ(engine.Find("menu"), nullptr);
     VideoWatched();
     EXPECT_EQ(prefs.GetInt("COINS"), 42);
+}
+
+TEST_F(MenuControlTest, OnlyAWatchedFreeCoinsVideoSendsItsCoinsFlying) {
+    prefs.SetInt("COINS", 12);
+    Start(kFlightScene);
+    menuControl& m = Menu();
+    CoinFlight& flight = *m.coinFlight;
+    CoinCounter& counter = *m.coinCounter;
+    // A video asked for and closed unwatched, then a gain of the video's very
+    // amount from elsewhere (a gift, another copy of the game): only counted.
+    m.RequestRewarded();
+    ASSERT_TRUE(host.FinishVideo(engine, false));
+    Tick();
+    Wallet::Earn(menuControl::kFreeCoinsReward);
+    EXPECT_EQ(flight.flying(), 0);
+    EXPECT_FALSE(counter.held());
+    RunUntil([&] { return !counter.counting(); }, 2.0);
+    EXPECT_EQ(m.userCoins->text, "x42");
+
+    // A watched video: its coins fly in, and the counter waits for them.
+    m.RequestRewarded();
+    VideoWatched();
+    EXPECT_EQ(prefs.GetInt("COINS"), 72);
+    EXPECT_GT(flight.flying(), 0);
+    EXPECT_TRUE(counter.held());
+    EXPECT_EQ(m.userCoins->text, "x42") << "held until the first coin lands";
+    RunUntil([&] { return flight.flying() == 0 && !counter.counting(); }, 3.0);
+    EXPECT_EQ(m.userCoins->text, "x72");
+
+    // Its payout is counted once: the next gain, of any amount, is only counted.
+    Wallet::Earn(menuControl::kFreeCoinsReward);
+    EXPECT_EQ(flight.flying(), 0);
+    EXPECT_FALSE(counter.held());
 }
 
 // --- starting a match ---------------------------------------------------------------------------
