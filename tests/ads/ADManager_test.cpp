@@ -81,6 +81,27 @@ TEST_F(ADManagerTest, AReportWithNoVideoAskedForPaysNothing) {
     EXPECT_EQ(rewards, 90);
 }
 
+TEST_F(ADManagerTest, EachPayoutIsCountedForItsPlacementBeforeItsCallbackRuns) {
+    const int coinsBefore = ADManager::RewardsPaid(ADName::FreeCoinVideo);
+    const int cluesBefore = ADManager::RewardsPaid(ADName::TipVideo);
+    std::vector<int> seenByReward;
+    ADManager::ShowAD(ADName::FreeCoinVideo, [&] { seenByReward.push_back(ADManager::RewardsPaid(ADName::FreeCoinVideo)); });
+    engine.Tick(kFrame);
+    ASSERT_TRUE(host.FinishVideo(engine, false));
+    engine.Tick(kFrame);
+    EXPECT_EQ(ADManager::RewardsPaid(ADName::FreeCoinVideo), coinsBefore) << "a closed video paid nothing";
+    ADManager::ShowAD(ADName::FreeCoinVideo, [&] { seenByReward.push_back(ADManager::RewardsPaid(ADName::FreeCoinVideo)); });
+    Watched();
+    ADManager::Instance().Video_CallBack(); // a stray second report
+    EXPECT_EQ(seenByReward, std::vector<int>{coinsBefore + 1}) << "counted once, and already within the payout";
+    EXPECT_EQ(ADManager::RewardsPaid(ADName::TipVideo), cluesBefore);
+    EXPECT_EQ(ADManager::RewardsPaid(ADName::DetailAD), 0);
+    // The count is the program's: a new manager does not start it again.
+    engine.Destroy(engine.Find("ADManager"));
+    engine.Tick(kFrame);
+    EXPECT_EQ(ADManager::RewardsPaid(ADName::FreeCoinVideo), coinsBefore + 1);
+}
+
 TEST_F(ADManagerTest, OneManagerOutlivesSceneLoadsAndKeepsItsRewards) {
     int rewards = 0;
     ADManager::ShowAD(ADName::TipVideo, [&] { ++rewards; });
