@@ -243,8 +243,9 @@ TEST_F(ConnectionTest, ALostLinkReportsWhyAfterWhatCameBeforeIt) {
     EXPECT_EQ(connection->state(), ConnectionState::kLost);
     EXPECT_EQ(connection->lastError(), "the server went away");
     EXPECT_FALSE(connection->Send("x"));
-    // The game reconnects with a new Open; the old error goes.
-    connection->Open("ws://loopback/play");
+    // The game reconnects with a new Open of the same address; the old error goes.
+    connection->Open(connection->url());
+    EXPECT_EQ(network.Link()->url(), "ws://loopback/play");
     EXPECT_EQ(connection->lastError(), "");
     engine.Tick(kFrame);
     EXPECT_EQ(connection->state(), ConnectionState::kOpen);
