@@ -106,12 +106,19 @@ public:
     /// Events from the backend waiting for the next Deliver (safe from any thread).
     std::size_t pendingEvents() const;
 
+    /// The engine's list of its live connections (the network part's own).
+    struct Registry;
+
 private:
     class Events;
     // The link's state once the event was handed over; notifies the receiver.
     void Enter(ConnectionState state);
 
     Engine& engine_;
+    // The engine's list of live connections, shared with its network: a
+    // connection that outlives that part of the engine (destroyed with an
+    // extension of its owner's) still leaves the list safely.
+    std::shared_ptr<Registry> registry_;
     std::unique_ptr<Events> events_;
     std::unique_ptr<Transport> transport_;
     ConnectionState state_ = ConnectionState::kIdle;

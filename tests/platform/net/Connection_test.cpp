@@ -297,6 +297,31 @@ TEST_F(ConnectionTest, WakesTheBackendForEachEventUntilTheWakeIsTakenAway) {
     EXPECT_EQ(messages, (std::vector<std::string>{"from afar", "quietly"}));
 }
 
+// A part of the engine that keeps a connection of its own, as a game's
+// session may: the engine's network is made under it and may go first.
+class SessionPart final : public EngineExtension {
+public:
+    explicit SessionPart(Engine& engine) : connection(engine) {}
+    Connection connection;
+};
+
+TEST(ConnectionLifetimeTest, AConnectionInAnotherPartOfTheEngineGoesSafelyWithIt) {
+    LoopbackNetwork network;
+    {
+        Engine engine;
+        SetTransportFactory(engine, network.Factory());
+        std::vector<std::string> messages;
+        SessionPart& part = engine.Extension<SessionPart>();
+        part.connection.OnMessage([&](const std::string& text) { messages.push_back(text); });
+        part.connection.Open("ws://loopback/play");
+        engine.Tick(kFrame);
+        network.Link()->Push("hello");
+        engine.Tick(kFrame);
+        EXPECT_EQ(messages, std::vector<std::string>{"hello"});
+    }
+    EXPECT_TRUE(network.Link()->ClosedByClient());
+}
+
 TEST(ConnectionStateTest, HasTheDriversNames) {
     EXPECT_STREQ(StateName(ConnectionState::kIdle), "idle");
     EXPECT_STREQ(StateName(ConnectionState::kConnecting), "connecting");
