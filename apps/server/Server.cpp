@@ -21,6 +21,7 @@
 #include "online/Protocol.hpp"
 #include "online/RoomStore.hpp"
 #include "online/Sources.hpp"
+#include "RedisStore.hpp"
 
 namespace ff::server {
 
@@ -41,6 +42,18 @@ public:
 
 private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// The time that several processes share a room by: milliseconds of the
+// system's calendar clock, the same in every process of this machine (and,
+// kept by NTP, of its neighbours). A seat's away time written by one process
+// is read by another.
+class SharedClock final : public online::Clock {
+public:
+    std::int64_t NowMs() const override {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    }
 };
 
 // A request is a path and a few headers: anything bigger is no browser's.
@@ -104,10 +117,13 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
     std::filesystem::path www;
     tcp::acceptor acceptor;
     asio::steady_timer ticker;
-    SteadyClock clock;
+    std::unique_ptr<online::Clock> clock;
     online::SystemEntropy entropy;
-    online::MemoryRoomStore rooms;
-    online::Authority authority{rooms, clock, entropy};
+    std::unique_ptr<online::RoomStore> rooms;
+    // The shared store and this process's channel, with --redis; null otherwise.
+    RedisRoomStore* redis = nullptr;
+    std::unique_ptr<RedisInbox> inbox;
+    std::unique_ptr<online::Authority> authority;
     std::unordered_map<std::uint64_t, std::weak_ptr<WsSession>> sessions;
     struct Bucket {
         double tokens = 0;
@@ -117,6 +133,9 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
     bool stopped = false;
 
     State(asio::io_context& context, Options o) : io(context), options(std::move(o)), acceptor(context), ticker(context) {}
+    ~State() {
+        if (inbox) inbox->Stop();
+    }
 
     void Start();
     void Accept();
@@ -143,7 +162,7 @@ public:
         ws_.auto_fragment(false);
         ws_.async_accept(req, [self = shared_from_this()](beast::error_code ec) {
             if (ec) return;
-            self->id_ = self->state_->authority.Open();
+            self->id_ = self->state_->authority->Open();
             self->state_->sessions[self->id_] = self;
             self->Read();
         });
@@ -180,9 +199,9 @@ private:
         if (ws_.is_message_done()) {
             std::vector<online::Outgoing> out;
             if (ws_.got_binary() || oversized_)
-                state_->authority.ReceiveUnreadable(id_, ws_.got_binary(), out);
+                state_->authority->ReceiveUnreadable(id_, ws_.got_binary(), out);
             else
-                state_->authority.Receive(id_, message_, out);
+                state_->authority->Receive(id_, message_, out);
             message_.clear();
             oversized_ = false;
             state_->Dispatch(out);
@@ -212,7 +231,7 @@ private:
         if (id_ == 0) return;
         state_->sessions.erase(id_);
         std::vector<online::Outgoing> out;
-        state_->authority.Close(id_, out);
+        state_->authority->Close(id_, out);
         id_ = 0;
         state_->Dispatch(out);
     }
@@ -340,6 +359,24 @@ private:
 };
 
 void Server::State::Start() {
+    if (options.redis.empty()) {
+        clock = std::make_unique<SteadyClock>();
+        rooms = std::make_unique<online::MemoryRoomStore>();
+        authority = std::make_unique<online::Authority>(*rooms, *clock, entropy);
+    } else {
+        clock = std::make_unique<SharedClock>();
+        auto store = std::make_unique<RedisRoomStore>(RedisAddress::Parse(options.redis), *clock, entropy, online::Limits{});
+        redis = store.get();
+        rooms = std::move(store);
+        authority = std::make_unique<online::Authority>(*rooms, *clock, entropy, online::Limits{}, redis->process());
+        // Lines from other processes for connections here. The state outlives its inbox, so a plain pointer will do.
+        inbox = std::make_unique<RedisInbox>(io, RedisAddress::Parse(options.redis), redis->process(),
+                                             [this](std::uint64_t to, std::string line, bool close) {
+                                                 const auto it = sessions.find(to);
+                                                 if (it == sessions.end()) return;
+                                                 if (auto session = it->second.lock()) session->Send(std::move(line), close);
+                                             });
+    }
     const tcp::endpoint endpoint(asio::ip::make_address(options.host), options.port);
     acceptor.open(endpoint.protocol());
     acceptor.set_option(asio::socket_base::reuse_address(true));
@@ -369,7 +406,7 @@ void Server::State::Accept() {
 
 bool Server::State::AdmitFrom(const std::string& address) {
     if (options.acceptBurst <= 0) return true;
-    const std::int64_t now = clock.NowMs();
+    const std::int64_t now = clock->NowMs();
     auto [it, fresh] = accepts.try_emplace(address);
     Bucket& b = it->second;
     if (fresh) b.tokens = options.acceptBurst;
@@ -392,8 +429,12 @@ bool Server::State::OriginAllowed(const http::request<http::string_body>& req) c
 }
 
 void Server::State::Tick() {
+    if (redis) {
+        redis->Beat();
+        inbox->Renew();
+    }
     std::vector<online::Outgoing> out;
-    authority.Tick(out);
+    authority->Tick(out);
     Dispatch(out);
     // Forget the addresses whose bucket has long been full again.
     if (accepts.size() > 10000) accepts.clear();
@@ -404,11 +445,18 @@ void Server::State::Tick() {
 }
 
 void Server::State::Dispatch(std::vector<online::Outgoing>& out) {
+    bool published = false;
     for (online::Outgoing& o : out) {
         const auto it = sessions.find(o.to);
-        if (it == sessions.end()) continue;
-        if (auto session = it->second.lock()) session->Send(std::move(o.line), o.close);
+        if (it != sessions.end()) {
+            if (auto session = it->second.lock()) session->Send(std::move(o.line), o.close);
+        } else if (redis && (o.to >> 32) != redis->process()) {
+            // A connection of another process: its own channel takes the line there.
+            redis->Publish(o.to, o.line, o.close);
+            published = true;
+        }
     }
+    if (published) redis->Flush();
     out.clear();
 }
 
@@ -418,6 +466,7 @@ Server::Server(asio::io_context& io, Options options) : state_(std::make_shared<
 
 Server::~Server() {
     state_->stopped = true;
+    if (state_->inbox) state_->inbox->Stop();
     beast::error_code ec;
     state_->acceptor.close(ec);
     try {
@@ -428,7 +477,7 @@ Server::~Server() {
 }
 
 std::uint16_t Server::port() const { return state_->acceptor.local_endpoint().port(); }
-std::size_t Server::RoomCount() const { return state_->authority.RoomCount(); }
-std::size_t Server::ConnectionCount() const { return state_->authority.ConnectionCount(); }
+std::size_t Server::RoomCount() const { return state_->authority->RoomCount(); }
+std::size_t Server::ConnectionCount() const { return state_->authority->ConnectionCount(); }
 
 } // namespace ff::server
