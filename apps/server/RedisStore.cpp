@@ -53,7 +53,7 @@ RedisAddress RedisAddress::Parse(std::string_view text) {
 
 void RedisLink::ReplyFree::operator()(redisReply* reply) const { freeReplyObject(reply); }
 
-RedisLink::RedisLink(RedisAddress address) : address_(std::move(address)) { Connect(); }
+RedisLink::RedisLink(RedisAddress address) : address_(std::move(address)) {}
 
 RedisLink::~RedisLink() {
     if (context_) redisFree(context_);
@@ -129,6 +129,9 @@ RedisRoomStore::RedisRoomStore(RedisAddress address, const online::Clock& clock,
         if (r->type == REDIS_REPLY_STATUS) process_ = candidate;
     }
     if (process_ == 0) throw std::runtime_error("no free process number in Redis");
+    // Sent once: every write then names the script by its hash instead of sending it (and Redis hashing it) again.
+    const RedisLink::Reply sha = link_.Command({"SCRIPT", "LOAD", kCheckAndSet});
+    if (sha && sha->type == REDIS_REPLY_STRING) script_.assign(sha->str, sha->len);
 }
 
 bool RedisRoomStore::Load(const std::string& code, const RedisLink::Reply& reply) {
@@ -141,10 +144,12 @@ bool RedisRoomStore::Load(const std::string& code, const RedisLink::Reply& reply
         return false;
     }
     Held& held = held_[code];
-    if (held.room)
+    if (held.room) {
         *held.room = std::move(*room);
-    else
+    } else {
         held.room = std::make_unique<online::Room>(std::move(*room));
+        held.lookMs = clock_.NowMs() + kLookMs;
+    }
     held.revision = std::stoull(std::string(reply->element[0]->str, reply->element[0]->len));
     return true;
 }
@@ -159,6 +164,7 @@ online::Room& RedisRoomStore::Add(const std::string& code, std::int64_t nowMs) {
     Held& held = held_[code];
     held.room = std::make_unique<online::Room>(code, nowMs);
     held.revision = 0;
+    held.lookMs = nowMs + kLookMs;
     return *held.room;
 }
 
@@ -175,11 +181,17 @@ bool RedisRoomStore::Save(const online::Room& room) {
     const auto it = held_.find(room.code());
     if (it == held_.end()) return false;
     Held& held = it->second;
-    const RedisLink::Reply r =
-        link_.Command({"EVAL", kCheckAndSet, "1", RoomKey(room.code()), std::to_string(held.revision),
-                       std::to_string(held.revision + 1), room.Encode(), std::to_string(LifetimeMs(room))});
+    const std::string key = RoomKey(room.code()), read = std::to_string(held.revision),
+                      next = std::to_string(held.revision + 1), record = room.Encode(),
+                      lifetime = std::to_string(LifetimeMs(room));
+    RedisLink::Reply r;
+    if (!script_.empty()) r = link_.Command({"EVALSHA", script_, "1", key, read, next, record, lifetime});
+    // A Redis started again since has forgotten the script: sent whole, it is known again.
+    if (!r || r->type == REDIS_REPLY_ERROR)
+        r = link_.Command({"EVAL", kCheckAndSet, "1", key, read, next, record, lifetime});
     if (r && r->type == REDIS_REPLY_INTEGER && r->integer == 1) {
         ++held.revision;
+        held.livesFromMs = clock_.NowMs();
         return true;
     }
     if (r && r->type == REDIS_REPLY_ERROR) std::cerr << "facefold-server: Redis: " << r->str << '\n';
@@ -202,11 +214,15 @@ bool RedisRoomStore::Mine(const online::Room& room) const {
 }
 
 void RedisRoomStore::ForEach(const std::function<void(online::Room&)>& visit) {
-    // Every room held here read again at once: one round trip for all.
+    // The rooms due for a look read again at once: one round trip for all.
+    const std::int64_t now = clock_.NowMs();
     std::vector<std::string> codes;
-    codes.reserve(held_.size());
-    for (const auto& entry : held_)
-        if (entry.second.revision != 0) codes.push_back(entry.first);
+    for (auto& [code, held] : held_) {
+        if (held.revision == 0 || held.lookMs > now) continue;
+        held.lookMs = now + kLookMs;
+        codes.push_back(code);
+    }
+    if (codes.empty()) return;
     for (const std::string& code : codes) link_.Queue({"HMGET", RoomKey(code), "r", "b"});
     std::vector<RedisLink::Reply> replies = link_.Collect();
     if (replies.size() != codes.size()) return;
@@ -225,11 +241,14 @@ void RedisRoomStore::ForEach(const std::function<void(online::Room&)>& visit) {
     for (const std::string& code : visited) {
         const auto it = held_.find(code);
         if (it == held_.end()) continue;
-        const online::Room& room = *it->second.room;
+        Held& held = it->second;
+        const online::Room& room = *held.room;
+        const bool inPlay = room.phase() == online::Room::Phase::kPicking || room.phase() == online::Room::Phase::kPlaying;
         if (!Mine(room)) {
             held_.erase(it);
-        } else if (room.phase() == online::Room::Phase::kPicking || room.phase() == online::Room::Phase::kPlaying) {
+        } else if (inPlay && now - held.livesFromMs > 60'000) {
             link_.Queue({"PEXPIRE", RoomKey(code), std::to_string(kActiveMs)});
+            held.livesFromMs = now;
         }
     }
     link_.Collect();

@@ -71,7 +71,7 @@ private:
 /// to look after it.
 ///
 /// This process looks after (ForEach) the rooms where one of its own
-/// connections has a seat, and tells the others it runs by a key
+/// connections has a seat, each every kLookMs, and tells the others it runs by a key
 /// `ff:alive:PROCESS` that lives kAliveMs unless Beat renews it. Lines for a
 /// connection of another process go to that process's channel `ff:to:PROCESS`
 /// (Publish); Inbox reads this process's own.
@@ -105,12 +105,18 @@ public:
     /// every look of a process with a seat in it (15 min): what is left of a
     /// room whose processes all died.
     static constexpr std::int64_t kActiveMs = 900'000;
+    /// How often ForEach looks at each room held here (5 s): how late, at
+    /// most, a forfeit or an expiry comes after its time.
+    static constexpr std::int64_t kLookMs = 5'000;
 
 private:
     struct Held {
         std::unique_ptr<online::Room> room;
         /// The revision this copy was read at; 0 for a room not yet written.
         std::uint64_t revision = 0;
+        /// When ForEach looks at it next, and when its key's lifetime was last set (clock ms).
+        std::int64_t lookMs = 0;
+        std::int64_t livesFromMs = 0;
     };
     // Reads a reply of HMGET r b into `held` (made or refreshed); false when the room is gone.
     bool Load(const std::string& code, const RedisLink::Reply& reply);
@@ -121,6 +127,8 @@ private:
     const online::Clock& clock_;
     online::Limits limits_;
     std::uint32_t process_ = 0;
+    /// The check-and-set script's SHA-1 as Redis knows it (SCRIPT LOAD).
+    std::string script_;
     std::unordered_map<std::string, Held> held_;
     struct Seen {
         bool alive = true;
