@@ -385,6 +385,7 @@ int main(int argc, char** argv) {
     run.playing = true;
     for (auto& p : pairs) p->NextMove();
     const double cpuStart = cpuSeconds();
+    const double redisCpuStart = processes == 2 ? CpuSeconds(pids[0]) : 0;
     asio::steady_timer stop(run.io);
     stop.expires_after(std::chrono::seconds(run.seconds));
     stop.async_wait([&](beast::error_code) {
@@ -396,6 +397,7 @@ int main(int argc, char** argv) {
     run.io.run();
     const double played = std::chrono::duration<double>(Clock::now() - playStart).count();
     const double cpu = cpuSeconds() - cpuStart;
+    const double redisCpu = processes == 2 ? CpuSeconds(pids[0]) - redisCpuStart : 0;
     StopAll(pids);
 
     const long moves = run.moves;
@@ -409,6 +411,11 @@ int main(int argc, char** argv) {
     std::printf("memory per room    %.1f KiB (%s %ld KiB idle, %ld KiB with every match open)\n",
                 static_cast<double>(fullKiB - idleKiB) / run.matches, processes == 1 ? "server" : "servers and Redis",
                 idleKiB, fullKiB);
-    std::printf("CPU per move       %.1f us (server CPU %.2f s)\n", moves ? cpu * 1e6 / static_cast<double>(moves) : 0.0, cpu);
+    if (processes == 1)
+        std::printf("CPU per move       %.1f us (server CPU %.2f s)\n", moves ? cpu * 1e6 / static_cast<double>(moves) : 0.0,
+                    cpu);
+    else
+        std::printf("CPU per move       %.1f us (CPU %.2f s: servers %.2f s, Redis %.2f s)\n",
+                    moves ? cpu * 1e6 / static_cast<double>(moves) : 0.0, cpu, cpu - redisCpu, redisCpu);
     return 0;
 }
