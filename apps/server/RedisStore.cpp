@@ -36,7 +36,7 @@ std::string AliveKey(std::uint32_t process) { return "ff:alive:" + Hex8(process)
 std::string Channel(std::uint32_t process) { return "ff:to:" + Hex8(process); }
 std::string RoomKey(std::string_view code) { return std::string(kRoomPrefix) + std::string(code); }
 
-timeval Timeout(int ms) { return timeval{ms / 1000, (ms % 1000) * 1000}; }
+timeval Timeout(int ms) { return timeval{ms / 1000, static_cast<suseconds_t>(ms % 1000) * 1000}; }
 
 } // namespace
 
@@ -156,8 +156,31 @@ bool RedisRoomStore::Load(const std::string& code, const RedisLink::Reply& reply
 
 online::Room* RedisRoomStore::Find(std::string_view code) {
     const std::string name(code);
+    if (const auto it = held_.find(name); it != held_.end() && it->second.prefetched) {
+        it->second.prefetched = false;
+        return it->second.room.get();
+    }
     if (!Load(name, link_.Command({"HMGET", RoomKey(code), "r", "b"}))) return nullptr;
     return held_[name].room.get();
+}
+
+void RedisRoomStore::Prefetch(const std::vector<std::string>& codes) {
+    ForgetPrefetched();
+    for (const std::string& code : codes) link_.Queue({"HMGET", RoomKey(code), "r", "b"});
+    std::vector<RedisLink::Reply> replies = link_.Collect();
+    if (replies.size() != codes.size()) return;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        // A room gone, or out of reach, is left to Find to say so.
+        if (!replies[i] || !Load(codes[i], replies[i])) continue;
+        held_[codes[i]].prefetched = true;
+        prefetched_.push_back(codes[i]);
+    }
+}
+
+void RedisRoomStore::ForgetPrefetched() {
+    for (const std::string& code : prefetched_)
+        if (const auto it = held_.find(code); it != held_.end()) it->second.prefetched = false;
+    prefetched_.clear();
 }
 
 online::Room& RedisRoomStore::Add(const std::string& code, std::int64_t nowMs) {

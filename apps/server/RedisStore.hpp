@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
@@ -89,6 +90,12 @@ public:
     std::size_t Size() const override { return held_.size(); }
     bool Reachable(std::uint64_t id) override;
 
+    /// Reads the rooms `codes` at once (one round trip), for the next Find of
+    /// each to take without asking Redis again; ForgetPrefetched drops what no
+    /// Find took. A copy is used once: a Find again asks Redis.
+    void Prefetch(const std::vector<std::string>& codes);
+    void ForgetPrefetched();
+
     /// This process's number: the high bits of its connection ids.
     std::uint32_t process() const { return process_; }
     /// Renews this process's alive key; call about once a second.
@@ -117,6 +124,8 @@ private:
         /// When ForEach looks at it next, and when its key's lifetime was last set (clock ms).
         std::int64_t lookMs = 0;
         std::int64_t livesFromMs = 0;
+        /// Read by Prefetch and not yet taken by a Find.
+        bool prefetched = false;
     };
     // Reads a reply of HMGET r b into `held` (made or refreshed); false when the room is gone.
     bool Load(const std::string& code, const RedisLink::Reply& reply);
@@ -130,6 +139,7 @@ private:
     /// The check-and-set script's SHA-1 as Redis knows it (SCRIPT LOAD).
     std::string script_;
     std::unordered_map<std::string, Held> held_;
+    std::vector<std::string> prefetched_;
     struct Seen {
         bool alive = true;
         std::int64_t checkedMs = 0;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -143,6 +144,24 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
     bool AdmitFrom(const std::string& address);
     bool OriginAllowed(const http::request<http::string_body>& req) const;
     void Dispatch(std::vector<online::Outgoing>& out);
+
+    // What one connection said: a text message, one the transport could not
+    // pass on whole, or its end.
+    struct Said {
+        enum class Kind { kText, kBinary, kTooLong, kClosed };
+        std::uint64_t id = 0;
+        Kind kind = Kind::kText;
+        std::string text;
+    };
+    // In memory, each is handled at once. With Redis, what arrives in one turn of
+    // the I/O loop is handled together (Drain): the rooms it touches are read in
+    // one round trip and its lines for other processes published in one more,
+    // instead of a round trip of each for every message.
+    void Take(Said said);
+    void Handle(Said& said, std::vector<online::Outgoing>& out);
+    void Drain();
+    std::vector<Said> pending;
+    bool draining = false;
 };
 
 // One WebSocket connection at /play: its messages go to the authority, and
@@ -197,14 +216,11 @@ private:
         else
             oversized_ = true;
         if (ws_.is_message_done()) {
-            std::vector<online::Outgoing> out;
-            if (ws_.got_binary() || oversized_)
-                state_->authority->ReceiveUnreadable(id_, ws_.got_binary(), out);
-            else
-                state_->authority->Receive(id_, message_, out);
+            using Kind = Server::State::Said::Kind;
+            const Kind kind = ws_.got_binary() ? Kind::kBinary : oversized_ ? Kind::kTooLong : Kind::kText;
+            state_->Take({id_, kind, std::move(message_)});
             message_.clear();
             oversized_ = false;
-            state_->Dispatch(out);
         }
         if (!closing_) Read();
     }
@@ -230,10 +246,8 @@ private:
     void Gone() {
         if (id_ == 0) return;
         state_->sessions.erase(id_);
-        std::vector<online::Outgoing> out;
-        state_->authority->Close(id_, out);
+        state_->Take({id_, Server::State::Said::Kind::kClosed, {}});
         id_ = 0;
-        state_->Dispatch(out);
     }
 
     std::shared_ptr<Server::State> state_;
@@ -442,6 +456,43 @@ void Server::State::Tick() {
     ticker.async_wait([self = shared_from_this()](beast::error_code ec) {
         if (!ec && !self->stopped) self->Tick();
     });
+}
+
+void Server::State::Take(Said said) {
+    if (!redis) {
+        std::vector<online::Outgoing> out;
+        Handle(said, out);
+        Dispatch(out);
+        return;
+    }
+    pending.push_back(std::move(said));
+    if (draining) return;
+    draining = true;
+    asio::post(io, [self = shared_from_this()] { self->Drain(); });
+}
+
+void Server::State::Handle(Said& said, std::vector<online::Outgoing>& out) {
+    switch (said.kind) {
+    case Said::Kind::kText: authority->Receive(said.id, said.text, out); break;
+    case Said::Kind::kBinary: authority->ReceiveUnreadable(said.id, true, out); break;
+    case Said::Kind::kTooLong: authority->ReceiveUnreadable(said.id, false, out); break;
+    case Said::Kind::kClosed: authority->Close(said.id, out); break;
+    }
+}
+
+void Server::State::Drain() {
+    draining = false;
+    std::vector<Said> batch;
+    batch.swap(pending);
+    std::vector<std::string> codes;
+    for (const Said& said : batch)
+        if (const std::string_view code = authority->RoomOf(said.id); !code.empty()) codes.emplace_back(code);
+    redis->Prefetch(codes);
+    std::vector<online::Outgoing> out;
+    for (Said& said : batch) Handle(said, out);
+    // A copy read for this batch is not trusted past it.
+    redis->ForgetPrefetched();
+    Dispatch(out);
 }
 
 void Server::State::Dispatch(std::vector<online::Outgoing>& out) {

@@ -93,6 +93,11 @@ Authority::Outcome Authority::Update(const std::string& code, const std::functio
     return Outcome::kBusy;
 }
 
+std::string_view Authority::RoomOf(std::uint64_t id) const {
+    const auto it = connections_.find(id);
+    return it == connections_.end() ? std::string_view{} : std::string_view(it->second.room);
+}
+
 bool Authority::Admit(Connection& c, std::uint64_t id, std::vector<Outgoing>& out) {
     const std::int64_t now = clock_.NowMs();
     c.tokens = std::min(limits_.burst, c.tokens + static_cast<double>(now - c.refilledMs) * limits_.perSecond / 1000.0);

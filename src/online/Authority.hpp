@@ -68,6 +68,8 @@ public:
     /// Call about once a second.
     void Tick(std::vector<Outgoing>& out);
 
+    /// The code of the room where connection `id` has a seat; empty when it has none.
+    std::string_view RoomOf(std::uint64_t id) const;
     std::size_t RoomCount() const { return rooms_.Size(); }
     std::size_t ConnectionCount() const { return connections_.size(); }
 

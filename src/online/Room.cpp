@@ -53,7 +53,9 @@ public:
     }
     // One byte read as a signed number, which must lie in [low, high].
     int Small(int low, int high) {
-        const auto value = static_cast<int>(static_cast<std::int8_t>(U(1)));
+        // Two's complement by hand: 0xff is -1 (an empty turn or winner).
+        const auto byte = static_cast<int>(U(1));
+        const int value = byte >= 128 ? byte - 256 : byte;
         if (value < low || value > high) Fail();
         return value;
     }
