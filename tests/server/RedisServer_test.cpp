@@ -117,8 +117,9 @@ TEST(OnlineServerOnRedis, TheSurvivingProcessTurnsTheDeadProcesssSeatAway) {
     match.Ask("hairShort");
     match.Fold("7");
     match.server[0]->Kill();
-    // Within the dead process's alive key's lifetime and a sweep or two.
-    const auto waitMs = std::chrono::milliseconds(server::RedisRoomStore::kAliveMs + 10'000);
+    // Within the dead process's alive key's lifetime, the next look at the room, and a margin for a loaded machine.
+    const auto waitMs =
+        std::chrono::milliseconds(server::RedisRoomStore::kAliveMs + server::RedisRoomStore::kLookMs + 10'000);
     EXPECT_EQ(*match.seat[1]->WaitFor("away", waitMs).Int("seat"), 0);
 
     const online::Message state = match.Resume(0, 1);
