@@ -142,6 +142,12 @@ TEST(OnlineServerOnRedis, TwoStoresNeverLoseAnUpdate) {
     online::Room& made = a.Add("ABCDEF", 0);
     made.TakeSeat("token-0");
     ASSERT_TRUE(a.Save(made));
+    // Redis drops the room by itself if no process is left to: a minute after the rule's own time.
+    const std::string pttl = RawExchange(redis.port(), "PTTL ff:room:ABCDEF\r\nQUIT\r\n");
+    ASSERT_EQ(pttl.rfind(':', 0), 0u) << pttl;
+    const long lifetime = std::stol(pttl.substr(1));
+    EXPECT_GT(lifetime, online::Limits{}.roomUnusedMs);
+    EXPECT_LE(lifetime, online::Limits{}.roomUnusedMs + 60'000);
     // The same code drawn by the other process at the same moment.
     online::Room& clash = b.Add("ABCDEF", 0);
     clash.TakeSeat("token-x");
@@ -159,6 +165,14 @@ TEST(OnlineServerOnRedis, TwoStoresNeverLoseAnUpdate) {
     ASSERT_TRUE(seenByB);
     EXPECT_EQ(seenByB->seat(1).token, "token-1");
     EXPECT_EQ(seenByB->TakeSeat("token-2"), -1);
+
+    // A copy read ahead for a batch and not taken is forgotten with it: the next Find reads again.
+    a.Prefetch({"ABCDEF"});
+    seenByB->seat(1).awaySinceMs = 1234;
+    ASSERT_TRUE(b.Save(*seenByB));
+    a.ForgetPrefetched();
+    ASSERT_NE(a.Find("ABCDEF"), nullptr);
+    EXPECT_EQ(a.Find("ABCDEF")->seat(1).awaySinceMs, 1234);
 
     b.Erase("ABCDEF");
     EXPECT_EQ(a.Find("ABCDEF"), nullptr);
