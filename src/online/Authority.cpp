@@ -1,6 +1,7 @@
 #include "online/Authority.hpp"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 
 namespace ff::online {
@@ -410,23 +411,39 @@ void Authority::Drop(Room& room, std::string_view why, std::vector<Outgoing>& ou
 void Authority::Tick(std::vector<Outgoing>& out) {
     const std::int64_t now = clock_.NowMs();
     std::vector<std::string> gone;
+    // Sharing the rooms with other processes: the seats this one's connections
+    // hold, by room, to take back a seat that another process turned away
+    // while this one was too slow to show it still runs.
+    std::unordered_map<std::string, std::array<std::uint64_t, 2>> held;
+    if (process_ != 0)
+        for (const auto& [id, c] : connections_)
+            if (!c.room.empty()) held[c.room][static_cast<std::size_t>(c.seat)] = id;
     rooms_.ForEach([&](Room& room) {
         // A seat held through a process that has stopped is away from now on: its
         // device comes back through another process, or the seat's clock runs out.
-        bool lost[2] = {false, false};
+        bool lost[2] = {false, false}, back[2] = {false, false};
         for (int s = 0; s < 2; ++s) {
             const std::uint64_t conn = room.seat(s).connection;
-            if (conn == 0 || (conn >> 32) == process_ || rooms_.Reachable(conn)) continue;
+            if (conn == 0) {
+                const auto mine = held.find(room.code());
+                if (mine == held.end() || mine->second[static_cast<std::size_t>(s)] == 0 || !room.seat(s).taken) continue;
+                room.seat(s).connection = mine->second[static_cast<std::size_t>(s)];
+                room.seat(s).awaySinceMs = 0;
+                back[s] = true;
+                continue;
+            }
+            if ((conn >> 32) == process_ || rooms_.Reachable(conn)) continue;
             room.seat(s).connection = 0;
             room.seat(s).awaySinceMs = now;
             lost[s] = true;
         }
-        if (lost[0] || lost[1]) {
+        if (lost[0] || lost[1] || back[0] || back[1]) {
             if (!rooms_.Save(room)) return;  // changed elsewhere meanwhile: the next tick looks again
             for (int s = 0; s < 2; ++s) {
                 const std::uint64_t other = room.seat(1 - s).connection;
-                if (lost[s] && other != 0 && room.phase() != Room::Phase::kOver)
-                    out.push_back({other, Line("away").Int("seat", s).Text()});
+                if (other == 0 || room.phase() == Room::Phase::kOver) continue;
+                if (lost[s]) out.push_back({other, Line("away").Int("seat", s).Text()});
+                if (back[s]) out.push_back({other, Line("back").Int("seat", s).Text()});
             }
             return;
         }

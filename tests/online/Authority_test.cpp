@@ -578,5 +578,28 @@ TEST(OnlineAuthorityShared, ASeatOfAStoppedProcessTurnsAwayAndForfeits) {
     EXPECT_EQ(*end.String("reason"), "left");
 }
 
+// A process only too slow to show it runs (its alive key lapsed): the other
+// turns its seat away, and it takes the seat back for its connection, which
+// then hears the moves again.
+TEST(OnlineAuthorityShared, AProcessTakesBackASeatTurnedAwayWhileItStillHeldIt) {
+    TwoProcesses p;
+    p.store.stopped = 1;
+    p.out.clear();
+    p.two.Tick(p.out);
+    EXPECT_EQ(p.To(1), (std::vector<std::string>{"away"}));
+    p.store.stopped = 0;
+    p.out.clear();
+    p.one.Tick(p.out);
+    EXPECT_EQ(p.To(1), (std::vector<std::string>{"back"}));
+    p.clock.Advance(2 * 60 * 1000);
+    p.out.clear();
+    p.two.Tick(p.out);
+    EXPECT_TRUE(p.out.empty());  // no forfeit: the seat is held
+    const int s = p.first;
+    p.Send(s, R"({"t":"ask","q":"hairLong"})");
+    EXPECT_EQ(p.To(0), (std::vector<std::string>{"answer"}));
+    EXPECT_EQ(p.To(1), (std::vector<std::string>{"answer"}));
+}
+
 } // namespace
 } // namespace ff::online
