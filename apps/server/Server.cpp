@@ -12,6 +12,7 @@
 #include <utility>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -21,6 +22,7 @@
 #include "online/Protocol.hpp"
 #include "online/RoomStore.hpp"
 #include "online/Sources.hpp"
+#include "RedisStore.hpp"
 
 namespace ff::server {
 
@@ -41,6 +43,18 @@ public:
 
 private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// The time that several processes share a room by: milliseconds of the
+// system's calendar clock, the same in every process of this machine (and,
+// kept by NTP, of its neighbours). A seat's away time written by one process
+// is read by another.
+class SharedClock final : public online::Clock {
+public:
+    std::int64_t NowMs() const override {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    }
 };
 
 // A request is a path and a few headers: anything bigger is no browser's.
@@ -104,10 +118,13 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
     std::filesystem::path www;
     tcp::acceptor acceptor;
     asio::steady_timer ticker;
-    SteadyClock clock;
+    std::unique_ptr<online::Clock> clock;
     online::SystemEntropy entropy;
-    online::MemoryRoomStore rooms;
-    online::Authority authority{rooms, clock, entropy};
+    std::unique_ptr<online::RoomStore> rooms;
+    // The shared store and this process's channel, with --redis; null otherwise.
+    RedisRoomStore* redis = nullptr;
+    std::unique_ptr<RedisInbox> inbox;
+    std::unique_ptr<online::Authority> authority;
     std::unordered_map<std::uint64_t, std::weak_ptr<WsSession>> sessions;
     struct Bucket {
         double tokens = 0;
@@ -117,6 +134,9 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
     bool stopped = false;
 
     State(asio::io_context& context, Options o) : io(context), options(std::move(o)), acceptor(context), ticker(context) {}
+    ~State() {
+        if (inbox) inbox->Stop();
+    }
 
     void Start();
     void Accept();
@@ -124,6 +144,24 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
     bool AdmitFrom(const std::string& address);
     bool OriginAllowed(const http::request<http::string_body>& req) const;
     void Dispatch(std::vector<online::Outgoing>& out);
+
+    // What one connection said: a text message, one the transport could not
+    // pass on whole, or its end.
+    struct Said {
+        enum class Kind { kText, kBinary, kTooLong, kClosed };
+        std::uint64_t id = 0;
+        Kind kind = Kind::kText;
+        std::string text;
+    };
+    // In memory, each is handled at once. With Redis, what arrives in one turn of
+    // the I/O loop is handled together (Drain): the rooms it touches are read in
+    // one round trip and its lines for other processes published in one more,
+    // instead of a round trip of each for every message.
+    void Take(Said said);
+    void Handle(Said& said, std::vector<online::Outgoing>& out);
+    void Drain();
+    std::vector<Said> pending;
+    bool draining = false;
 };
 
 // One WebSocket connection at /play: its messages go to the authority, and
@@ -143,7 +181,7 @@ public:
         ws_.auto_fragment(false);
         ws_.async_accept(req, [self = shared_from_this()](beast::error_code ec) {
             if (ec) return;
-            self->id_ = self->state_->authority.Open();
+            self->id_ = self->state_->authority->Open();
             self->state_->sessions[self->id_] = self;
             self->Read();
         });
@@ -178,14 +216,11 @@ private:
         else
             oversized_ = true;
         if (ws_.is_message_done()) {
-            std::vector<online::Outgoing> out;
-            if (ws_.got_binary() || oversized_)
-                state_->authority.ReceiveUnreadable(id_, ws_.got_binary(), out);
-            else
-                state_->authority.Receive(id_, message_, out);
+            using Kind = Server::State::Said::Kind;
+            const Kind kind = ws_.got_binary() ? Kind::kBinary : oversized_ ? Kind::kTooLong : Kind::kText;
+            state_->Take({id_, kind, std::move(message_)});
             message_.clear();
             oversized_ = false;
-            state_->Dispatch(out);
         }
         if (!closing_) Read();
     }
@@ -211,10 +246,8 @@ private:
     void Gone() {
         if (id_ == 0) return;
         state_->sessions.erase(id_);
-        std::vector<online::Outgoing> out;
-        state_->authority.Close(id_, out);
+        state_->Take({id_, Server::State::Said::Kind::kClosed, {}});
         id_ = 0;
-        state_->Dispatch(out);
     }
 
     std::shared_ptr<Server::State> state_;
@@ -340,6 +373,24 @@ private:
 };
 
 void Server::State::Start() {
+    if (options.redis.empty()) {
+        clock = std::make_unique<SteadyClock>();
+        rooms = std::make_unique<online::MemoryRoomStore>();
+        authority = std::make_unique<online::Authority>(*rooms, *clock, entropy);
+    } else {
+        clock = std::make_unique<SharedClock>();
+        auto store = std::make_unique<RedisRoomStore>(RedisAddress::Parse(options.redis), *clock, entropy, online::Limits{});
+        redis = store.get();
+        rooms = std::move(store);
+        authority = std::make_unique<online::Authority>(*rooms, *clock, entropy, online::Limits{}, redis->process());
+        // Lines from other processes for connections here. The state outlives its inbox, so a plain pointer will do.
+        inbox = std::make_unique<RedisInbox>(io, RedisAddress::Parse(options.redis), redis->process(),
+                                             [this](std::uint64_t to, std::string line, bool close) {
+                                                 const auto it = sessions.find(to);
+                                                 if (it == sessions.end()) return;
+                                                 if (auto session = it->second.lock()) session->Send(std::move(line), close);
+                                             });
+    }
     const tcp::endpoint endpoint(asio::ip::make_address(options.host), options.port);
     acceptor.open(endpoint.protocol());
     acceptor.set_option(asio::socket_base::reuse_address(true));
@@ -369,7 +420,7 @@ void Server::State::Accept() {
 
 bool Server::State::AdmitFrom(const std::string& address) {
     if (options.acceptBurst <= 0) return true;
-    const std::int64_t now = clock.NowMs();
+    const std::int64_t now = clock->NowMs();
     auto [it, fresh] = accepts.try_emplace(address);
     Bucket& b = it->second;
     if (fresh) b.tokens = options.acceptBurst;
@@ -392,8 +443,12 @@ bool Server::State::OriginAllowed(const http::request<http::string_body>& req) c
 }
 
 void Server::State::Tick() {
+    if (redis) {
+        redis->Beat();
+        inbox->Renew();
+    }
     std::vector<online::Outgoing> out;
-    authority.Tick(out);
+    authority->Tick(out);
     Dispatch(out);
     // Forget the addresses whose bucket has long been full again.
     if (accepts.size() > 10000) accepts.clear();
@@ -403,12 +458,56 @@ void Server::State::Tick() {
     });
 }
 
+void Server::State::Take(Said said) {
+    if (!redis) {
+        std::vector<online::Outgoing> out;
+        Handle(said, out);
+        Dispatch(out);
+        return;
+    }
+    pending.push_back(std::move(said));
+    if (draining) return;
+    draining = true;
+    asio::post(io, [self = shared_from_this()] { self->Drain(); });
+}
+
+void Server::State::Handle(Said& said, std::vector<online::Outgoing>& out) {
+    switch (said.kind) {
+    case Said::Kind::kText: authority->Receive(said.id, said.text, out); break;
+    case Said::Kind::kBinary: authority->ReceiveUnreadable(said.id, true, out); break;
+    case Said::Kind::kTooLong: authority->ReceiveUnreadable(said.id, false, out); break;
+    case Said::Kind::kClosed: authority->Close(said.id, out); break;
+    }
+}
+
+void Server::State::Drain() {
+    draining = false;
+    std::vector<Said> batch;
+    batch.swap(pending);
+    std::vector<std::string> codes;
+    for (const Said& said : batch)
+        if (const std::string_view code = authority->RoomOf(said.id); !code.empty()) codes.emplace_back(code);
+    redis->Prefetch(codes);
+    std::vector<online::Outgoing> out;
+    for (Said& said : batch) Handle(said, out);
+    // A copy read for this batch is not trusted past it.
+    redis->ForgetPrefetched();
+    Dispatch(out);
+}
+
 void Server::State::Dispatch(std::vector<online::Outgoing>& out) {
+    bool published = false;
     for (online::Outgoing& o : out) {
         const auto it = sessions.find(o.to);
-        if (it == sessions.end()) continue;
-        if (auto session = it->second.lock()) session->Send(std::move(o.line), o.close);
+        if (it != sessions.end()) {
+            if (auto session = it->second.lock()) session->Send(std::move(o.line), o.close);
+        } else if (redis && (o.to >> 32) != redis->process()) {
+            // A connection of another process: its own channel takes the line there.
+            redis->Publish(o.to, o.line, o.close);
+            published = true;
+        }
     }
+    if (published) redis->Flush();
     out.clear();
 }
 
@@ -418,6 +517,7 @@ Server::Server(asio::io_context& io, Options options) : state_(std::make_shared<
 
 Server::~Server() {
     state_->stopped = true;
+    if (state_->inbox) state_->inbox->Stop();
     beast::error_code ec;
     state_->acceptor.close(ec);
     try {
@@ -428,7 +528,7 @@ Server::~Server() {
 }
 
 std::uint16_t Server::port() const { return state_->acceptor.local_endpoint().port(); }
-std::size_t Server::RoomCount() const { return state_->authority.RoomCount(); }
-std::size_t Server::ConnectionCount() const { return state_->authority.ConnectionCount(); }
+std::size_t Server::RoomCount() const { return state_->authority->RoomCount(); }
+std::size_t Server::ConnectionCount() const { return state_->authority->ConnectionCount(); }
 
 } // namespace ff::server

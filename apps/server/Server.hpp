@@ -24,15 +24,20 @@ struct Options {
     /// earns a second; 0 for no limit (the load generator's loopback).
     double acceptBurst = 60;
     double acceptPerSecond = 20;
+    /// "HOST:PORT" of a Redis that holds the rooms, shared with every other
+    /// server process given the same; empty keeps the rooms in this process.
+    std::string redis;
 };
 
 /// One process serving the page and its matches: plain HTTP GET of the
 /// files under Options::www, and WebSocket connections at /play that carry
 /// the online protocol (online/Protocol.hpp) to the authority. Everything
-/// runs on the thread that runs the io_context.
+/// runs on the thread that runs the io_context, Redis's replies included
+/// (see RedisStore.hpp).
 class Server {
 public:
-    /// Listens at once; throws boost::system::system_error when it cannot.
+    /// Listens at once; throws boost::system::system_error when it cannot, and
+    /// std::runtime_error when Options::redis is given and cannot be reached.
     Server(boost::asio::io_context& io, Options options);
     ~Server();
     Server(const Server&) = delete;

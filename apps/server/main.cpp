@@ -2,12 +2,14 @@
 // online matches (see docs/online.md).
 //
 // Usage: facefold-server [--host ADDRESS] [--port N] [--www DIR] [--origin ORIGIN]...
-//                        [--accept-rate N]
+//                        [--accept-rate N] [--redis HOST:PORT]
 //   --host         address to listen on (default 127.0.0.1)
 //   --port         TCP port (default 8080; 0 picks a free one)
 //   --www          folder of files served by HTTP GET (default: none)
 //   --origin       another browser origin allowed to play, e.g. https://example.org (repeatable)
 //   --accept-rate  new connections a second from one address (default 20, bursts of 60; 0: no limit)
+//   --redis        keep the rooms in this Redis, shared with every server process given the same
+//                  (default: in this process's memory)
 // The first line on stdout is "listening on HOST:PORT" once it accepts connections.
 #include <sys/resource.h>
 
@@ -27,7 +29,8 @@ namespace {
 
 int Usage(const char* why) {
     std::cerr << "facefold-server: " << why
-              << "\nusage: facefold-server [--host ADDRESS] [--port N] [--www DIR] [--origin ORIGIN]... [--accept-rate N]\n";
+              << "\nusage: facefold-server [--host ADDRESS] [--port N] [--www DIR] [--origin ORIGIN]... [--accept-rate N]"
+                 " [--redis HOST:PORT]\n";
     return 2;
 }
 
@@ -57,6 +60,8 @@ int Run(int argc, char** argv) {
                 options.www = value;
             } else if (arg == "--origin") {
                 options.origins.push_back(value);
+            } else if (arg == "--redis") {
+                options.redis = value;
             } else if (arg == "--accept-rate") {
                 const double rate = std::stod(value);
                 options.acceptPerSecond = rate;

@@ -9,8 +9,14 @@
 // its CPU time per move. Bounded: it gives up when setting up takes longer
 // than a minute.
 //
-// Usage: OnlineLoad [--matches N] [--seconds S] [--think-ms MS]
-//   (defaults 1000, 10 and 1000: each match moves about once a second)
+// With --processes 2 it starts a redis-server of its own (on a free port,
+// keeping nothing on disk) and two server processes on it (--redis), and each
+// match's first bot plays through the first process, its second through the
+// other: every move crosses between processes through Redis. Memory and CPU
+// are then those of all three processes together.
+//
+// Usage: OnlineLoad [--matches N] [--seconds S] [--think-ms MS] [--processes 1|2]
+//   (defaults 1000, 10, 1000 and 1: each match moves about once a second)
 // Each match needs two descriptors in this process and two in the server's:
 // about `ulimit -n` / 2 matches at most.
 #include <signal.h>
@@ -19,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -32,6 +39,7 @@
 #include <vector>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
@@ -49,7 +57,8 @@ namespace {
 
 struct Run {
     asio::io_context io{1};
-    tcp::endpoint server;
+    // The server process each seat's bot connects to (the same one, or one each).
+    tcp::endpoint server[2];
     std::mt19937 random{42};
     int matches = 1000;
     int seconds = 10;
@@ -123,7 +132,7 @@ struct Pair {
 };
 
 void Bot::Connect() {
-    beast::get_lowest_layer(ws).async_connect(run.server, [self = shared_from_this()](beast::error_code ec) {
+    beast::get_lowest_layer(ws).async_connect(run.server[seat], [self = shared_from_this()](beast::error_code ec) {
         if (ec) {
             ++self->run.failed;
             return;
@@ -206,7 +215,8 @@ double CpuSeconds(int pid) {
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-int StartServer(std::uint16_t& port) {
+// `redis` is "HOST:PORT" for --redis, or empty.
+int StartServer(std::uint16_t& port, const std::string& redis) {
     int out[2];
     if (pipe(out) != 0) return -1;
     const int pid = fork();
@@ -214,7 +224,11 @@ int StartServer(std::uint16_t& port) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        execl(FACEFOLD_SERVER_BINARY, FACEFOLD_SERVER_BINARY, "--port", "0", "--accept-rate", "0", nullptr);
+        if (redis.empty())
+            execl(FACEFOLD_SERVER_BINARY, FACEFOLD_SERVER_BINARY, "--port", "0", "--accept-rate", "0", nullptr);
+        else
+            execl(FACEFOLD_SERVER_BINARY, FACEFOLD_SERVER_BINARY, "--port", "0", "--accept-rate", "0", "--redis",
+                  redis.c_str(), nullptr);
         _exit(127);
     }
     close(out[1]);
@@ -228,6 +242,46 @@ int StartServer(std::uint16_t& port) {
     return pid;
 }
 
+// A redis-server on a free port of 127.0.0.1, in a fresh folder, keeping
+// nothing on disk; its pid once it answers PING (within ten seconds), or -1.
+int StartRedis(std::uint16_t& port) {
+    asio::io_context io;
+    {
+        tcp::acceptor probe(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+        port = probe.local_endpoint().port();
+    }
+    char dir[] = "/tmp/onlineload-redis-XXXXXX";
+    if (!mkdtemp(dir)) return -1;
+    const int pid = fork();
+    if (pid == 0) {
+        const std::string portText = std::to_string(port);
+        freopen("/dev/null", "w", stdout);
+        execlp("redis-server", "redis-server", "--port", portText.c_str(), "--bind", "127.0.0.1", "--save", "",
+               "--appendonly", "no", "--dir", dir, nullptr);
+        _exit(127);
+    }
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < deadline) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return -1;
+        beast::error_code ec;
+        tcp::socket socket(io);
+        socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), ec);
+        std::array<char, 16> reply{};
+        if (!ec) asio::write(socket, asio::buffer(std::string_view("PING\r\n")), ec);
+        if (!ec) socket.read_some(asio::buffer(reply), ec);
+        if (!ec && std::string_view(reply.data(), 5) == "+PONG") return pid;
+        usleep(20'000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+void StopAll(const std::vector<int>& pids) {
+    for (const int pid : pids) kill(pid, SIGTERM);
+    for (const int pid : pids) waitpid(pid, nullptr, 0);
+}
+
 float Percentile(std::vector<float>& v, double p) {
     if (v.empty()) return 0;
     const auto k = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1));
@@ -239,12 +293,14 @@ float Percentile(std::vector<float>& v, double p) {
 
 int main(int argc, char** argv) {
     Run run;
+    int processes = 1;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
         const int value = std::atoi(argv[i + 1]);
         if (arg == "--matches") run.matches = value;
         else if (arg == "--seconds") run.seconds = value;
         else if (arg == "--think-ms") run.thinkMs = value;
+        else if (arg == "--processes") processes = value;
     }
     rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
@@ -255,14 +311,46 @@ int main(int argc, char** argv) {
                   << " descriptors a process; this machine allows " << limit.rlim_cur << '\n';
         return 2;
     }
-    std::uint16_t port = 0;
-    const int pid = StartServer(port);
-    if (pid < 0) {
-        std::cerr << "OnlineLoad: the server did not start\n";
-        return 1;
+    if (processes != 1 && processes != 2) {
+        std::cerr << "OnlineLoad: --processes takes 1 or 2\n";
+        return 2;
     }
-    run.server = tcp::endpoint(asio::ip::make_address("127.0.0.1"), port);
-    const long idleKiB = ResidentKiB(pid);
+    // Every process whose memory and CPU count: the servers, and Redis when there is one.
+    std::vector<int> pids;
+    std::string redis;
+    if (processes == 2) {
+        std::uint16_t redisPort = 0;
+        const int redisPid = StartRedis(redisPort);
+        if (redisPid < 0) {
+            std::cerr << "OnlineLoad: redis-server did not start (is it installed? scripts/deps)\n";
+            return 1;
+        }
+        pids.push_back(redisPid);
+        redis = "127.0.0.1:" + std::to_string(redisPort);
+    }
+    for (int s = 0; s < processes; ++s) {
+        std::uint16_t port = 0;
+        const int pid = StartServer(port, redis);
+        if (pid < 0) {
+            std::cerr << "OnlineLoad: the server did not start\n";
+            StopAll(pids);
+            return 1;
+        }
+        pids.push_back(pid);
+        run.server[s] = tcp::endpoint(asio::ip::make_address("127.0.0.1"), port);
+    }
+    if (processes == 1) run.server[1] = run.server[0];
+    auto resident = [&] {
+        long sum = 0;
+        for (const int pid : pids) sum += ResidentKiB(pid);
+        return sum;
+    };
+    auto cpuSeconds = [&] {
+        double sum = 0;
+        for (const int pid : pids) sum += CpuSeconds(pid);
+        return sum;
+    };
+    const long idleKiB = resident();
 
     // Set up: a window of matches opening at a time, so the listen queue never overflows.
     std::vector<std::unique_ptr<Pair>> pairs;
@@ -285,19 +373,19 @@ int main(int argc, char** argv) {
     more();
     run.io.run();
     const double setupSeconds = std::chrono::duration<double>(Clock::now() - setupStart).count();
-    const long fullKiB = ResidentKiB(pid);
+    const long fullKiB = resident();
     if (run.ready < run.matches) {
         std::cerr << "OnlineLoad: only " << run.ready << " of " << run.matches << " matches started (" << run.failed
                   << " failed)\n";
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
+        StopAll(pids);
         return 1;
     }
 
     // Play.
     run.playing = true;
     for (auto& p : pairs) p->NextMove();
-    const double cpuStart = CpuSeconds(pid);
+    const double cpuStart = cpuSeconds();
+    const double redisCpuStart = processes == 2 ? CpuSeconds(pids[0]) : 0;
     asio::steady_timer stop(run.io);
     stop.expires_after(std::chrono::seconds(run.seconds));
     stop.async_wait([&](beast::error_code) {
@@ -308,19 +396,26 @@ int main(int argc, char** argv) {
     run.io.restart();
     run.io.run();
     const double played = std::chrono::duration<double>(Clock::now() - playStart).count();
-    const double cpu = CpuSeconds(pid) - cpuStart;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+    const double cpu = cpuSeconds() - cpuStart;
+    const double redisCpu = processes == 2 ? CpuSeconds(pids[0]) - redisCpuStart : 0;
+    StopAll(pids);
 
     const long moves = run.moves;
     std::vector<float>& lat = run.latencyMs;
-    std::printf("matches            %d (set up in %.1f s)\n", run.matches, setupSeconds);
+    std::printf("matches            %d (set up in %.1f s, %s)\n", run.matches, setupSeconds,
+                processes == 1 ? "one server process" : "two server processes on Redis");
     std::printf("moves per second   %.0f (%ld moves in %.1f s, think time %d ms)\n", static_cast<double>(moves) / played,
                 moves, played, run.thinkMs);
     std::printf("move latency       p50 %.2f ms, p99 %.2f ms\n", static_cast<double>(Percentile(lat, 0.50)),
                 static_cast<double>(Percentile(lat, 0.99)));
-    std::printf("memory per room    %.1f KiB (server %ld KiB idle, %ld KiB with every match open)\n",
-                static_cast<double>(fullKiB - idleKiB) / run.matches, idleKiB, fullKiB);
-    std::printf("CPU per move       %.1f us (server CPU %.2f s)\n", moves ? cpu * 1e6 / static_cast<double>(moves) : 0.0, cpu);
+    std::printf("memory per room    %.1f KiB (%s %ld KiB idle, %ld KiB with every match open)\n",
+                static_cast<double>(fullKiB - idleKiB) / run.matches, processes == 1 ? "server" : "servers and Redis",
+                idleKiB, fullKiB);
+    if (processes == 1)
+        std::printf("CPU per move       %.1f us (server CPU %.2f s)\n", moves ? cpu * 1e6 / static_cast<double>(moves) : 0.0,
+                    cpu);
+    else
+        std::printf("CPU per move       %.1f us (CPU %.2f s: servers %.2f s, Redis %.2f s)\n",
+                    moves ? cpu * 1e6 / static_cast<double>(moves) : 0.0, cpu, cpu - redisCpu, redisCpu);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "online/Authority.hpp"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 
 namespace ff::online {
@@ -40,6 +41,14 @@ std::string_view RefusalCode(Refusal r) {
     return "phase";
 }
 
+// How often a change is made again on a fresh copy of its room when another
+// server process changed the room first: two at once is already rare.
+constexpr int kTries = 4;
+
+std::string Busy(std::string_view about) {
+    return Error("busy", "The server is busy: try again.", about);
+}
+
 std::string_view RefusalText(Refusal r) {
     switch (r) {
     case Refusal::kOk: return "";
@@ -64,15 +73,30 @@ std::string NormalizeCode(std::string_view code) {
     return out;
 }
 
-Authority::Authority(RoomStore& rooms, const Clock& clock, Entropy& entropy, Limits limits)
-    : rooms_(rooms), clock_(clock), entropy_(entropy), limits_(limits) {}
+Authority::Authority(RoomStore& rooms, const Clock& clock, Entropy& entropy, Limits limits, std::uint32_t process)
+    : rooms_(rooms), clock_(clock), entropy_(entropy), limits_(limits), process_(process) {}
 
 std::uint64_t Authority::Open() {
-    const std::uint64_t id = nextId_++;
+    const std::uint64_t id = (std::uint64_t{process_} << 32) | nextId_++;
     Connection& c = connections_[id];
     c.tokens = limits_.burst;
     c.refilledMs = clock_.NowMs();
     return id;
+}
+
+Authority::Outcome Authority::Update(const std::string& code, const std::function<bool(Room&)>& change, Room*& room) {
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        room = code.empty() ? nullptr : rooms_.Find(code);
+        if (!room) return Outcome::kNoRoom;
+        if (!change(*room)) return Outcome::kDeclined;
+        if (rooms_.Save(*room)) return Outcome::kSaved;
+    }
+    return Outcome::kBusy;
+}
+
+std::string_view Authority::RoomOf(std::uint64_t id) const {
+    const auto it = connections_.find(id);
+    return it == connections_.end() ? std::string_view{} : std::string_view(it->second.room);
 }
 
 bool Authority::Admit(Connection& c, std::uint64_t id, std::vector<Outgoing>& out) {
@@ -166,15 +190,20 @@ void Authority::Create(std::uint64_t id, Connection& c, std::vector<Outgoing>& o
         out.push_back({id, Error("seated", "You already have a seat.", "create")});
         return;
     }
-    Room& room = rooms_.Add(NewCode(), clock_.NowMs());
-    std::string token = entropy_.Hex(kTokenBytes);
-    const int seat = room.TakeSeat(token);
-    room.seat(seat).connection = id;
-    rooms_.Save(room);
-    c.room = room.code();
-    c.seat = seat;
-    out.push_back({id, Line("room").Str("code", room.code()).Int("seat", seat).Str("token", token).Text()});
-    out.push_back({id, room.StateFor(seat)});
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        Room& room = rooms_.Add(NewCode(), clock_.NowMs());
+        std::string token = entropy_.Hex(kTokenBytes);
+        const int seat = room.TakeSeat(token);
+        room.seat(seat).connection = id;
+        // Refused only when another process drew the same code in the same moment.
+        if (!rooms_.Save(room)) continue;
+        c.room = room.code();
+        c.seat = seat;
+        out.push_back({id, Line("room").Str("code", room.code()).Int("seat", seat).Str("token", token).Text()});
+        out.push_back({id, room.StateFor(seat)});
+        return;
+    }
+    out.push_back({id, Busy("create")});
 }
 
 void Authority::Join(std::uint64_t id, Connection& c, const Message& m, std::vector<Outgoing>& out) {
@@ -187,20 +216,31 @@ void Authority::Join(std::uint64_t id, Connection& c, const Message& m, std::vec
         out.push_back({id, Error("seated", "You already have a seat.", m.type)});
         return;
     }
-    const std::string code = NormalizeCode(*given);
-    Room* room = code.empty() ? nullptr : rooms_.Find(code);
-    if (!room || room->phase() == Room::Phase::kOver) {
+    std::string token;
+    int seat = -1;
+    bool over = false;
+    Room* room = nullptr;
+    const Outcome outcome = Update(NormalizeCode(*given), [&](Room& live) {
+        over = live.phase() == Room::Phase::kOver;
+        if (over) return false;
+        if (token.empty()) token = entropy_.Hex(kTokenBytes);
+        seat = live.TakeSeat(token);
+        if (seat < 0) return false;
+        live.seat(seat).connection = id;
+        return true;
+    }, room);
+    if (outcome == Outcome::kNoRoom || over) {
         out.push_back({id, Error("no-room", "There is no room with that code.", m.type)});
         return;
     }
-    std::string token = entropy_.Hex(kTokenBytes);
-    const int seat = room->TakeSeat(token);
-    if (seat < 0) {
+    if (outcome == Outcome::kDeclined) {
         out.push_back({id, Error("full", "That room already has two players.", m.type)});
         return;
     }
-    room->seat(seat).connection = id;
-    rooms_.Save(*room);
+    if (outcome == Outcome::kBusy) {
+        out.push_back({id, Busy(m.type)});
+        return;
+    }
     c.room = room->code();
     c.seat = seat;
     out.push_back({id, Line("room").Str("code", room->code()).Int("seat", seat).Str("token", token).Text()});
@@ -219,32 +259,41 @@ void Authority::Resume(std::uint64_t id, Connection& c, const Message& m, std::v
         out.push_back({id, Error("seated", "You already have a seat.", m.type)});
         return;
     }
-    const std::string code = NormalizeCode(*given);
-    Room* room = code.empty() ? nullptr : rooms_.Find(code);
-    if (!room) {
+    int seat = -1;
+    std::uint64_t replaced = 0;
+    Room* room = nullptr;
+    const Outcome outcome = Update(NormalizeCode(*given), [&](Room& live) {
+        seat = -1;
+        for (int s = 0; s < 2; ++s)
+            if (live.seat(s).taken && SameToken(live.seat(s).token, *token)) seat = s;
+        if (seat < 0) return false;
+        Room::Seat& held = live.seat(seat);
+        replaced = held.connection;
+        held.connection = id;
+        held.awaySinceMs = 0;
+        return true;
+    }, room);
+    if (outcome == Outcome::kNoRoom) {
         out.push_back({id, Error("no-room", "There is no room with that code.", m.type)});
         return;
     }
-    int seat = -1;
-    for (int s = 0; s < 2; ++s)
-        if (room->seat(s).taken && SameToken(room->seat(s).token, *token)) seat = s;
-    if (seat < 0) {
+    if (outcome == Outcome::kDeclined) {
         out.push_back({id, Error("token", "That seat is not yours.", m.type)});
         return;
     }
-    Room::Seat& held = room->seat(seat);
-    if (held.connection != 0) {
+    if (outcome == Outcome::kBusy) {
+        out.push_back({id, Busy(m.type)});
+        return;
+    }
+    if (replaced != 0) {
         // The same device again (a new socket before the old one timed out): the newer connection wins.
-        out.push_back({held.connection, Error("replaced", "This seat was taken up by another connection."), true});
-        if (auto old = connections_.find(held.connection); old != connections_.end()) {
+        out.push_back({replaced, Error("replaced", "This seat was taken up by another connection."), true});
+        if (auto old = connections_.find(replaced); old != connections_.end()) {
             old->second.room.clear();
             old->second.seat = -1;
         }
     }
-    const bool wasAway = held.connection == 0;
-    held.connection = id;
-    held.awaySinceMs = 0;
-    rooms_.Save(*room);
+    const bool wasAway = replaced == 0;
     c.room = room->code();
     c.seat = seat;
     out.push_back({id, room->StateFor(seat)});
@@ -253,38 +302,31 @@ void Authority::Resume(std::uint64_t id, Connection& c, const Message& m, std::v
 }
 
 void Authority::Move(std::uint64_t id, Connection& c, const Message& m, std::vector<Outgoing>& out) {
-    Room* room = c.room.empty() ? nullptr : rooms_.Find(c.room);
-    if (!room) {
+    if (c.room.empty()) {
         out.push_back({id, Error("no-seat", "Create or join a room first.", m.type)});
         return;
     }
-    std::vector<RoomEvent> events;
-    Refusal r = Refusal::kOk;
+    // The fields first: only a well-formed move gets as far as the room.
+    const std::string* key = nullptr;
+    const std::vector<int>* cards = nullptr;
+    int number = 0;
     if (m.type == "ask") {
-        const std::string* key = m.String("q");
+        key = m.String("q");
         if (Stray(m, {"q"}) || !key) {
             out.push_back({id, Error("field", "An ask carries the question q alone.", m.type)});
             return;
         }
-        r = room->Ask(c.seat, *key, events);
     } else if (m.type == "fold") {
-        const std::vector<int>* cards = m.Ints("cards");
+        cards = m.Ints("cards");
         if (Stray(m, {"cards"}) || !cards) {
             out.push_back({id, Error("field", "A fold carries the list of cards alone.", m.type)});
             return;
         }
-        r = room->Fold(c.seat, *cards, events);
     } else if (m.type == "leave") {
         if (Stray(m, {})) {
             out.push_back({id, Error("field", "A leave carries nothing.", m.type)});
             return;
         }
-        room->Forfeit(c.seat, clock_.NowMs(), events);
-        room->seat(c.seat).connection = 0;
-        room->seat(c.seat).awaySinceMs = clock_.NowMs();
-        c.room.clear();
-        c.seat = -1;
-        out.push_back({id, Line("left").Text()});
     } else {
         // pick and name: one card number.
         const std::int64_t* card = m.Int("card");
@@ -292,15 +334,39 @@ void Authority::Move(std::uint64_t id, Connection& c, const Message& m, std::vec
             out.push_back({id, Error("field", "This move carries the card alone.", m.type)});
             return;
         }
-        const int number = *card >= 0 && *card <= 1000 ? static_cast<int>(*card) : 0;
-        r = m.type == "pick" ? room->Pick(c.seat, number, entropy_, events)
-                             : room->Name(c.seat, number, clock_.NowMs(), events);
+        number = *card >= 0 && *card <= 1000 ? static_cast<int>(*card) : 0;
     }
-    if (r != Refusal::kOk) {
-        out.push_back({id, Error(RefusalCode(r), RefusalText(r), m.type)});
-        return;
+    const std::int64_t now = clock_.NowMs();
+    std::vector<RoomEvent> events;
+    Refusal r = Refusal::kOk;
+    Room* room = nullptr;
+    const Outcome outcome = Update(c.room, [&](Room& live) {
+        events.clear();
+        if (key) {
+            r = live.Ask(c.seat, *key, events);
+        } else if (cards) {
+            r = live.Fold(c.seat, *cards, events);
+        } else if (m.type == "leave") {
+            live.Forfeit(c.seat, now, events);
+            live.seat(c.seat).connection = 0;
+            live.seat(c.seat).awaySinceMs = now;
+            r = Refusal::kOk;
+        } else {
+            r = m.type == "pick" ? live.Pick(c.seat, number, entropy_, events) : live.Name(c.seat, number, now, events);
+        }
+        return r == Refusal::kOk;
+    }, room);
+    switch (outcome) {
+    case Outcome::kNoRoom: out.push_back({id, Error("no-seat", "Create or join a room first.", m.type)}); return;
+    case Outcome::kDeclined: out.push_back({id, Error(RefusalCode(r), RefusalText(r), m.type)}); return;
+    case Outcome::kBusy: out.push_back({id, Busy(m.type)}); return;
+    case Outcome::kSaved: break;
     }
-    rooms_.Save(*room);
+    if (m.type == "leave") {
+        c.room.clear();
+        c.seat = -1;
+        out.push_back({id, Line("left").Text()});
+    }
     Deliver(*room, events, out);
 }
 
@@ -316,11 +382,16 @@ void Authority::Close(std::uint64_t id, std::vector<Outgoing>& out) {
     if (it == connections_.end()) return;
     const Connection c = it->second;
     connections_.erase(it);
-    Room* room = c.room.empty() ? nullptr : rooms_.Find(c.room);
-    if (!room || room->seat(c.seat).connection != id) return;
-    room->seat(c.seat).connection = 0;
-    room->seat(c.seat).awaySinceMs = clock_.NowMs();
-    rooms_.Save(*room);
+    if (c.room.empty()) return;
+    const std::int64_t now = clock_.NowMs();
+    Room* room = nullptr;
+    const Outcome outcome = Update(c.room, [&](Room& live) {
+        if (live.seat(c.seat).connection != id) return false;
+        live.seat(c.seat).connection = 0;
+        live.seat(c.seat).awaySinceMs = now;
+        return true;
+    }, room);
+    if (outcome != Outcome::kSaved) return;
     const std::uint64_t other = room->seat(1 - c.seat).connection;
     if (other != 0 && room->phase() != Room::Phase::kOver) out.push_back({other, Line("away").Int("seat", c.seat).Text()});
 }
@@ -340,7 +411,42 @@ void Authority::Drop(Room& room, std::string_view why, std::vector<Outgoing>& ou
 void Authority::Tick(std::vector<Outgoing>& out) {
     const std::int64_t now = clock_.NowMs();
     std::vector<std::string> gone;
+    // Sharing the rooms with other processes: the seats this one's connections
+    // hold, by room, to take back a seat that another process turned away
+    // while this one was too slow to show it still runs.
+    std::unordered_map<std::string, std::array<std::uint64_t, 2>> held;
+    if (process_ != 0)
+        for (const auto& [id, c] : connections_)
+            if (!c.room.empty()) held[c.room][static_cast<std::size_t>(c.seat)] = id;
     rooms_.ForEach([&](Room& room) {
+        // A seat held through a process that has stopped is away from now on: its
+        // device comes back through another process, or the seat's clock runs out.
+        bool lost[2] = {false, false}, back[2] = {false, false};
+        for (int s = 0; s < 2; ++s) {
+            const std::uint64_t conn = room.seat(s).connection;
+            if (conn == 0) {
+                const auto mine = held.find(room.code());
+                if (mine == held.end() || mine->second[static_cast<std::size_t>(s)] == 0 || !room.seat(s).taken) continue;
+                room.seat(s).connection = mine->second[static_cast<std::size_t>(s)];
+                room.seat(s).awaySinceMs = 0;
+                back[s] = true;
+                continue;
+            }
+            if ((conn >> 32) == process_ || rooms_.Reachable(conn)) continue;
+            room.seat(s).connection = 0;
+            room.seat(s).awaySinceMs = now;
+            lost[s] = true;
+        }
+        if (lost[0] || lost[1] || back[0] || back[1]) {
+            if (!rooms_.Save(room)) return;  // changed elsewhere meanwhile: the next tick looks again
+            for (int s = 0; s < 2; ++s) {
+                const std::uint64_t other = room.seat(1 - s).connection;
+                if (other == 0 || room.phase() == Room::Phase::kOver) continue;
+                if (lost[s]) out.push_back({other, Line("away").Int("seat", s).Text()});
+                if (back[s]) out.push_back({other, Line("back").Int("seat", s).Text()});
+            }
+            return;
+        }
         auto away = [&](int s) { return room.seat(s).taken && room.seat(s).connection == 0; };
         auto awayTooLong = [&](int s) { return away(s) && now - room.seat(s).awaySinceMs >= limits_.forfeitMs; };
         switch (room.phase()) {
@@ -359,8 +465,7 @@ void Authority::Tick(std::vector<Outgoing>& out) {
                     if (!awayTooLong(s) || away(1 - s)) continue;
                     std::vector<RoomEvent> events;
                     room.Forfeit(s, now, events);
-                    rooms_.Save(room);
-                    Deliver(room, events, out);
+                    if (rooms_.Save(room)) Deliver(room, events, out);
                     break;
                 }
             }

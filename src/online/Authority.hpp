@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -47,7 +48,10 @@ struct Limits {
 /// Not thread-safe: one thread runs it (the server's I/O thread).
 class Authority {
 public:
-    Authority(RoomStore& rooms, const Clock& clock, Entropy& entropy, Limits limits = {});
+    /// `process` tells this server process from the others that share `rooms`
+    /// (any number but 0 for each; 0 alone, with memory): it is the high 32
+    /// bits of every connection id made here, so that an id names its process.
+    Authority(RoomStore& rooms, const Clock& clock, Entropy& entropy, Limits limits = {}, std::uint32_t process = 0);
 
     /// A new connection; returns its id (never 0).
     std::uint64_t Open();
@@ -59,9 +63,13 @@ public:
     /// Connection `id` is gone; its seat, if any, is away from now on.
     void Close(std::uint64_t id, std::vector<Outgoing>& out);
     /// Runs what is due at the clock's time: forfeits of seats away too long,
-    /// and unused or finished rooms dropped. Call about once a second.
+    /// and unused or finished rooms dropped. A seat held by a connection of a
+    /// process that no longer runs (RoomStore::Reachable) turns away here.
+    /// Call about once a second.
     void Tick(std::vector<Outgoing>& out);
 
+    /// The code of the room where connection `id` has a seat; empty when it has none.
+    std::string_view RoomOf(std::uint64_t id) const;
     std::size_t RoomCount() const { return rooms_.Size(); }
     std::size_t ConnectionCount() const { return connections_.size(); }
 
@@ -74,6 +82,10 @@ private:
         std::int64_t refilledMs = 0;
     };
 
+    // What Update did: saved the change, left the room as it was (the change
+    // said no), found no such room, or collided with other processes every try.
+    enum class Outcome { kSaved, kDeclined, kNoRoom, kBusy };
+    Outcome Update(const std::string& code, const std::function<bool(Room&)>& change, Room*& room);
     bool Admit(Connection& c, std::uint64_t id, std::vector<Outgoing>& out);
     void Handle(std::uint64_t id, Connection& c, const Message& m, std::vector<Outgoing>& out);
     void Create(std::uint64_t id, Connection& c, std::vector<Outgoing>& out);
@@ -88,7 +100,8 @@ private:
     const Clock& clock_;
     Entropy& entropy_;
     Limits limits_;
-    std::uint64_t nextId_ = 1;
+    std::uint32_t process_ = 0;
+    std::uint32_t nextId_ = 1;
     std::unordered_map<std::uint64_t, Connection> connections_;
 };
 

@@ -25,6 +25,62 @@ const std::array<Carta, kCardCount>& Cards() {
 
 bool IsCard(int card) { return card >= 1 && card <= kCardCount; }
 
+// The record's writer and reader: fixed-size integers little-endian, strings
+// behind a one-byte length. The reader fails once and stays failed.
+class RecordWriter {
+public:
+    explicit RecordWriter(std::string& out) : out_(out) {}
+    void U(std::uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out_ += static_cast<char>((value >> (8 * i)) & 0xffu);
+    }
+    void S(const std::string& text) {
+        U(text.size(), 1);
+        out_ += text;
+    }
+
+private:
+    std::string& out_;
+};
+
+class RecordReader {
+public:
+    explicit RecordReader(std::string_view in) : in_(in) {}
+    std::uint64_t U(int bytes) {
+        if (!ok_ || in_.size() - at_ < static_cast<std::size_t>(bytes)) return Fail();
+        std::uint64_t value = 0;
+        for (int i = 0; i < bytes; ++i) value |= std::uint64_t{static_cast<unsigned char>(in_[at_++])} << (8 * i);
+        return value;
+    }
+    // One byte read as a signed number, which must lie in [low, high].
+    int Small(int low, int high) {
+        // Two's complement by hand: 0xff is -1 (an empty turn or winner).
+        const auto byte = static_cast<int>(U(1));
+        const int value = byte >= 128 ? byte - 256 : byte;
+        if (value < low || value > high) Fail();
+        return value;
+    }
+    std::string S(std::size_t longest) {
+        const auto size = static_cast<std::size_t>(U(1));
+        if (!ok_ || size > longest || in_.size() - at_ < size) {
+            Fail();
+            return {};
+        }
+        std::string text(in_.substr(at_, size));
+        at_ += size;
+        return text;
+    }
+    bool Done() const { return ok_ && at_ == in_.size(); }
+
+private:
+    std::uint64_t Fail() {
+        ok_ = false;
+        return 0;
+    }
+    std::string_view in_;
+    std::size_t at_ = 0;
+    bool ok_ = true;
+};
+
 } // namespace
 
 std::vector<int> FoldedCards(std::uint32_t folded) {
@@ -171,6 +227,61 @@ std::string Room::StateFor(int s) const {
     if (phase_ == Phase::kOver)
         line.Int("winner", winner_).Str("reason", EndWord(end_)).Int("theirSecret", other.secret);
     return line.Text();
+}
+
+std::string Room::Encode() const {
+    std::string out;
+    out.reserve(128);
+    RecordWriter w(out);
+    w.U(kRecordVersion, 1);
+    w.S(code_);
+    w.U(static_cast<std::uint64_t>(createdMs_), 8);
+    w.U(static_cast<std::uint64_t>(endedMs_), 8);
+    w.U(static_cast<std::uint64_t>(phase_), 1);
+    w.U(static_cast<std::uint64_t>(step_), 1);
+    w.U(static_cast<std::uint8_t>(turn_), 1);
+    w.U(static_cast<std::uint8_t>(winner_), 1);
+    w.U(static_cast<std::uint64_t>(end_), 1);
+    w.U(static_cast<std::uint64_t>(named_), 1);
+    w.U(answer_ ? 1 : 0, 1);
+    w.S(asked_);
+    for (const Seat& s : seats_) {
+        w.U(s.taken ? 1 : 0, 1);
+        w.S(s.token);
+        w.U(s.connection, 8);
+        w.U(static_cast<std::uint64_t>(s.awaySinceMs), 8);
+        w.U(static_cast<std::uint64_t>(s.secret), 1);
+        w.U(s.folded, 4);
+    }
+    return out;
+}
+
+std::optional<Room> Room::Decode(std::string_view record) {
+    RecordReader r(record);
+    if (r.U(1) != kRecordVersion) return std::nullopt;
+    std::string code = r.S(kMaxStringBytes);
+    const auto created = static_cast<std::int64_t>(r.U(8));
+    Room room(std::move(code), created);
+    room.endedMs_ = static_cast<std::int64_t>(r.U(8));
+    room.phase_ = static_cast<Phase>(r.Small(0, static_cast<int>(Phase::kOver)));
+    room.step_ = static_cast<Step>(r.Small(0, static_cast<int>(Step::kFold)));
+    room.turn_ = r.Small(-1, 1);
+    room.winner_ = r.Small(-1, 1);
+    room.end_ = static_cast<End>(r.Small(0, static_cast<int>(End::kLeft)));
+    room.named_ = r.Small(0, kCardCount);
+    room.answer_ = r.Small(0, 1) != 0;
+    room.asked_ = r.S(kMaxStringBytes);
+    for (Seat& s : room.seats_) {
+        s.taken = r.Small(0, 1) != 0;
+        s.token = r.S(kMaxStringBytes);
+        s.connection = r.U(8);
+        s.awaySinceMs = static_cast<std::int64_t>(r.U(8));
+        s.secret = r.Small(0, kCardCount);
+        s.folded = static_cast<std::uint32_t>(r.U(4));
+        if (s.folded >> kCardCount) return std::nullopt;
+    }
+    if (!r.Done()) return std::nullopt;
+    return room;
 }
 
 } // namespace ff::online

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,6 +96,17 @@ public:
     /// other's before the end): the "state" message a joining or returning
     /// device starts from.
     std::string StateFor(int s) const;
+
+    /// The whole room as a compact record, for a store that several server
+    /// processes share: kRecordVersion, then every field in a fixed order
+    /// (integers little-endian, strings with a one-byte length). A finished
+    /// match of two seats takes about 120 bytes.
+    std::string Encode() const;
+    /// The room `record` holds; nothing when it is of another version, cut
+    /// short, too long or holds a value no room can have.
+    static std::optional<Room> Decode(std::string_view record);
+    /// The first byte of every record; a change of layout takes the next number.
+    static constexpr std::uint8_t kRecordVersion = 1;
 
 private:
     void Finish(int winner, End why, int named, std::int64_t nowMs, std::vector<RoomEvent>& events);

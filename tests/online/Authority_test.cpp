@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -432,6 +434,171 @@ TEST(OnlineAuthority, UnreadableFramesGetTheirReply) {
     EXPECT_EQ(b.ErrorTo(id), "too-long");
     b.Send(id, std::string(kMaxMessageBytes + 1, '{'));
     EXPECT_EQ(b.ErrorTo(id), "too-long");
+}
+
+// Rooms kept as records and every Find a fresh copy, as a store that several
+// processes share keeps them. `collide` saves fail as if another process had
+// written first; connections of process `stopped` are out of reach.
+class RecordStore final : public RoomStore {
+public:
+    int collide = 0;
+    std::uint32_t stopped = 0;
+
+    Room* Find(std::string_view code) override {
+        const auto it = records_.find(std::string(code));
+        if (it == records_.end()) return nullptr;
+        return Copy(it->first, it->second);
+    }
+    Room& Add(const std::string& code, std::int64_t nowMs) override {
+        copies_[code] = std::make_unique<Room>(code, nowMs);
+        return *copies_[code];
+    }
+    bool Save(const Room& room) override {
+        if (collide > 0) {
+            --collide;
+            return false;
+        }
+        records_[room.code()] = room.Encode();
+        return true;
+    }
+    void Erase(std::string_view code) override { records_.erase(std::string(code)); }
+    void ForEach(const std::function<void(Room&)>& visit) override {
+        for (const auto& [code, record] : records_) visit(*Copy(code, record));
+    }
+    std::size_t Size() const override { return records_.size(); }
+    bool Reachable(std::uint64_t id) override { return (id >> 32) != stopped; }
+
+private:
+    Room* Copy(const std::string& code, const std::string& record) {
+        copies_[code] = std::make_unique<Room>(*Room::Decode(record));
+        return copies_[code].get();
+    }
+    std::map<std::string, std::string> records_;
+    std::map<std::string, std::unique_ptr<Room>> copies_;
+};
+
+// Two server processes, 1 and 2, sharing one store: seat 0 plays through the
+// first, seat 1 through the second; each process's lines for the other's
+// connection are in its own `out`, as its transport would publish them.
+struct TwoProcesses {
+    RecordStore store;
+    ManualClock clock;
+    SeededEntropy entropy;
+    Authority one{store, clock, entropy, {}, 1}, two{store, clock, entropy, {}, 2};
+    std::uint64_t seat[2] = {0, 0};
+    int first = -1;
+    std::vector<Outgoing> out;
+
+    Authority& Of(int s) { return s == 0 ? one : two; }
+    std::vector<Outgoing>& Send(int s, const std::string& text) {
+        out.clear();
+        Of(s).Receive(seat[s], text, out);
+        return out;
+    }
+    // The types of the lines to seat `s` among the last replies, in order.
+    std::vector<std::string> To(int s) const {
+        std::vector<std::string> types;
+        for (const Outgoing& o : out) {
+            Message m;
+            if (o.to == seat[s] && Parse(o.line, m) == ParseError::kOk)
+                types.push_back(m.type == "error" ? "error:" + *m.String("code") : m.type);
+        }
+        return types;
+    }
+
+    TwoProcesses() {
+        for (int s = 0; s < 2; ++s) {
+            seat[s] = Of(s).Open();
+            Send(s, R"({"t":"hello","v":1})");
+        }
+        EXPECT_EQ(seat[0] >> 32, 1u);
+        EXPECT_EQ(seat[1] >> 32, 2u);
+        Send(0, R"({"t":"create"})");
+        Message room;
+        Parse(out.at(0).line, room);
+        Send(1, R"({"t":"join","code":")" + *room.String("code") + "\"}");
+        EXPECT_EQ(To(0), (std::vector<std::string>{"state"}));  // the join, told across
+        Send(0, R"({"t":"pick","card":1})");
+        Send(1, R"({"t":"pick","card":2})");
+        Message toss;
+        Parse(out.back().line, toss);
+        first = static_cast<int>(*toss.Int("first"));
+    }
+};
+
+TEST(OnlineAuthorityShared, AChangeThatCollidesIsMadeAgainOnAFreshCopy) {
+    TwoProcesses p;
+    const int s = p.first;
+    p.store.collide = 1;
+    p.Send(s, R"({"t":"ask","q":"hairLong"})");
+    // Made once, as if nothing had collided.
+    EXPECT_EQ(p.To(s), (std::vector<std::string>{"answer"}));
+    EXPECT_EQ(p.To(1 - s), (std::vector<std::string>{"answer"}));
+
+    // Colliding every time: refused, and nothing of it stays.
+    p.store.collide = 1000;
+    p.Send(s, R"({"t":"fold","cards":[5]})");
+    EXPECT_EQ(p.To(s), (std::vector<std::string>{"error:busy"}));
+    EXPECT_TRUE(p.To(1 - s).empty());
+    p.store.collide = 0;
+    p.Send(s, R"({"t":"fold","cards":[6]})");
+    ASSERT_EQ(p.To(1 - s), (std::vector<std::string>{"folded"}));
+    Message folded;
+    Parse(p.out.back().line, folded);
+    EXPECT_EQ(*folded.Ints("cards"), (std::vector<int>{6}));
+
+    // A room made on a code another process took in the same moment is made on another.
+    p.store.collide = 1;
+    const std::uint64_t maker = p.one.Open();
+    p.out.clear();
+    p.one.Receive(maker, R"({"t":"hello","v":1})", p.out);
+    p.one.Receive(maker, R"({"t":"create"})", p.out);
+    Message room;
+    ASSERT_EQ(Parse(p.out.at(1).line, room), ParseError::kOk);
+    EXPECT_EQ(room.type, "room");
+}
+
+// No process is left to hear the seat's socket close: the process of the
+// other seat finds it out, and the seat's clock runs as for any seat away.
+TEST(OnlineAuthorityShared, ASeatOfAStoppedProcessTurnsAwayAndForfeits) {
+    TwoProcesses p;
+    p.store.stopped = 2;
+    p.out.clear();
+    p.one.Tick(p.out);
+    EXPECT_EQ(p.To(0), (std::vector<std::string>{"away"}));
+    p.out.clear();
+    p.one.Tick(p.out);
+    EXPECT_TRUE(p.out.empty());  // said once
+    p.clock.Advance(2 * 60 * 1000);
+    p.one.Tick(p.out);
+    ASSERT_EQ(p.To(0), (std::vector<std::string>{"end"}));
+    Message end;
+    Parse(p.out.back().line, end);
+    EXPECT_EQ(*end.Int("winner"), 0);
+    EXPECT_EQ(*end.String("reason"), "left");
+}
+
+// A process only too slow to show it runs (its alive key lapsed): the other
+// turns its seat away, and it takes the seat back for its connection, which
+// then hears the moves again.
+TEST(OnlineAuthorityShared, AProcessTakesBackASeatTurnedAwayWhileItStillHeldIt) {
+    TwoProcesses p;
+    p.store.stopped = 1;
+    p.out.clear();
+    p.two.Tick(p.out);
+    EXPECT_EQ(p.To(1), (std::vector<std::string>{"away"}));
+    p.store.stopped = 0;
+    p.out.clear();
+    p.one.Tick(p.out);
+    EXPECT_EQ(p.To(1), (std::vector<std::string>{"back"}));
+    p.clock.Advance(2 * 60 * 1000);
+    p.out.clear();
+    p.two.Tick(p.out);
+    EXPECT_TRUE(p.out.empty());  // no forfeit: the seat is held
+    const int s = p.first;
+    p.Send(s, R"({"t":"ask","q":"hairLong"})");
+    EXPECT_EQ(p.To(0), (std::vector<std::string>{"answer"}));
+    EXPECT_EQ(p.To(1), (std::vector<std::string>{"answer"}));
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "ServerHarness.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -89,11 +92,77 @@ void ServerProcess::Kill() {
 }
 
 bool ServerProcess::Running() {
-    if (exitStatus_ >= 0) return false;
+    if (pid_ <= 0 || exitStatus_ >= 0) return false;
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
     exitStatus_ = status;
     return false;
+}
+
+namespace {
+
+// A port nobody listens on now: the system's pick for a socket bound to port 0.
+std::uint16_t FreePort() {
+    asio::io_context io;
+    tcp::acceptor probe(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    return probe.local_endpoint().port();
+}
+
+// Whether a Redis at `port` answers PING.
+bool Pongs(std::uint16_t port) {
+    try {
+        return RawExchange(port, "PING\r\nQUIT\r\n").rfind("+PONG", 0) == 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+RedisProcess::RedisProcess() {
+    const char* binary = nullptr;
+    for (const char* candidate : {"/usr/bin/redis-server", "/usr/local/bin/redis-server"})
+        if (access(candidate, X_OK) == 0) binary = candidate;
+    if (!binary) return;
+    const std::string dir = std::string(FACEFOLD_TEST_WORK) + "/redis-" + std::to_string(getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    // A port found free may be taken by someone else before redis-server binds it: then another.
+    for (int attempt = 0; attempt < 5 && pid_ < 0; ++attempt) {
+        const std::uint16_t port = FreePort();
+        const int pid = fork();
+        if (pid == 0) {
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            const std::string portText = std::to_string(port);
+            execl(binary, binary, "--port", portText.c_str(), "--bind", "127.0.0.1", "--save", "", "--appendonly", "no",
+                  "--dir", dir.c_str(), nullptr);
+            _exit(127);
+        }
+        // Up within ten seconds, or given up on.
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        bool up = false;
+        while (!up && std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) break;  // it could not bind, most likely
+            up = Pongs(port);
+            if (!up) poll(nullptr, 0, 20);
+        }
+        if (up) {
+            pid_ = pid;
+            port_ = port;
+        } else {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    if (pid_ < 0) ADD_FAILURE() << "redis-server is installed but did not start";
+}
+
+RedisProcess::~RedisProcess() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
 }
 
 WsClient::WsClient(std::uint16_t port, const std::string& origin) : ws_(io_) {

@@ -40,6 +40,26 @@ private:
     bool killed_ = false;
 };
 
+/// A redis-server of the test's own on 127.0.0.1 at a free port, keeping
+/// nothing on disk (its folder is a fresh one under the test's work folder),
+/// stopped by the destructor. Available() is false when no redis-server is
+/// installed; the constructor then starts nothing.
+class RedisProcess {
+public:
+    RedisProcess();
+    ~RedisProcess();
+    RedisProcess(const RedisProcess&) = delete;
+    RedisProcess& operator=(const RedisProcess&) = delete;
+    bool Available() const { return pid_ > 0; }
+    std::uint16_t port() const { return port_; }
+    /// "127.0.0.1:PORT", as --redis takes it.
+    std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int pid_ = -1;
+    std::uint16_t port_ = 0;
+};
+
 /// One device's WebSocket to /play.
 class WsClient {
 public:
