@@ -115,8 +115,10 @@ target_compile_definitions(facefold PRIVATE FACEFOLD_HAS_DESKTOP=1)
 # files (nine tenths of the build's assets) and the portraits' SVG sources
 # stay in the build tree. So do the sounds' WAV files, which the page plays:
 # the window synthesizes every sound as it starts (PlayOptions::sounds).
-# The largest install the checks allow, in bytes (tests/install).
-set(FACEFOLD_INSTALL_MOST_BYTES 12500000)
+# The largest install the checks allow, in bytes (tests/install): about 6 MB
+# today (the binary 2.0, the pictures 2.3, the glyph fields 1.6), with room
+# for some growth.
+set(FACEFOLD_INSTALL_MOST_BYTES 6500000)
 install(TARGETS facefold RUNTIME DESTINATION bin)
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/assets/ DESTINATION share/facefold/assets)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/assets/ DESTINATION share/facefold/generated
