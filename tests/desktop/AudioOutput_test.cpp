@@ -18,7 +18,9 @@
 namespace ff::openal {
 namespace {
 
-PcmClip Tone(const std::string&) {
+// "hush" is made with no samples; every other clip is a tenth of a second of tone.
+PcmClip Tone(const std::string& name) {
+    if (name == "hush") return PcmClip{};
     PcmClip clip{22050, 1, std::vector<std::int16_t>(2205)};
     for (std::size_t i = 0; i < clip.samples.size(); ++i)
         clip.samples[i] = static_cast<std::int16_t>(8000 * std::sin(0.1 * static_cast<double>(i)));
@@ -29,7 +31,7 @@ class AudioOutputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("ALSOFT_DRIVERS", "null", 1);
-        output = AudioOutput::Open(engine.log(), engine.resources(), MadeClips{{"tone", "music"}, Tone});
+        output = AudioOutput::Open(engine.log(), engine.resources(), MadeClips{{"tone", "music", "hush"}, Tone});
         if (!output) GTEST_SKIP() << "OpenAL has no null driver here";
         Object* o = engine.CreateObject("music");
         source = o->AddComponent<AudioSource>();
@@ -64,6 +66,15 @@ TEST_F(AudioOutputTest, SoundsAskedForBeforeTheirClipIsMadePlayWhenItComes) {
     EXPECT_TRUE(UpdateUntilNothingWaits());
     // Made once: asked again, it plays at once.
     output->Play(engine, {"tone", path, true});
+    EXPECT_FALSE(output->AwaitsClips());
+}
+
+TEST_F(AudioOutputTest, AMadeClipWithNoSamplesEndsTheWaitSilently) {
+    output->Play(engine, {"hush", path, false});
+    output->Play(engine, {"hush", path, true});
+    output->StartMaking();
+    EXPECT_TRUE(UpdateUntilNothingWaits()) << "a still screen would look for it for ever";
+    output->Refresh(); // the page's call once its files land: a made clip is not looked for again
     EXPECT_FALSE(output->AwaitsClips());
 }
 

@@ -159,7 +159,10 @@ void AudioOutput::StartShot(unsigned buffer, float volume) {
 }
 
 void AudioOutput::Refresh() {
-    std::erase_if(buffers_, [](const auto& entry) { return entry.second == 0; });
+    // A made clip comes once: only files are looked for again.
+    std::erase_if(buffers_, [this](const auto& entry) {
+        return entry.second == 0 && !(made_ && made_->Makes(entry.first));
+    });
     StartSilentTracks();
 }
 
@@ -182,8 +185,11 @@ void AudioOutput::StartMaking() {
 bool AudioOutput::AwaitsClips() const {
     if (!made_) return false;
     if (!waitingShots_.empty()) return true;
-    return std::any_of(tracks_.begin(), tracks_.end(),
-                       [this](const auto& entry) { return entry.second.silent && made_->Makes(entry.second.clip); });
+    // A made clip with no samples stays silent for good: nothing waits for it.
+    return std::any_of(tracks_.begin(), tracks_.end(), [this](const auto& entry) {
+        const Track& track = entry.second;
+        return track.silent && made_->Makes(track.clip) && !buffers_.contains(track.clip);
+    });
 }
 
 void AudioOutput::TakeMadeClips() {
