@@ -113,14 +113,16 @@ target_compile_definitions(facefold PRIVATE FACEFOLD_HAS_DESKTOP=1)
 # the build made). Each picture goes once, as its PNG: the window makes its mip
 # levels as it loads it (TextureCache), as the page does, so the raw .mips
 # files (nine tenths of the build's assets) and the portraits' SVG sources
-# stay in the build tree.
-# The largest install the checks allow, in bytes (tests/install). The
-# desktop's WebSocket transport (src/platform/beast/) takes about 0.37 MB of it.
-set(FACEFOLD_INSTALL_MOST_BYTES 12900000)
+# stay in the build tree. So do the sounds' WAV files, which the page plays:
+# the window synthesizes every sound as it starts (PlayOptions::sounds).
+# The largest install the checks allow, in bytes (tests/install): about 6.3 MB
+# today (the binary 2.4 with the desktop's WebSocket transport, the pictures
+# 2.3, the glyph fields 1.6), with room for some growth.
+set(FACEFOLD_INSTALL_MOST_BYTES 7000000)
 install(TARGETS facefold RUNTIME DESTINATION bin)
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/assets/ DESTINATION share/facefold/assets)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/assets/ DESTINATION share/facefold/generated
-        PATTERN "*.mips" EXCLUDE PATTERN "*.svg" EXCLUDE)
+        PATTERN "*.mips" EXCLUDE PATTERN "*.svg" EXCLUDE PATTERN "sounds" EXCLUDE)
 
 # Screenshots and benchmarks need an X server; Xvfb gives one without a screen.
 find_program(FACEFOLD_XVFB_RUN xvfb-run)

@@ -8,6 +8,14 @@ if(NOT FACEFOLD_RSVG_CONVERT)
                       "Install the Debian package librsvg2-bin (apt-get install librsvg2-bin, or run scripts/deps).")
 endif()
 
+# Each PNG then gets a palette of at most 256 colours (pngquant): the same
+# look at about a third of the bytes, for the install and the page alike.
+find_program(FACEFOLD_PNGQUANT pngquant)
+if(NOT FACEFOLD_PNGQUANT)
+  message(FATAL_ERROR "pngquant was not found: the portraits are narrowed to a palette with it. "
+                      "Install the Debian package pngquant (apt-get install pngquant, or run scripts/deps).")
+endif()
+
 # The mip levels are made beside each picture from its PNG, decoded with stb_image.
 find_path(FACEFOLD_STB_DIR stb_image.h PATH_SUFFIXES stb)
 if(NOT FACEFOLD_STB_DIR)
@@ -25,7 +33,7 @@ set(FACEFOLD_PORTRAITS_STAMP ${CMAKE_BINARY_DIR}/portraits.stamp)
 # after an unrelated game change only rewrites the stamp.
 add_custom_command(
   OUTPUT ${FACEFOLD_PORTRAITS_STAMP}
-  COMMAND facefold_portraits --rsvg ${FACEFOLD_RSVG_CONVERT} ${CMAKE_BINARY_DIR}/assets
+  COMMAND facefold_portraits --rsvg ${FACEFOLD_RSVG_CONVERT} --quantize ${FACEFOLD_PNGQUANT} ${CMAKE_BINARY_DIR}/assets
   COMMAND ${CMAKE_COMMAND} -E touch ${FACEFOLD_PORTRAITS_STAMP}
   DEPENDS facefold_portraits
   COMMENT "Drawing the character portraits into ${CMAKE_BINARY_DIR}/assets"

@@ -20,6 +20,7 @@
 #include "platform/store/SqlitePreferenceStore.hpp"
 
 #ifdef FACEFOLD_HAS_DESKTOP
+#include "content/SoundSynth.hpp"
 #include "platform/desktop/DesktopApp.hpp"
 #include "platform/desktop/Screenshot.hpp"
 #include "platform/store/PlayerPrefs.hpp"
@@ -184,7 +185,13 @@ int main(int argc, char** argv) {
         }
         engine.log().SetSink([](const std::string& line) { std::cerr << line << '\n'; });
         tellPlayer(engine);
-        const int code = ff::desktop::PlayInWindow(engine, {[&scene](ff::Engine& e) { ff::BootGame(e, scene); }, frames});
+        // The sounds are synthesized as the game starts: none ships as a file.
+        ff::MadeClips sounds{ff::sound_synth::ClipNames(), [](const std::string& name) {
+                                 ff::sound_synth::Pcm pcm = ff::sound_synth::Synthesize(name);
+                                 return ff::PcmClip{pcm.sampleRate, 1, std::move(pcm.samples)};
+                             }};
+        const int code = ff::desktop::PlayInWindow(
+            engine, {[&scene](ff::Engine& e) { ff::BootGame(e, scene); }, frames, std::move(sounds)});
         SetHostActivity(engine, nullptr); // the host goes before the engine
         return code;
     }

@@ -509,8 +509,10 @@ Pcm Music() {
         }
     }
 
-    // A short echo on the melody, taken round the loop so it wraps too.
-    const std::vector<double> dry = melody.data();
+    // A short echo on the melody, taken round the loop so it wraps too. The
+    // melody itself is the dry signal (read, never written): the game makes
+    // this loop as it starts, and a copy would be 5 MB more at that moment.
+    const std::vector<double>& dry = melody.data();
     const long n = long(dry.size());
     const long delay = long(std::lround(kBeat * 0.75 * kRate));
     std::vector<double>& mix = band.data();

@@ -29,7 +29,7 @@ TEST(Window, Quit) {
     SetPrefs(engine, &store);
     engine.RegisterScene("quits", [](Engine& e) { e.CreateObject("quitter")->AddComponent<QuitAtOnce>(); });
     // No frame limit: only the quit can end the play.
-    const int code = PlayInWindow(engine, {[](Engine& e) { e.LoadScene("quits"); }, 0});
+    const int code = PlayInWindow(engine, {[](Engine& e) { e.LoadScene("quits"); }, 0, {}});
     if (code == 2 && QuitAtOnce::updates == 0) GTEST_SKIP() << "no display";
     EXPECT_EQ(code, 0);
     EXPECT_EQ(QuitAtOnce::updates, 1) << "the frame that asked to quit is the last";

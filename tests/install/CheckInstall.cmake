@@ -4,6 +4,7 @@
 #   MOST_BYTES  the largest install allowed
 # Every picture goes once, as a PNG: no .mips file (raw mip levels) and no
 # SVG source may reach the install, and each PNG the build made is there.
+# No sound goes as a file: the game synthesizes them all as it starts.
 
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} --strip
@@ -15,11 +16,11 @@ if(NOT EXISTS ${PREFIX}/bin/facefold)
   message(FATAL_ERROR "the install has no bin/facefold")
 endif()
 
-file(GLOB_RECURSE raw ${PREFIX}/*.mips ${PREFIX}/*.svg)
+file(GLOB_RECURSE raw ${PREFIX}/*.mips ${PREFIX}/*.svg ${PREFIX}/*.wav)
 if(raw)
   list(LENGTH raw count)
   list(GET raw 0 first)
-  message(FATAL_ERROR "${count} raw mip or SVG files in the install, ${first} among them")
+  message(FATAL_ERROR "${count} raw mip, SVG or WAV files in the install, ${first} among them")
 endif()
 
 file(GLOB_RECURSE built RELATIVE ${BUILD}/assets ${BUILD}/assets/*.png)

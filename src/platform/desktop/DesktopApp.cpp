@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <thread>
 
@@ -29,6 +30,10 @@ constexpr double kSlowestDisplay = 60.0;
 
 // How often the loop asks the system whether a network is there, in seconds.
 constexpr double kNetworkCheckPeriod = 2.0;
+
+// How often a still screen looks for a sound being made, in seconds: a music
+// that arrives starts within this.
+constexpr double kMadeClipPoll = 0.05;
 
 using Clock = std::chrono::steady_clock;
 
@@ -67,7 +72,7 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
     net::SetTransportFactory(engine, BeastTransportFactory());
     net::SetWakeUp(engine, [] { GameWindow::Wake(); });
 
-    auto audio = openal::AudioOutput::Open(engine.log(), engine.resources());
+    auto audio = openal::AudioOutput::Open(engine.log(), engine.resources(), options.sounds);
     FrameBackend backend;
     backend.now = SteadySeconds;
     // The system's clock, read every frame (the only place the window reads it).
@@ -85,6 +90,9 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
         if (audio) audio->Update(engine);
     };
     backend.sleep = [&window](double seconds) { window->WaitEvents(seconds); };
+    backend.longestSleep = [&audio] {
+        return audio && audio->AwaitsClips() ? kMadeClipPoll : std::numeric_limits<double>::infinity();
+    };
     backend.nextFrame = [&window](double dueAt) {
         std::this_thread::sleep_until(Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dueAt))));
         window->PollEvents();
@@ -106,6 +114,7 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
         links.Reap();
         if (window->TakeDamage()) step.Invalidate();
         const FrameStep::Result frame = step.Run();
+        if (frame.drew && audio) audio->StartMaking();
         if (frame.drew && options.frames > 0 && ++frames >= options.frames) break;
     }
     engine.onSound = nullptr;

@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
 
+#include "platform/audio/ClipQueue.hpp"
+
 namespace ff {
 class Engine;
 }
@@ -15,6 +17,9 @@ struct PlayOptions {
     /// Stop after this many frames on screen (0 plays until the window closes);
     /// used to time the start-up.
     long long frames = 0;
+    /// The sounds the game makes rather than reads from files; they are made
+    /// on a thread of their own once the first frame is on screen.
+    MadeClips sounds;
 };
 
 /// Plays the game in a window until it is closed or the game quits: the

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -46,7 +47,7 @@ ALCdevice* OpenQuietly() {
 
 } // namespace
 
-std::unique_ptr<AudioOutput> AudioOutput::Open(Log& log, const Resources& assets) {
+std::unique_ptr<AudioOutput> AudioOutput::Open(Log& log, const Resources& assets, MadeClips made) {
     ALCdevice* device = OpenQuietly();
     if (!device) {
         log.Write("audio: no sound device could be opened; playing silently");
@@ -66,6 +67,7 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(Log& log, const Resources& assets
     out->context_ = context;
     out->voices_.resize(kVoices);
     alGenSources(kVoices, out->voices_.data());
+    if (!made.names.empty()) out->made_ = std::make_unique<ClipQueue>(std::move(made));
     return out;
 }
 
@@ -87,19 +89,28 @@ AudioOutput::~AudioOutput() {
 
 unsigned AudioOutput::Buffer(const std::string& clip) {
     if (auto it = buffers_.find(clip); it != buffers_.end()) return it->second;
+    if (made_ && made_->Makes(clip)) {
+        // Not kept yet: it comes in with the made clips (TakeMadeClips).
+        made_->Want(clip);
+        return 0;
+    }
     std::optional<PcmClip> pcm;
     if (const auto file = FindSoundFile(*assets_, clip)) pcm = ReadWav(*file, log_);
-    ALuint buffer = 0;
-    if (pcm && !pcm->samples.empty()) {
-        alGenBuffers(1, &buffer);
-        alBufferData(buffer, pcm->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm->samples.data(),
-                     static_cast<ALsizei>(pcm->samples.size() * sizeof(std::int16_t)), pcm->sampleRate);
-        if (alGetError() != AL_NO_ERROR) {
-            alDeleteBuffers(1, &buffer);
-            buffer = 0;
-        }
-    }
+    const unsigned buffer = pcm ? Upload(*pcm) : 0;
     buffers_.emplace(clip, buffer);
+    return buffer;
+}
+
+unsigned AudioOutput::Upload(const PcmClip& pcm) {
+    if (pcm.samples.empty()) return 0;
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, pcm.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.samples.data(),
+                 static_cast<ALsizei>(pcm.samples.size() * sizeof(std::int16_t)), pcm.sampleRate);
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &buffer);
+        buffer = 0;
+    }
     return buffer;
 }
 
@@ -121,12 +132,10 @@ void AudioOutput::Play(const Engine& engine, const PlayedSound& sound) {
     const AudioSource* from = SourceAt(engine, sound.source);
     const float volume = from ? from->volume : 1.0f;
     if (sound.oneShot) {
-        if (!buffer || (from && from->mute)) return;
-        const unsigned voice = FreeVoice();
-        alSourcei(voice, AL_BUFFER, static_cast<ALint>(buffer));
-        alSourcei(voice, AL_LOOPING, AL_FALSE);
-        alSourcef(voice, AL_GAIN, volume);
-        alSourcePlay(voice);
+        if (from && from->mute) return;
+        if (buffer) StartShot(buffer, volume);
+        else if (made_ && made_->Makes(sound.clip) && !buffers_.contains(sound.clip))
+            waitingShots_.push_back({sound.clip, volume});
         return;
     }
     Track& track = tracks_[sound.source];
@@ -141,8 +150,23 @@ void AudioOutput::Play(const Engine& engine, const PlayedSound& sound) {
     if (buffer) alSourcePlay(track.source);
 }
 
+void AudioOutput::StartShot(unsigned buffer, float volume) {
+    const unsigned voice = FreeVoice();
+    alSourcei(voice, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcei(voice, AL_LOOPING, AL_FALSE);
+    alSourcef(voice, AL_GAIN, volume);
+    alSourcePlay(voice);
+}
+
 void AudioOutput::Refresh() {
-    std::erase_if(buffers_, [](const auto& entry) { return entry.second == 0; });
+    // A made clip comes once: only files are looked for again.
+    std::erase_if(buffers_, [this](const auto& entry) {
+        return entry.second == 0 && !(made_ && made_->Makes(entry.first));
+    });
+    StartSilentTracks();
+}
+
+void AudioOutput::StartSilentTracks() {
     for (auto& [path, track] : tracks_) {
         if (!track.silent) continue;
         const unsigned buffer = Buffer(track.clip);
@@ -154,7 +178,38 @@ void AudioOutput::Refresh() {
     }
 }
 
+void AudioOutput::StartMaking() {
+    if (made_) made_->Start();
+}
+
+bool AudioOutput::AwaitsClips() const {
+    if (!made_) return false;
+    if (!waitingShots_.empty()) return true;
+    // A made clip with no samples stays silent for good: nothing waits for it.
+    return std::any_of(tracks_.begin(), tracks_.end(), [this](const auto& entry) {
+        const Track& track = entry.second;
+        return track.silent && made_->Makes(track.clip) && !buffers_.contains(track.clip);
+    });
+}
+
+void AudioOutput::TakeMadeClips() {
+    if (!made_) return;
+    auto ready = made_->TakeReady();
+    if (ready.empty()) return;
+    for (const auto& [clip, pcm] : ready) buffers_.emplace(clip, Upload(pcm));
+    // A click asked for a moment ago still plays, a little late.
+    std::vector<WaitingShot> waiting;
+    for (WaitingShot& shot : waitingShots_) {
+        const auto it = buffers_.find(shot.clip);
+        if (it == buffers_.end()) waiting.push_back(std::move(shot));
+        else if (it->second) StartShot(it->second, shot.volume);
+    }
+    waitingShots_ = std::move(waiting);
+    StartSilentTracks();
+}
+
 void AudioOutput::Update(const Engine& engine) {
+    TakeMadeClips();
     for (auto it = tracks_.begin(); it != tracks_.end();) {
         const AudioSource* from = SourceAt(engine, it->first);
         if (!from || from->gameObject() != it->second.owner) {
