@@ -10,6 +10,7 @@
 
 #include "platform/gl/GlHeaders.hpp"
 #include "platform/render/MeshBuilder.hpp"
+#include "platform/render/WoodGrain.hpp"
 #include "platform/gl/TextureCache.hpp"
 
 namespace ff::gl {
@@ -20,15 +21,17 @@ constexpr int kShadowMapSize = 2048;
 // Half the side of the square the shadow map covers, centred on the table.
 constexpr float kShadowReach = 10.5f;
 
-// The key light comes from over the viewer's right shoulder, wherever the
-// camera sits, so the cards facing the viewer are always lit; it is warm, the
-// ambient a cool sky above and a warm bounce from the floor below.
+// The key light comes from over the right shoulder of the player whose side
+// of the table the camera is on, so the cards facing that player are lit; it
+// is warm, the ambient a cool sky above and a warm bounce from the floor
+// below. It turns only when the camera crosses to the other side, not as the
+// camera travels or turns on one side: the shadow map then holds until
+// something on the table moves.
 glm::vec3 KeyLightFor(glm::vec3 forward) {
-    forward.y = 0.0f;
-    forward = glm::length(forward) > 1e-3f ? glm::normalize(forward) : glm::vec3(0.0f, 0.0f, 1.0f);
+    const glm::vec3 heading{0.0f, 0.0f, forward.z < 0.0f ? -1.0f : 1.0f};
     const glm::vec3 up{0.0f, 1.0f, 0.0f};
-    const glm::vec3 right = glm::cross(up, forward);
-    return glm::normalize(right * 0.6f + up - forward * 0.6f);
+    const glm::vec3 right = glm::cross(up, heading);
+    return glm::normalize(right * 0.6f + up - heading * 0.6f);
 }
 
 constexpr const char* kLitVertex = R"(
@@ -68,6 +71,7 @@ uniform int uGrain;          // 0 none, 1 along the object's x, 2 along its z
 uniform int uSurface;        // 0 plain, 1 card with a picture, 2 card without one, 3 pictured shape
 uniform sampler2D uPicture;
 uniform sampler2DShadow uShadowMap;
+uniform sampler2D uGrainMap;   // WoodGrain's field, one period along by one unit across
 uniform vec3 uToLight;
 uniform vec3 uEye;
 uniform vec2 uCardSize;      // world size of a card, for its rounded corners
@@ -84,30 +88,15 @@ float Shadow(vec3 n) {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float slope = 1.0 - clamp(dot(n, uToLight), 0.0, 1.0);
     float bias = 0.0008 + 0.0025 * slope;
-    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-    // Four filtered taps (each already a 2 × 2 comparison) soften the edge.
-    float lit = 0.0;
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * texel, p.z - bias));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * texel, p.z - bias));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * texel, p.z - bias));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * texel, p.z - bias));
-    return lit * 0.25;
-}
-
-float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-
-float Noise(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x), u.y);
+    // One filtered tap (a 2 × 2 comparison, blended): the map's texels are
+    // finer than the softness wanted, so the blend alone gives a soft edge.
+    return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
 
 // Wood grain: long streaks along the chosen axis, in object units.
 float Grain(vec3 p, int axis) {
     vec2 q = axis == 1 ? vec2(p.x, p.z + p.y) : vec2(p.z, p.x + p.y);
-    float streaks = Noise(vec2(q.x * 0.7, q.y * 11.0)) * 0.65 + Noise(vec2(q.x * 2.1, q.y * 37.0)) * 0.35;
-    return streaks;
+    return texture(uGrainMap, vec2(q.x * 0.1, q.y)).r;
 }
 
 // A card back: deep blue with a cream inset line and a faint diamond lattice.
@@ -230,6 +219,7 @@ SceneRenderer::~SceneRenderer() {
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowMap_) glDeleteTextures(1, &shadowMap_);
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
+    if (grainTexture_) glDeleteTextures(1, &grainTexture_);
 }
 
 bool SceneRenderer::Init(ShaderTarget dialect, std::string& error) {
@@ -271,6 +261,20 @@ bool SceneRenderer::Init(ShaderTarget dialect, std::string& error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // The grain is sampled as the noise it was made from would be, one value
+    // a pixel: linear between texels, no mip levels to blur it far away.
+    const std::vector<std::uint8_t> grain = WoodGrain::Bake();
+    glGenTextures(1, &grainTexture_);
+    glBindTexture(GL_TEXTURE_2D, grainTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, WoodGrain::kWidth, WoodGrain::kHeight, 0, GL_RED, GL_UNSIGNED_BYTE, grain.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
     return true;
 }
 
@@ -366,13 +370,16 @@ bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool c
         ++shadowPasses_;
     }
 
-    // Colour pass: opaque shapes first, then see-through ones far to near.
+    // Colour pass: opaque shapes first, near to far so that what stands in
+    // front (the cards) hides the table behind before it is shaded, then
+    // see-through ones far to near.
     std::vector<DrawItem> items;
     items.reserve(view.items.size());
     for (const SceneItem& item : view.items)
         if (item.visible) items.push_back({&item, glm::length(glm::vec3(item.model[3]) - eye)});
     std::stable_partition(items.begin(), items.end(), [](const DrawItem& i) { return i.item->color.a >= 0.999f; });
     const auto firstClear = std::find_if(items.begin(), items.end(), [](const DrawItem& i) { return i.item->color.a < 0.999f; });
+    std::stable_sort(items.begin(), firstClear, [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
     std::sort(firstClear, items.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 
     lit_.Use();
@@ -384,6 +391,9 @@ bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool c
     glUniform3f(lit_.Uniform("uFogColor"), bg.r, bg.g, bg.b);
     glUniform1i(lit_.Uniform("uPicture"), 0);
     glUniform1i(lit_.Uniform("uShadowMap"), 1);
+    glUniform1i(lit_.Uniform("uGrainMap"), 2);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, grainTexture_);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
     glActiveTexture(GL_TEXTURE0);

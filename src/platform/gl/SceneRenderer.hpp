@@ -60,6 +60,7 @@ private:
     unsigned shadowFbo_ = 0;
     unsigned shadowMap_ = 0;
     unsigned whiteTexture_ = 0;
+    unsigned grainTexture_ = 0; // WoodGrain, baked at Init
     // What the shadow map holds, to tell when it must be drawn again.
     std::vector<ShadowCaster> shadowDrawn_, shadowCasters_;
     glm::mat4 shadowLight_{1.0f};
