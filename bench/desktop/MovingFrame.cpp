@@ -189,7 +189,7 @@ void BM_MovingTableFrame(benchmark::State& state) {
         }
         engine.Tick(1.0 / 60.0);
         renderer->Prepare(engine, size);
-        if (change.Differs(renderer->preparedUi(), renderer->preparedScene())) {
+        if (change.Differs(renderer->preparedUi(), renderer->preparedScene()) || renderer->WantsStillFrame()) {
             renderer->Draw();
             change.MarkShown(renderer->preparedUi(), renderer->preparedScene());
         }

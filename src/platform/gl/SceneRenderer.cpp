@@ -17,7 +17,7 @@ namespace ff::gl {
 
 namespace {
 
-constexpr int kShadowMapSize = 2048;
+constexpr int kShadowMapSize = 1024;
 // Half the side of the square the shadow map covers, centred on the table.
 constexpr float kShadowReach = 10.5f;
 
@@ -223,6 +223,7 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Init(ShaderTarget dialect, std::string& error) {
+    dialect_ = dialect;
     if (!lit_.Build("scene", kLitVertex, kLitFragment, dialect, error)) return false;
     if (!depth_.Build("shadow", kDepthVertex, kDepthFragment, dialect, error)) return false;
     if (!backdrop_.Build("backdrop", kBackdropVertex, kBackdropFragment, dialect, error)) return false;
@@ -313,6 +314,15 @@ bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool c
     const Color bg = view.background;
 
     glViewport(0, 0, viewport.x, viewport.y);
+    // A frame of a scene in motion is drawn a sample a pixel: multisampling
+    // shades every sample (a software renderer's whole cost), and edges that
+    // move do not show their steps. The first frame after the motion draws
+    // them smooth again (wantsStillFrame).
+    const bool moving = drawnBefore_ && !(view == lastDrawn_);
+    const bool rough = moving && dialect_ == ShaderTarget::Desktop;
+    drawnBefore_ = true;
+    lastDrawn_ = view;
+    drewRough_ = false;
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
@@ -320,10 +330,18 @@ bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool c
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (covered) return false;
+    // The backdrop is a smooth gradient with its edges off screen: there is
+    // nothing for multisampling to smooth.
+#ifdef GL_MULTISAMPLE
+    if (dialect_ == ShaderTarget::Desktop) glDisable(GL_MULTISAMPLE);
+#endif
     backdrop_.Use();
     glUniform3f(backdrop_.Uniform("uColor"), bg.r, bg.g, bg.b);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+#ifdef GL_MULTISAMPLE
+    if (dialect_ == ShaderTarget::Desktop) glEnable(GL_MULTISAMPLE);
+#endif
     // A screen without a shape in view (the menu) costs the backdrop alone.
     if (!view.hasCamera || !view.AnyVisible()) return false;
 
@@ -339,13 +357,23 @@ bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool c
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+#ifdef GL_MULTISAMPLE
+    if (rough) glDisable(GL_MULTISAMPLE);
+#endif
+    drewRough_ = rough;
 
     // Shadow pass: the depth of every opaque shape as the light sees it, made
     // again only when one of them or the light moved.
     shadowCasters_.clear();
     for (const SceneItem& item : view.items)
         if (item.color.a >= 0.5f) shadowCasters_.push_back({item.model, item.mesh});
-    if (!MakeShadowMap()) return false;
+    if (!MakeShadowMap()) {
+#ifdef GL_MULTISAMPLE
+        if (rough) glEnable(GL_MULTISAMPLE);
+#endif
+        drewRough_ = false;
+        return false;
+    }
     if (!shadowValid_ || lightViewProjection != shadowLight_ || shadowCasters_ != shadowDrawn_) {
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glViewport(0, 0, kShadowMapSize, kShadowMapSize);
@@ -444,6 +472,9 @@ bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool c
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
+#ifdef GL_MULTISAMPLE
+    if (rough) glEnable(GL_MULTISAMPLE);
+#endif
     glBindVertexArray(0);
     return true;
 }

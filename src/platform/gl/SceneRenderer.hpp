@@ -36,6 +36,10 @@ public:
     bool Render(const SceneView& view, TextureCache& textures, bool covered = false);
     /// How many times the shadow map was drawn.
     long long shadowPasses() const { return shadowPasses_; }
+    /// The last frame's shapes were drawn without multisampling, because the
+    /// scene had changed since the frame before (desktop dialect only): once
+    /// the scene holds still, one more frame should be drawn to smooth them.
+    bool wantsStillFrame() const { return drewRough_; }
 
 private:
     struct GpuMesh {
@@ -52,6 +56,7 @@ private:
     /// Makes the shadow map on first use; false when the driver cannot.
     bool MakeShadowMap();
 
+    ShaderTarget dialect_ = ShaderTarget::Desktop;
     GlProgram lit_;
     GlProgram depth_;
     GlProgram backdrop_;
@@ -66,6 +71,10 @@ private:
     glm::mat4 shadowLight_{1.0f};
     bool shadowValid_ = false;
     long long shadowPasses_ = 0;
+    // The view last drawn, to tell a frame in motion from a still one.
+    SceneView lastDrawn_;
+    bool drawnBefore_ = false;
+    bool drewRough_ = false;
 };
 
 } // namespace ff::gl
