@@ -184,7 +184,9 @@ out vec2 vScreen;
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vScreen = corner;
-    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+    // On the far plane: drawn behind the shapes, it passes the depth test only
+    // where none was drawn.
+    gl_Position = vec4(corner * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
@@ -330,20 +332,25 @@ bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool c
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (covered) return false;
-    // The backdrop is a smooth gradient with its edges off screen: there is
-    // nothing for multisampling to smooth.
+    const auto drawBackdrop = [&] {
+        backdrop_.Use();
+        glUniform3f(backdrop_.Uniform("uColor"), bg.r, bg.g, bg.b);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    };
+    // A screen without a shape in view (the menu) costs the backdrop alone: a
+    // smooth gradient with its edges off screen, nothing for multisampling to
+    // smooth.
+    if (!view.hasCamera || !view.AnyVisible()) {
 #ifdef GL_MULTISAMPLE
-    if (dialect_ == ShaderTarget::Desktop) glDisable(GL_MULTISAMPLE);
+        if (dialect_ == ShaderTarget::Desktop) glDisable(GL_MULTISAMPLE);
 #endif
-    backdrop_.Use();
-    glUniform3f(backdrop_.Uniform("uColor"), bg.r, bg.g, bg.b);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+        drawBackdrop();
 #ifdef GL_MULTISAMPLE
-    if (dialect_ == ShaderTarget::Desktop) glEnable(GL_MULTISAMPLE);
+        if (dialect_ == ShaderTarget::Desktop) glEnable(GL_MULTISAMPLE);
 #endif
-    // A screen without a shape in view (the menu) costs the backdrop alone.
-    if (!view.hasCamera || !view.AnyVisible()) return false;
+        return false;
+    }
 
     const glm::vec3 eye = view.eye;
     const glm::mat4& viewProjection = view.viewProjection;
@@ -371,6 +378,8 @@ bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool c
 #ifdef GL_MULTISAMPLE
         if (rough) glEnable(GL_MULTISAMPLE);
 #endif
+        glDisable(GL_DEPTH_TEST);
+        drawBackdrop();
         drewRough_ = false;
         return false;
     }
@@ -434,9 +443,18 @@ bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool c
     const int uGrain = lit_.Uniform("uGrain");
 
     bool blending = false;
+    const auto drawBackdropBehind = [&] {
+        // On the far plane, after the opaque shapes: only what they left
+        // uncovered is shaded (most of the screen at the table is covered).
+        glDepthMask(GL_FALSE);
+        drawBackdrop();
+        glDepthMask(GL_TRUE);
+        lit_.Use();
+    };
     for (const DrawItem& drawn : items) {
         const SceneItem& item = *drawn.item;
         if (item.color.a < 0.999f && !blending) {
+            drawBackdropBehind();
             blending = true;
             glEnable(GL_BLEND);
             glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -469,6 +487,7 @@ bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool c
         glBindVertexArray(mesh.vao);
         glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr);
     }
+    if (!blending) drawBackdropBehind();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
