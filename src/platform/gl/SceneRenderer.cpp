@@ -67,8 +67,10 @@ in vec4 vLight;
 in vec3 vObject;
 out vec4 outColor;
 uniform vec4 uColor;
-uniform int uGrain;          // 0 none, 1 along the object's x, 2 along its z
-uniform int uSurface;        // 0 plain, 1 card with a picture, 2 card without one, 3 pictured shape
+uniform int uGrain;          // wood only: 1 along the object's x, 2 along its z
+// SURFACE and GRAINED are set for each of the program's kinds (LitKind), so
+// that each compiles to only what its surface needs.
+const int kSurface = SURFACE; // 0 plain, 1 card with a picture, 2 card without one, 3 pictured shape
 uniform sampler2D uPicture;
 uniform sampler2DShadow uShadowMap;
 uniform sampler2D uGrainMap;   // WoodGrain's field, one period along by one unit across
@@ -125,12 +127,14 @@ void main() {
     vec3 toEye = normalize(uEye - vWorld);
     vec3 albedo = uColor.rgb;
     float alpha = uColor.a;
-    if (uGrain != 0) albedo *= 0.93 + 0.14 * Grain(vObject, uGrain);
-    if (uSurface == 3) {
+#if GRAINED
+    albedo *= 0.93 + 0.14 * Grain(vObject, uGrain);
+#endif
+    if (kSurface == 3) {
         vec4 picture = texture(uPicture, vUv);
         albedo *= picture.rgb;
         alpha *= picture.a;
-    } else if (uSurface != 0) {
+    } else if (kSurface != 0) {
         vec2 halfSize = uCardSize * 0.5;
         vec2 p = (vUv - 0.5) * uCardSize;
         float radius = 0.08 * min(uCardSize.x, uCardSize.y);
@@ -141,7 +145,7 @@ void main() {
             n = -n;
             albedo *= CardBack(vec2(-p.x, p.y), halfSize);
         } else {
-            vec3 face = uSurface == 1 ? texture(uPicture, vUv).rgb : PlainFront(vUv);
+            vec3 face = kSurface == 1 ? texture(uPicture, vUv).rgb : PlainFront(vUv);
             // A thin darker rim gives the card an edge against the board.
             float rim = smoothstep(-0.02, -0.005, edge);
             albedo *= mix(face, face * 0.55, rim);
@@ -149,12 +153,12 @@ void main() {
     }
     // Paper wraps the light a little further round, so cards read at any angle.
     float facing = dot(n, uToLight);
-    if (uSurface == 1 || uSurface == 2) facing = facing * 0.75 + 0.25;
+    if (kSurface == 1 || kSurface == 2) facing = facing * 0.75 + 0.25;
     float sun = max(facing, 0.0) * Shadow(n);
     vec3 ambient = mix(vec3(0.33, 0.27, 0.23), vec3(0.46, 0.48, 0.55), n.y * 0.5 + 0.5);
     vec3 halfway = normalize(uToLight + toEye);
     // Paper cards are matte; only solid shapes catch a highlight.
-    float gloss = uSurface == 1 || uSurface == 2 ? 0.0 : 0.2;
+    float gloss = kSurface == 1 || kSurface == 2 ? 0.0 : 0.2;
     float shine = pow(max(dot(n, halfway), 0.0), 48.0) * gloss * sun;
     vec3 color = albedo * (ambient + vec3(1.0, 0.93, 0.82) * 0.78 * sun) + vec3(1.0, 0.95, 0.85) * shine;
     float fog = smoothstep(24.0, 48.0, length(uEye - vWorld));
@@ -204,6 +208,13 @@ void main() {
 }
 )";
 
+// SURFACE and GRAINED of each LitKind, in its order.
+struct LitKindDefines {
+    int surface;
+    int grained;
+};
+constexpr LitKindDefines kLitKindDefines[] = {{0, 0}, {0, 1}, {1, 0}, {2, 0}, {3, 0}};
+
 struct DrawItem {
     const SceneItem* item;
     float distance;
@@ -226,7 +237,19 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Init(ShaderTarget dialect, std::string& error) {
     dialect_ = dialect;
-    if (!lit_.Build("scene", kLitVertex, kLitFragment, dialect, error)) return false;
+    for (std::size_t kind = 0; kind < lit_.size(); ++kind) {
+        const LitKindDefines& d = kLitKindDefines[kind];
+        const std::string body = "#define SURFACE " + std::to_string(d.surface) + "\n#define GRAINED " + std::to_string(d.grained) +
+                                 "\n" + kLitFragment;
+        LitProgram& lit = lit_[kind];
+        if (!lit.program.Build("scene", kLitVertex, body, dialect, error)) return false;
+        lit.model = lit.program.Uniform("uModel");
+        lit.normal = lit.program.Uniform("uNormalMatrix");
+        lit.color = lit.program.Uniform("uColor");
+        lit.cardSize = lit.program.Uniform("uCardSize");
+        lit.scale = lit.program.Uniform("uScale");
+        lit.grain = lit.program.Uniform("uGrain");
+    }
     if (!depth_.Build("shadow", kDepthVertex, kDepthFragment, dialect, error)) return false;
     if (!backdrop_.Build("backdrop", kBackdropVertex, kBackdropFragment, dialect, error)) return false;
 
@@ -419,28 +442,26 @@ bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool c
     std::stable_sort(items.begin(), firstClear, [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
     std::sort(firstClear, items.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 
-    lit_.Use();
-    glUniformMatrix4fv(lit_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniformMatrix4fv(lit_.Uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-    glUniform3fv(lit_.Uniform("uToLight"), 1, glm::value_ptr(toLight));
-    glUniform3fv(lit_.Uniform("uEye"), 1, glm::value_ptr(eye));
-    glUniform2f(lit_.Uniform("uViewport"), static_cast<float>(viewport.x), static_cast<float>(viewport.y));
-    glUniform3f(lit_.Uniform("uFogColor"), bg.r, bg.g, bg.b);
-    glUniform1i(lit_.Uniform("uPicture"), 0);
-    glUniform1i(lit_.Uniform("uShadowMap"), 1);
-    glUniform1i(lit_.Uniform("uGrainMap"), 2);
+    // What every kind of the lit program shares in this frame.
+    for (LitProgram& lit : lit_) {
+        const GlProgram& program = lit.program;
+        program.Use();
+        glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniformMatrix4fv(program.Uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+        glUniform3fv(program.Uniform("uToLight"), 1, glm::value_ptr(toLight));
+        glUniform3fv(program.Uniform("uEye"), 1, glm::value_ptr(eye));
+        glUniform2f(program.Uniform("uViewport"), static_cast<float>(viewport.x), static_cast<float>(viewport.y));
+        glUniform3f(program.Uniform("uFogColor"), bg.r, bg.g, bg.b);
+        glUniform1i(program.Uniform("uPicture"), 0);
+        glUniform1i(program.Uniform("uShadowMap"), 1);
+        glUniform1i(program.Uniform("uGrainMap"), 2);
+    }
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, grainTexture_);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
     glActiveTexture(GL_TEXTURE0);
-    const int uModel = lit_.Uniform("uModel");
-    const int uNormal = lit_.Uniform("uNormalMatrix");
-    const int uColor = lit_.Uniform("uColor");
-    const int uSurface = lit_.Uniform("uSurface");
-    const int uCardSize = lit_.Uniform("uCardSize");
-    const int uScale = lit_.Uniform("uScale");
-    const int uGrain = lit_.Uniform("uGrain");
+    const LitProgram* lit = nullptr;
 
     bool blending = false;
     const auto drawBackdropBehind = [&] {
@@ -449,7 +470,7 @@ bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool c
         glDepthMask(GL_FALSE);
         drawBackdrop();
         glDepthMask(GL_TRUE);
-        lit_.Use();
+        lit = nullptr;
     };
     for (const DrawItem& drawn : items) {
         const SceneItem& item = *drawn.item;
@@ -461,28 +482,32 @@ bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool c
             glDepthMask(GL_FALSE);
         }
         const GpuMesh& mesh = meshes_[static_cast<std::size_t>(item.mesh)];
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-        glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(item.model));
-        glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        glUniform4f(uColor, item.color.r, item.color.g, item.color.b, item.color.a);
         const glm::vec3 scale{glm::length(glm::vec3(item.model[0])), glm::length(glm::vec3(item.model[1])),
                               glm::length(glm::vec3(item.model[2]))};
-        glUniform3fv(uScale, 1, glm::value_ptr(scale));
         // Plain boxes are wood: the table, its legs, the boards and their trim.
         const bool wooden = item.mesh == MeshKind::Box && !item.texture;
-        glUniform1i(uGrain, wooden ? (scale.x >= scale.z ? 1 : 2) : 0);
-        int surface = 0;
+        LitKind kind = wooden ? LitKind::Wood : LitKind::Plain;
         unsigned picture = whiteTexture_;
         if (item.mesh == MeshKind::Quad) {
             const GpuTexture& t = textures.Get(item.texture);
-            surface = t.id ? 1 : 2;
+            kind = t.id ? LitKind::PicturedCard : LitKind::BlankCard;
             if (t.id) picture = t.id;
-            glUniform2f(uCardSize, glm::length(glm::vec3(item.model[0])), glm::length(glm::vec3(item.model[1])));
         } else if (const GpuTexture& t = textures.Get(item.texture); t.id) {
-            surface = 3;
+            kind = LitKind::PicturedShape;
             picture = t.id;
         }
-        glUniform1i(uSurface, surface);
+        const LitProgram& wanted = lit_[static_cast<std::size_t>(kind)];
+        if (lit != &wanted) {
+            lit = &wanted;
+            lit->program.Use();
+        }
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        glUniformMatrix4fv(lit->model, 1, GL_FALSE, glm::value_ptr(item.model));
+        glUniformMatrix3fv(lit->normal, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        glUniform4f(lit->color, item.color.r, item.color.g, item.color.b, item.color.a);
+        glUniform3fv(lit->scale, 1, glm::value_ptr(scale));
+        if (kind == LitKind::Wood) glUniform1i(lit->grain, scale.x >= scale.z ? 1 : 2);
+        if (item.mesh == MeshKind::Quad) glUniform2f(lit->cardSize, scale.x, scale.y);
         glBindTexture(GL_TEXTURE_2D, picture);
         glBindVertexArray(mesh.vao);
         glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr);

@@ -56,8 +56,17 @@ private:
     /// Makes the shadow map on first use; false when the driver cannot.
     bool MakeShadowMap();
 
+    // The lit program made for each kind of surface, so that a pixel of the
+    // table does not pay for a card's work (a software renderer runs every
+    // branch of a shader).
+    enum class LitKind { Plain, Wood, PicturedCard, BlankCard, PicturedShape, Count };
+    struct LitProgram {
+        GlProgram program;
+        int model = -1, normal = -1, color = -1, cardSize = -1, scale = -1, grain = -1;
+    };
+
     ShaderTarget dialect_ = ShaderTarget::Desktop;
-    GlProgram lit_;
+    std::array<LitProgram, static_cast<std::size_t>(LitKind::Count)> lit_;
     GlProgram depth_;
     GlProgram backdrop_;
     std::array<GpuMesh, 4> meshes_{};
