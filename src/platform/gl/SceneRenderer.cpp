@@ -17,6 +17,8 @@ namespace ff::gl {
 
 namespace {
 
+// A texel is about 0.02 units of the table: the filtered tap's blend across two
+// of them is the shadow's soft edge.
 constexpr int kShadowMapSize = 1024;
 // Half the side of the square the shadow map covers, centred on the table.
 constexpr float kShadowReach = 10.5f;
@@ -305,7 +307,7 @@ bool SceneRenderer::Init(ShaderTarget dialect, std::string& error) {
 }
 
 bool SceneRenderer::MakeShadowMap() {
-    // Made with the first shape in view: its 16 MB are not spent on a screen
+    // Made with the first shape in view: its 4 MB are not spent on a screen
     // without one (the menu).
     if (shadowFbo_) return true;
     GLint bound = 0;
@@ -339,8 +341,8 @@ bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool c
     const Color bg = view.background;
 
     glViewport(0, 0, viewport.x, viewport.y);
-    // A frame of a scene in motion is drawn a sample a pixel: multisampling
-    // shades every sample (a software renderer's whole cost), and edges that
+    // A frame of a scene in motion is drawn a sample a pixel: a software
+    // renderer pays for every sample of a multisampled pixel, and edges that
     // move do not show their steps. The first frame after the motion draws
     // them smooth again (wantsStillFrame).
     const bool moving = drawnBefore_ && !(view == lastDrawn_);
