@@ -3,6 +3,7 @@
 // motion asks for a still one, and that still frame is the smooth picture a
 // fresh renderer draws. Needs a display (run under Xvfb); without one it is
 // skipped.
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -120,6 +121,15 @@ TEST_F(SceneMotion, AFrameInMotionIsFollowedByTheSmoothStillFrame) {
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_TRUE(still.pixels == smooth.pixels) << "the still frame is not the smooth picture";
     EXPECT_TRUE(rough.pixels != smooth.pixels) << "the frame in motion was multisampled";
+    // ...but it is the same picture but for its edges, not a frame gone blank.
+    std::size_t far = 0;
+    for (std::size_t i = 0; i + 3 < rough.pixels.size(); i += 4)
+        for (std::size_t c = 0; c < 3; ++c)
+            if (std::abs(int{rough.pixels[i + c]} - int{smooth.pixels[i + c]}) > 48) {
+                ++far;
+                break;
+            }
+    EXPECT_LT(far, rough.pixels.size() / 4 / 20) << "over a twentieth of the frame in motion is not the picture";
 }
 
 } // namespace
