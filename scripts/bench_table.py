@@ -138,6 +138,24 @@ ROWS = [
     ("Frame with rendering, menu moving (CPU of the process)", "ms", 1.0,
      ("desktop", "BM_MovingMenuFrame/1/iterations:300/real_time", "cpu_ms_per_frame"),
      ("desktop", "BM_MovingMenuFrame/0/iterations:300/real_time", "cpu_ms_per_frame"), False),
+    ("Frame with rendering, camera travelling to the seat (wall time)", "ms", 1e3,
+     ("desktop", "BM_MovingTableFrame/1/iterations:300/real_time", "real_time"),
+     ("desktop", "BM_MovingMenuFrame/0/iterations:300/real_time", "real_time"), False),
+    ("Frame with rendering, camera travelling to the seat (CPU of the process)", "ms", 1.0,
+     ("desktop", "BM_MovingTableFrame/1/iterations:300/real_time", "cpu_ms_per_frame"),
+     ("desktop", "BM_MovingMenuFrame/0/iterations:300/real_time", "cpu_ms_per_frame"), False),
+    ("Frame with rendering, cards folding and standing up (wall time)", "ms", 1e3,
+     ("desktop", "BM_MovingTableFrame/2/iterations:300/real_time", "real_time"),
+     ("desktop", "BM_MovingMenuFrame/0/iterations:300/real_time", "real_time"), False),
+    ("Frame with rendering, cards folding and standing up (CPU of the process)", "ms", 1.0,
+     ("desktop", "BM_MovingTableFrame/2/iterations:300/real_time", "cpu_ms_per_frame"),
+     ("desktop", "BM_MovingMenuFrame/0/iterations:300/real_time", "cpu_ms_per_frame"), False),
+    ("Frame with rendering, roulette spinning (wall time)", "ms", 1e3,
+     ("desktop", "BM_MovingTableFrame/3/iterations:300/real_time", "real_time"),
+     ("desktop", "BM_MovingMenuFrame/0/iterations:300/real_time", "real_time"), False),
+    ("Frame with rendering, roulette spinning (CPU of the process)", "ms", 1.0,
+     ("desktop", "BM_MovingTableFrame/3/iterations:300/real_time", "cpu_ms_per_frame"),
+     ("desktop", "BM_MovingMenuFrame/0/iterations:300/real_time", "cpu_ms_per_frame"), False),
     ("Peak memory (max RSS), menu", "MiB", 1.0,
      ("desktop", "BM_PeakMemory/1/iterations:1/repeats:5/manual_time", "peak_MiB"),
      ("desktop", "BM_PeakMemory/0/iterations:1/repeats:5/manual_time", "peak_MiB"), False),
@@ -251,7 +269,8 @@ NOTES = """How each figure is made (`scripts/bench` runs them all; each source f
   6 s when the screen stops changing); idle CPU is clock ticks from `/proc/PID/stat` over 10 s, from 5 s after start.
 - Frame with rendering: a real 1280 \u00d7 720 window, the menu with a button blinking every frame (tick, draw
   list, comparison with the frame shown, drawing, swap) beside the floor's clear and swap in the same window
-  (`bench/desktop/MovingFrame.cpp`).
+  (`bench/desktop/MovingFrame.cpp`); the table's rows the same way: the camera's recorded travel to the seat played
+  there and back, every other card of the player's board folding and standing up, the gifts' roulette spinning.
 - "cost × floor" is how many times the floor's cost the game's is (for frames per second, the floor's rate over the game's).
 """
 

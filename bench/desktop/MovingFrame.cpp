@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -14,10 +15,12 @@
 #include "platform/gl/FrameRenderer.hpp"
 #include "platform/desktop/GameWindow.hpp"
 #include "platform/gl/GlHeaders.hpp"
+#include "platform/render/Camera.hpp"
 #include "platform/render/FrameChange.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
 #include "platform/ui/Image.hpp"
+#include "presentation/fichaMover.hpp"
 
 namespace {
 
@@ -85,5 +88,117 @@ void BM_MovingMenuFrame(benchmark::State& state) {
     state.counters["cpu_ms_per_frame"] = (ProcessCpu() - cpuStart) * 1000.0 / static_cast<double>(frames);
 }
 BENCHMARK(BM_MovingMenuFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
+
+// A frame of the table or the gifts while something moves there, drawn the way
+// the menu's is above: the camera travelling to the player's seat, cards
+// folding and standing up, the roulette spinning. The floor is
+// BM_MovingMenuFrame/0 of the same run.
+
+// The camera's poses of the match's opening, one a frame: from where the scene
+// starts, over the table, to the player's seat.
+struct CameraPath {
+    std::vector<glm::vec3> positions;
+    std::vector<glm::quat> rotations;
+};
+
+CameraPath RecordOpeningTravel(ff::ScriptDriver& driver) {
+    CameraPath path;
+    const auto record = [&](double seconds) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60.0); ++frame) {
+            std::istringstream step("wait 0.0166667\n");
+            driver.Run(step);
+            const ff::Camera* camera = ff::MainCamera(driver.engine());
+            if (!camera) return;
+            const ff::Object* o = camera->gameObject();
+            if (!path.positions.empty() && path.positions.back() == o->position() && path.rotations.back() == o->rotation())
+                continue;
+            path.positions.push_back(o->position());
+            path.rotations.push_back(o->rotation());
+        }
+    };
+    record(2.6);
+    std::istringstream choose("tap //panelElegirFicha/3\ntap //panelElegirFicha/close\n");
+    driver.Run(choose);
+    record(6.6);
+    return path;
+}
+
+void BM_MovingTableFrame(benchmark::State& state) {
+    const int what = static_cast<int>(state.range(0));
+    state.SetLabel(what == 1 ? "camera travel to the seat" : what == 2 ? "cards folding and standing up" : "roulette spinning");
+    std::string why;
+    auto window = GameWindow::Open(WindowOptions{}, why);
+    if (!window) {
+        state.SkipWithError(("no window: " + why).c_str());
+        return;
+    }
+    ff::MemoryPreferenceStore store;
+    std::ostringstream out, err;
+    ff::ScriptDriver driver(store, out, err);
+    std::istringstream script(what == 3 ? "seed 7\nnow 2026-12-23T10:00:00Z\npref-int GAMES_DONE 5\n"
+                                          "pref-text NEXT_CHEST \"2026-12-23 20:00:00\"\nstart\n"
+                                          "tap //ShowPanelGifts\ntap //spinRoulette\nwait 1\n"
+                                        : "seed 7\npref-int PLAYERS 1\npref-int WHOSTARTS 1\nstart room1\n");
+    auto renderer = gl::FrameRenderer::Create(gl::FontFiles::SystemDefault(), why);
+    if (driver.Run(script) != 0 || !renderer) {
+        state.SkipWithError("the scene did not start");
+        return;
+    }
+    CameraPath path;
+    if (what != 3) path = RecordOpeningTravel(driver);
+    if (what == 1 && path.positions.size() < 2) {
+        state.SkipWithError("the camera did not travel");
+        return;
+    }
+    ff::Engine& engine = driver.engine();
+    // Every other card of the player's board folds, then stands up again.
+    std::vector<ff::fichaMover*> cards;
+    if (what == 2) {
+        engine.ForEachObject([&](ff::Object& o) {
+            if (auto* card = o.GetComponent<ff::fichaMover>(); card && card->isPlayer1 && o.activeInHierarchy()) cards.push_back(card);
+        });
+        for (std::size_t k = 1; k < cards.size(); k += 2) cards[k / 2] = cards[k];
+        cards.resize(cards.size() / 2);
+        if (cards.empty()) {
+            state.SkipWithError("no cards on the player's board");
+            return;
+        }
+    }
+    ff::Object* camera = ff::MainCamera(engine) ? ff::MainCamera(engine)->gameObject() : nullptr;
+    const glm::ivec2 size = window->framebufferSize();
+    engine.screenSize = glm::vec2(size);
+    ff::FrameChange change;
+    renderer->Render(engine, size); // the first frame loads pictures and glyphs
+    window->SwapBuffers();
+    long long frames = 0;
+    const double cpuStart = ProcessCpu();
+    for (auto _ : state) {
+        window->PollEvents();
+        if (what == 1 && camera) {
+            // There and back along the recorded travel.
+            const auto n = static_cast<long long>(path.positions.size());
+            const long long leg = frames % (2 * (n - 1));
+            const auto at = static_cast<std::size_t>(leg < n ? leg : 2 * (n - 1) - leg);
+            camera->SetPosition(path.positions[at]);
+            camera->SetRotation(path.rotations[at]);
+        } else if (what == 2 && !cards.front()->enMovimiento()) {
+            for (ff::fichaMover* card : cards) {
+                if (card->isClosed) card->SubirFicha();
+                else card->BajarFicha();
+            }
+        }
+        engine.Tick(1.0 / 60.0);
+        renderer->Prepare(engine, size);
+        if (change.Differs(renderer->preparedUi(), renderer->preparedScene()) || renderer->WantsStillFrame()) {
+            renderer->Draw();
+            change.MarkShown(renderer->preparedUi(), renderer->preparedScene());
+        }
+        window->SwapBuffers();
+        ++frames;
+    }
+    glFinish();
+    state.counters["cpu_ms_per_frame"] = (ProcessCpu() - cpuStart) * 1000.0 / static_cast<double>(frames);
+}
+BENCHMARK(BM_MovingTableFrame)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
 
 } // namespace

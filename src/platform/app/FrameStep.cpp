@@ -57,7 +57,7 @@ FrameStep::Result FrameStep::Run() {
     if (!hidden_ && !result.settling) {
         FrameDrawer& drawer = backend_.drawer();
         drawer.Prepare(engine_, size, UiPointer{pressed, hovered});
-        if (change_.Differs(drawer.preparedUi(), drawer.preparedScene())) {
+        if (change_.Differs(drawer.preparedUi(), drawer.preparedScene()) || drawer.WantsStillFrame()) {
             drawer.Draw();
             if (backend_.present) backend_.present();
             change_.MarkShown(drawer.preparedUi(), drawer.preparedScene());

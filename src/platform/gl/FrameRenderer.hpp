@@ -51,6 +51,7 @@ public:
     void Draw() override;
     const UiDrawList& preparedUi() const override { return *uiListBuilt_; }
     const SceneView& preparedScene() const override { return sceneView_; }
+    bool WantsStillFrame() const override { return scene_.wantsStillFrame(); }
     const SceneRenderer& sceneRenderer() const { return scene_; }
     const FontSet& fonts() const { return fonts_; }
 

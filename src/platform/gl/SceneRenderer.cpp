@@ -10,25 +10,30 @@
 
 #include "platform/gl/GlHeaders.hpp"
 #include "platform/render/MeshBuilder.hpp"
+#include "platform/render/WoodGrain.hpp"
 #include "platform/gl/TextureCache.hpp"
 
 namespace ff::gl {
 
 namespace {
 
-constexpr int kShadowMapSize = 2048;
+// A texel is about 0.02 units of the table: the filtered tap's blend across two
+// of them is the shadow's soft edge.
+constexpr int kShadowMapSize = 1024;
 // Half the side of the square the shadow map covers, centred on the table.
 constexpr float kShadowReach = 10.5f;
 
-// The key light comes from over the viewer's right shoulder, wherever the
-// camera sits, so the cards facing the viewer are always lit; it is warm, the
-// ambient a cool sky above and a warm bounce from the floor below.
+// The key light comes from over the right shoulder of the player whose side
+// of the table the camera is on, so the cards facing that player are lit; it
+// is warm, the ambient a cool sky above and a warm bounce from the floor
+// below. It turns only when the camera crosses to the other side, not as the
+// camera travels or turns on one side: the shadow map then holds until
+// something on the table moves.
 glm::vec3 KeyLightFor(glm::vec3 forward) {
-    forward.y = 0.0f;
-    forward = glm::length(forward) > 1e-3f ? glm::normalize(forward) : glm::vec3(0.0f, 0.0f, 1.0f);
+    const glm::vec3 heading{0.0f, 0.0f, forward.z < 0.0f ? -1.0f : 1.0f};
     const glm::vec3 up{0.0f, 1.0f, 0.0f};
-    const glm::vec3 right = glm::cross(up, forward);
-    return glm::normalize(right * 0.6f + up - forward * 0.6f);
+    const glm::vec3 right = glm::cross(up, heading);
+    return glm::normalize(right * 0.6f + up - heading * 0.6f);
 }
 
 constexpr const char* kLitVertex = R"(
@@ -64,10 +69,13 @@ in vec4 vLight;
 in vec3 vObject;
 out vec4 outColor;
 uniform vec4 uColor;
-uniform int uGrain;          // 0 none, 1 along the object's x, 2 along its z
-uniform int uSurface;        // 0 plain, 1 card with a picture, 2 card without one, 3 pictured shape
+uniform int uGrain;          // wood only: 1 along the object's x, 2 along its z
+// SURFACE and GRAINED are set for each of the program's kinds (LitKind), so
+// that each compiles to only what its surface needs.
+const int kSurface = SURFACE; // 0 plain, 1 card with a picture, 2 card without one, 3 pictured shape
 uniform sampler2D uPicture;
 uniform sampler2DShadow uShadowMap;
+uniform sampler2D uGrainMap;   // WoodGrain's field, one period along by one unit across
 uniform vec3 uToLight;
 uniform vec3 uEye;
 uniform vec2 uCardSize;      // world size of a card, for its rounded corners
@@ -84,30 +92,15 @@ float Shadow(vec3 n) {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float slope = 1.0 - clamp(dot(n, uToLight), 0.0, 1.0);
     float bias = 0.0008 + 0.0025 * slope;
-    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-    // Four filtered taps (each already a 2 × 2 comparison) soften the edge.
-    float lit = 0.0;
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * texel, p.z - bias));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * texel, p.z - bias));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * texel, p.z - bias));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * texel, p.z - bias));
-    return lit * 0.25;
-}
-
-float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-
-float Noise(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x), u.y);
+    // One filtered tap (a 2 × 2 comparison, blended): the map's texels are
+    // finer than the softness wanted, so the blend alone gives a soft edge.
+    return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
 
 // Wood grain: long streaks along the chosen axis, in object units.
 float Grain(vec3 p, int axis) {
     vec2 q = axis == 1 ? vec2(p.x, p.z + p.y) : vec2(p.z, p.x + p.y);
-    float streaks = Noise(vec2(q.x * 0.7, q.y * 11.0)) * 0.65 + Noise(vec2(q.x * 2.1, q.y * 37.0)) * 0.35;
-    return streaks;
+    return texture(uGrainMap, vec2(q.x * 0.1, q.y)).r;
 }
 
 // A card back: deep blue with a cream inset line and a faint diamond lattice.
@@ -136,12 +129,14 @@ void main() {
     vec3 toEye = normalize(uEye - vWorld);
     vec3 albedo = uColor.rgb;
     float alpha = uColor.a;
-    if (uGrain != 0) albedo *= 0.93 + 0.14 * Grain(vObject, uGrain);
-    if (uSurface == 3) {
+#if GRAINED
+    albedo *= 0.93 + 0.14 * Grain(vObject, uGrain);
+#endif
+    if (kSurface == 3) {
         vec4 picture = texture(uPicture, vUv);
         albedo *= picture.rgb;
         alpha *= picture.a;
-    } else if (uSurface != 0) {
+    } else if (kSurface != 0) {
         vec2 halfSize = uCardSize * 0.5;
         vec2 p = (vUv - 0.5) * uCardSize;
         float radius = 0.08 * min(uCardSize.x, uCardSize.y);
@@ -152,7 +147,7 @@ void main() {
             n = -n;
             albedo *= CardBack(vec2(-p.x, p.y), halfSize);
         } else {
-            vec3 face = uSurface == 1 ? texture(uPicture, vUv).rgb : PlainFront(vUv);
+            vec3 face = kSurface == 1 ? texture(uPicture, vUv).rgb : PlainFront(vUv);
             // A thin darker rim gives the card an edge against the board.
             float rim = smoothstep(-0.02, -0.005, edge);
             albedo *= mix(face, face * 0.55, rim);
@@ -160,12 +155,12 @@ void main() {
     }
     // Paper wraps the light a little further round, so cards read at any angle.
     float facing = dot(n, uToLight);
-    if (uSurface == 1 || uSurface == 2) facing = facing * 0.75 + 0.25;
+    if (kSurface == 1 || kSurface == 2) facing = facing * 0.75 + 0.25;
     float sun = max(facing, 0.0) * Shadow(n);
     vec3 ambient = mix(vec3(0.33, 0.27, 0.23), vec3(0.46, 0.48, 0.55), n.y * 0.5 + 0.5);
     vec3 halfway = normalize(uToLight + toEye);
     // Paper cards are matte; only solid shapes catch a highlight.
-    float gloss = uSurface == 1 || uSurface == 2 ? 0.0 : 0.2;
+    float gloss = kSurface == 1 || kSurface == 2 ? 0.0 : 0.2;
     float shine = pow(max(dot(n, halfway), 0.0), 48.0) * gloss * sun;
     vec3 color = albedo * (ambient + vec3(1.0, 0.93, 0.82) * 0.78 * sun) + vec3(1.0, 0.95, 0.85) * shine;
     float fog = smoothstep(24.0, 48.0, length(uEye - vWorld));
@@ -195,7 +190,9 @@ out vec2 vScreen;
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vScreen = corner;
-    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+    // On the far plane: drawn behind the shapes, it passes the depth test only
+    // where none was drawn.
+    gl_Position = vec4(corner * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
@@ -212,6 +209,13 @@ void main() {
     outColor = vec4(color, 1.0);
 }
 )";
+
+// SURFACE and GRAINED of each LitKind, in its order.
+struct LitKindDefines {
+    int surface;
+    int grained;
+};
+constexpr LitKindDefines kLitKindDefines[] = {{0, 0}, {0, 1}, {1, 0}, {2, 0}, {3, 0}};
 
 struct DrawItem {
     const SceneItem* item;
@@ -230,10 +234,24 @@ SceneRenderer::~SceneRenderer() {
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowMap_) glDeleteTextures(1, &shadowMap_);
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
+    if (grainTexture_) glDeleteTextures(1, &grainTexture_);
 }
 
 bool SceneRenderer::Init(ShaderTarget dialect, std::string& error) {
-    if (!lit_.Build("scene", kLitVertex, kLitFragment, dialect, error)) return false;
+    dialect_ = dialect;
+    for (std::size_t kind = 0; kind < lit_.size(); ++kind) {
+        const LitKindDefines& d = kLitKindDefines[kind];
+        const std::string body = "#define SURFACE " + std::to_string(d.surface) + "\n#define GRAINED " + std::to_string(d.grained) +
+                                 "\n" + kLitFragment;
+        LitProgram& lit = lit_[kind];
+        if (!lit.program.Build("scene", kLitVertex, body, dialect, error)) return false;
+        lit.model = lit.program.Uniform("uModel");
+        lit.normal = lit.program.Uniform("uNormalMatrix");
+        lit.color = lit.program.Uniform("uColor");
+        lit.cardSize = lit.program.Uniform("uCardSize");
+        lit.scale = lit.program.Uniform("uScale");
+        lit.grain = lit.program.Uniform("uGrain");
+    }
     if (!depth_.Build("shadow", kDepthVertex, kDepthFragment, dialect, error)) return false;
     if (!backdrop_.Build("backdrop", kBackdropVertex, kBackdropFragment, dialect, error)) return false;
 
@@ -271,11 +289,25 @@ bool SceneRenderer::Init(ShaderTarget dialect, std::string& error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // The grain is sampled as the noise it was made from would be, one value
+    // a pixel: linear between texels, no mip levels to blur it far away.
+    const std::vector<std::uint8_t> grain = WoodGrain::Bake();
+    glGenTextures(1, &grainTexture_);
+    glBindTexture(GL_TEXTURE_2D, grainTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, WoodGrain::kWidth, WoodGrain::kHeight, 0, GL_RED, GL_UNSIGNED_BYTE, grain.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
     return true;
 }
 
 bool SceneRenderer::MakeShadowMap() {
-    // Made with the first shape in view: its 16 MB are not spent on a screen
+    // Made with the first shape in view: its 4 MB are not spent on a screen
     // without one (the menu).
     if (shadowFbo_) return true;
     GLint bound = 0;
@@ -309,6 +341,15 @@ bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool c
     const Color bg = view.background;
 
     glViewport(0, 0, viewport.x, viewport.y);
+    // A frame of a scene in motion is drawn a sample a pixel: a software
+    // renderer pays for every sample of a multisampled pixel, and edges that
+    // move do not show their steps. The first frame after the motion draws
+    // them smooth again (wantsStillFrame).
+    const bool moving = drawnBefore_ && !(view == lastDrawn_);
+    const bool rough = moving && dialect_ == ShaderTarget::Desktop;
+    drawnBefore_ = true;
+    lastDrawn_ = view;
+    drewRough_ = false;
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
@@ -316,12 +357,25 @@ bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool c
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (covered) return false;
-    backdrop_.Use();
-    glUniform3f(backdrop_.Uniform("uColor"), bg.r, bg.g, bg.b);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    // A screen without a shape in view (the menu) costs the backdrop alone.
-    if (!view.hasCamera || !view.AnyVisible()) return false;
+    const auto drawBackdrop = [&] {
+        backdrop_.Use();
+        glUniform3f(backdrop_.Uniform("uColor"), bg.r, bg.g, bg.b);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    };
+    // A screen without a shape in view (the menu) costs the backdrop alone: a
+    // smooth gradient with its edges off screen, nothing for multisampling to
+    // smooth.
+    if (!view.hasCamera || !view.AnyVisible()) {
+#ifdef GL_MULTISAMPLE
+        if (dialect_ == ShaderTarget::Desktop) glDisable(GL_MULTISAMPLE);
+#endif
+        drawBackdrop();
+#ifdef GL_MULTISAMPLE
+        if (dialect_ == ShaderTarget::Desktop) glEnable(GL_MULTISAMPLE);
+#endif
+        return false;
+    }
 
     const glm::vec3 eye = view.eye;
     const glm::mat4& viewProjection = view.viewProjection;
@@ -335,13 +389,25 @@ bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool c
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+#ifdef GL_MULTISAMPLE
+    if (rough) glDisable(GL_MULTISAMPLE);
+#endif
+    drewRough_ = rough;
 
     // Shadow pass: the depth of every opaque shape as the light sees it, made
     // again only when one of them or the light moved.
     shadowCasters_.clear();
     for (const SceneItem& item : view.items)
         if (item.color.a >= 0.5f) shadowCasters_.push_back({item.model, item.mesh});
-    if (!MakeShadowMap()) return false;
+    if (!MakeShadowMap()) {
+#ifdef GL_MULTISAMPLE
+        if (rough) glEnable(GL_MULTISAMPLE);
+#endif
+        glDisable(GL_DEPTH_TEST);
+        drawBackdrop();
+        drewRough_ = false;
+        return false;
+    }
     if (!shadowValid_ || lightViewProjection != shadowLight_ || shadowCasters_ != shadowDrawn_) {
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glViewport(0, 0, kShadowMapSize, kShadowMapSize);
@@ -366,74 +432,95 @@ bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool c
         ++shadowPasses_;
     }
 
-    // Colour pass: opaque shapes first, then see-through ones far to near.
+    // Colour pass: opaque shapes first, near to far so that what stands in
+    // front (the cards) hides the table behind before it is shaded, then
+    // see-through ones far to near.
     std::vector<DrawItem> items;
     items.reserve(view.items.size());
     for (const SceneItem& item : view.items)
         if (item.visible) items.push_back({&item, glm::length(glm::vec3(item.model[3]) - eye)});
     std::stable_partition(items.begin(), items.end(), [](const DrawItem& i) { return i.item->color.a >= 0.999f; });
     const auto firstClear = std::find_if(items.begin(), items.end(), [](const DrawItem& i) { return i.item->color.a < 0.999f; });
+    std::stable_sort(items.begin(), firstClear, [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
     std::sort(firstClear, items.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 
-    lit_.Use();
-    glUniformMatrix4fv(lit_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniformMatrix4fv(lit_.Uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-    glUniform3fv(lit_.Uniform("uToLight"), 1, glm::value_ptr(toLight));
-    glUniform3fv(lit_.Uniform("uEye"), 1, glm::value_ptr(eye));
-    glUniform2f(lit_.Uniform("uViewport"), static_cast<float>(viewport.x), static_cast<float>(viewport.y));
-    glUniform3f(lit_.Uniform("uFogColor"), bg.r, bg.g, bg.b);
-    glUniform1i(lit_.Uniform("uPicture"), 0);
-    glUniform1i(lit_.Uniform("uShadowMap"), 1);
+    // What every kind of the lit program shares in this frame.
+    for (LitProgram& lit : lit_) {
+        const GlProgram& program = lit.program;
+        program.Use();
+        glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniformMatrix4fv(program.Uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+        glUniform3fv(program.Uniform("uToLight"), 1, glm::value_ptr(toLight));
+        glUniform3fv(program.Uniform("uEye"), 1, glm::value_ptr(eye));
+        glUniform2f(program.Uniform("uViewport"), static_cast<float>(viewport.x), static_cast<float>(viewport.y));
+        glUniform3f(program.Uniform("uFogColor"), bg.r, bg.g, bg.b);
+        glUniform1i(program.Uniform("uPicture"), 0);
+        glUniform1i(program.Uniform("uShadowMap"), 1);
+        glUniform1i(program.Uniform("uGrainMap"), 2);
+    }
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, grainTexture_);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
     glActiveTexture(GL_TEXTURE0);
-    const int uModel = lit_.Uniform("uModel");
-    const int uNormal = lit_.Uniform("uNormalMatrix");
-    const int uColor = lit_.Uniform("uColor");
-    const int uSurface = lit_.Uniform("uSurface");
-    const int uCardSize = lit_.Uniform("uCardSize");
-    const int uScale = lit_.Uniform("uScale");
-    const int uGrain = lit_.Uniform("uGrain");
+    const LitProgram* lit = nullptr;
 
     bool blending = false;
+    const auto drawBackdropBehind = [&] {
+        // On the far plane, after the opaque shapes: only what they left
+        // uncovered is shaded (most of the screen at the table is covered).
+        glDepthMask(GL_FALSE);
+        drawBackdrop();
+        glDepthMask(GL_TRUE);
+        lit = nullptr;
+    };
     for (const DrawItem& drawn : items) {
         const SceneItem& item = *drawn.item;
         if (item.color.a < 0.999f && !blending) {
+            drawBackdropBehind();
             blending = true;
             glEnable(GL_BLEND);
             glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
         const GpuMesh& mesh = meshes_[static_cast<std::size_t>(item.mesh)];
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-        glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(item.model));
-        glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        glUniform4f(uColor, item.color.r, item.color.g, item.color.b, item.color.a);
         const glm::vec3 scale{glm::length(glm::vec3(item.model[0])), glm::length(glm::vec3(item.model[1])),
                               glm::length(glm::vec3(item.model[2]))};
-        glUniform3fv(uScale, 1, glm::value_ptr(scale));
         // Plain boxes are wood: the table, its legs, the boards and their trim.
         const bool wooden = item.mesh == MeshKind::Box && !item.texture;
-        glUniform1i(uGrain, wooden ? (scale.x >= scale.z ? 1 : 2) : 0);
-        int surface = 0;
+        LitKind kind = wooden ? LitKind::Wood : LitKind::Plain;
         unsigned picture = whiteTexture_;
         if (item.mesh == MeshKind::Quad) {
             const GpuTexture& t = textures.Get(item.texture);
-            surface = t.id ? 1 : 2;
+            kind = t.id ? LitKind::PicturedCard : LitKind::BlankCard;
             if (t.id) picture = t.id;
-            glUniform2f(uCardSize, glm::length(glm::vec3(item.model[0])), glm::length(glm::vec3(item.model[1])));
         } else if (const GpuTexture& t = textures.Get(item.texture); t.id) {
-            surface = 3;
+            kind = LitKind::PicturedShape;
             picture = t.id;
         }
-        glUniform1i(uSurface, surface);
+        const LitProgram& wanted = lit_[static_cast<std::size_t>(kind)];
+        if (lit != &wanted) {
+            lit = &wanted;
+            lit->program.Use();
+        }
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        glUniformMatrix4fv(lit->model, 1, GL_FALSE, glm::value_ptr(item.model));
+        glUniformMatrix3fv(lit->normal, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        glUniform4f(lit->color, item.color.r, item.color.g, item.color.b, item.color.a);
+        glUniform3fv(lit->scale, 1, glm::value_ptr(scale));
+        if (kind == LitKind::Wood) glUniform1i(lit->grain, scale.x >= scale.z ? 1 : 2);
+        if (item.mesh == MeshKind::Quad) glUniform2f(lit->cardSize, scale.x, scale.y);
         glBindTexture(GL_TEXTURE_2D, picture);
         glBindVertexArray(mesh.vao);
         glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr);
     }
+    if (!blending) drawBackdropBehind();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
+#ifdef GL_MULTISAMPLE
+    if (rough) glEnable(GL_MULTISAMPLE);
+#endif
     glBindVertexArray(0);
     return true;
 }

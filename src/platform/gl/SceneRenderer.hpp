@@ -36,6 +36,10 @@ public:
     bool Render(const SceneView& view, TextureCache& textures, bool covered = false);
     /// How many times the shadow map was drawn.
     long long shadowPasses() const { return shadowPasses_; }
+    /// The last frame's shapes were drawn without multisampling, because the
+    /// scene had changed since the frame before (desktop dialect only): once
+    /// the scene holds still, one more frame should be drawn to smooth them.
+    bool wantsStillFrame() const { return drewRough_; }
 
 private:
     struct GpuMesh {
@@ -52,7 +56,17 @@ private:
     /// Makes the shadow map on first use; false when the driver cannot.
     bool MakeShadowMap();
 
-    GlProgram lit_;
+    // The lit program made for each kind of surface, so that a pixel of the
+    // table does not pay for a card's work (a software renderer runs every
+    // branch of a shader).
+    enum class LitKind { Plain, Wood, PicturedCard, BlankCard, PicturedShape, Count };
+    struct LitProgram {
+        GlProgram program;
+        int model = -1, normal = -1, color = -1, cardSize = -1, scale = -1, grain = -1;
+    };
+
+    ShaderTarget dialect_ = ShaderTarget::Desktop;
+    std::array<LitProgram, static_cast<std::size_t>(LitKind::Count)> lit_;
     GlProgram depth_;
     GlProgram backdrop_;
     std::array<GpuMesh, 4> meshes_{};
@@ -60,11 +74,16 @@ private:
     unsigned shadowFbo_ = 0;
     unsigned shadowMap_ = 0;
     unsigned whiteTexture_ = 0;
+    unsigned grainTexture_ = 0; // WoodGrain, baked at Init
     // What the shadow map holds, to tell when it must be drawn again.
     std::vector<ShadowCaster> shadowDrawn_, shadowCasters_;
     glm::mat4 shadowLight_{1.0f};
     bool shadowValid_ = false;
     long long shadowPasses_ = 0;
+    // The view last drawn, to tell a frame in motion from a still one.
+    SceneView lastDrawn_;
+    bool drawnBefore_ = false;
+    bool drewRough_ = false;
 };
 
 } // namespace ff::gl

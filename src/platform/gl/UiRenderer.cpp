@@ -93,6 +93,7 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::Init(ShaderTarget dialect, std::string& error) {
+    dialect_ = dialect;
     if (!program_.Build("ui", kUiVertex, kUiFragment, dialect, error)) return false;
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
@@ -239,6 +240,11 @@ void UiRenderer::Render(const UiDrawList& list, glm::ivec2 viewport, TextureCach
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // Every shape works out its own edge coverage, a pixel at a time: samples
+    // of a multisampled target would shade each pixel again for nothing.
+#ifdef GL_MULTISAMPLE
+    if (dialect_ == ShaderTarget::Desktop) glDisable(GL_MULTISAMPLE);
+#endif
     program_.Use();
     glUniform2f(program_.Uniform("uScreen"), screen.x, screen.y);
     glUniform1i(program_.Uniform("uImage"), 0);
@@ -280,6 +286,9 @@ void UiRenderer::Render(const UiDrawList& list, glm::ivec2 viewport, TextureCach
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
+#ifdef GL_MULTISAMPLE
+    if (dialect_ == ShaderTarget::Desktop) glEnable(GL_MULTISAMPLE);
+#endif
     glBindVertexArray(0);
 }
 

@@ -40,6 +40,7 @@ public:
                 const std::optional<Rect>& only = std::nullopt);
 
 private:
+    ShaderTarget dialect_ = ShaderTarget::Desktop;
     struct Vertex {
         glm::vec2 position;
         glm::vec2 uv;

@@ -22,6 +22,9 @@ public:
     virtual const SceneView& preparedScene() const = 0;
     /// Draws the frame last prepared into the target the backend has bound.
     virtual void Draw() = 0;
+    /// The frame on screen was drawn in the cheaper form kept for motion:
+    /// draw the frame again, even unchanged, once nothing moves.
+    virtual bool WantsStillFrame() const { return false; }
 };
 
 } // namespace ff

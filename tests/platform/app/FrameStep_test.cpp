@@ -62,8 +62,14 @@ public:
     }
     const UiDrawList& preparedUi() const override { return *ui_; }
     const SceneView& preparedScene() const override { return scene_; }
-    void Draw() override { drawn.push_back(texts_); }
+    void Draw() override {
+        drawn.push_back(texts_);
+        lastRough_ = roughDraws > 0;
+        if (roughDraws > 0) --roughDraws;
+    }
+    bool WantsStillFrame() const override { return lastRough_; }
 
+    int roughDraws = 0; // how many of the next frames drawn are the cheaper kind drawn in motion
     UiPointer lastPointer;
     std::vector<std::vector<std::string>> drawn; // the labels' texts of each frame drawn
 
@@ -74,6 +80,7 @@ private:
     const UiDrawList* ui_ = nullptr;
     SceneView scene_;
     std::vector<std::string> texts_;
+    bool lastRough_ = false;
 };
 
 // A scene's caption built in English and put in the player's language when
@@ -282,6 +289,28 @@ TEST_F(FrameStepTest, AStillScreenPresentsNothingAndSleepsUntilInput) {
     Frames(step, 1);
     EXPECT_EQ(presents, 2);
     EXPECT_EQ(step.secondsToWait(), 0.0) << "input keeps the loop ticking at the display's rate";
+}
+
+// A frame drawn in the cheaper form kept for motion is drawn again once the
+// screen holds still, however many such frames came before, and the screen
+// then rests.
+TEST_F(FrameStepTest, AFrameDrawnRoughIsDrawnAgainOnceStillThenTheScreenRests) {
+    for (const int rough : {1, 3}) {
+        SCOPED_TRACE(rough);
+        presents = 0;
+        Ticker* ticker = engine.CreateObject("Ticker")->AddComponent<Ticker>();
+        ticker->label = Caption("0");
+        drawer.roughDraws = rough;
+        FrameStep step(engine, Table());
+        // The ticker moves for a few frames, each drawn rough, then stops.
+        Frames(step, rough);
+        EXPECT_EQ(presents, rough);
+        ticker->gameObject()->SetActive(false);
+        Settle(step);
+        EXPECT_EQ(presents, rough + 1) << "the still frame was not drawn again, or drawn more than once";
+        EXPECT_EQ(step.secondsToWait(), kForever);
+        engine.Destroy(ticker->gameObject());
+    }
 }
 
 TEST_F(FrameStepTest, AnUnplannedStallIsCutShortButTimeSleptOnPurposeCounts) {
