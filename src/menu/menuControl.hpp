@@ -176,6 +176,9 @@ public:
 private:
     Sequence GiftAlertLoop();
     Sequence CoinCounterLoop();
+    /// Loads the match once the pictures on their way (a browser fetches
+    /// the table's after the first frame) have come or been given up.
+    Sequence StartMatchOnceHere();
     /// The counter shows `balance` coins ("x35"), counted to when it has a CoinCounter.
     void ShowCoins(std::int32_t balance);
     /// A change of the wallet: the free coins fly in from their control, then every change is shown.
@@ -192,6 +195,8 @@ private:
     Wallet::Subscription coinWatch_;
     /// A free-coins video was asked for and has not paid yet.
     bool rewardAsked_ = false;
+    /// The match was asked for and waits for its pictures.
+    bool matchAsked_ = false;
     /// The frame of the last click, -1 before the first.
     std::int64_t clickFrame_ = -1;
 };

@@ -112,11 +112,14 @@ function downloads() {
   const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(site, f)), { level: 9 }).length;
   const kib = (n) => (n / 1024).toFixed(0) + " KiB";
   const code = gz("facefold.js") + gz("facefold.wasm");
-  const first = code + gz("index.html") + gz("first.js") + gz("first.data");
-  return `download (gzipped): code (js + wasm) ${kib(code)}; before the first frame ${kib(first)}; ` +
-    `after it: later package (sounds) ${kib(gz("later.js") + gz("later.data"))}; when chosen: ` +
-    fs.readdirSync(site).filter((f) => /^chars-.*\.js$/.test(f)).sort()
-      .map((f) => `board ${f.slice(6, -3)} ${kib(gz(f) + gz(f.replace(/\.js$/, ".data")))}`).join(", ") +
+  const first = code + ["index.html", "page.js", "page.css", "first.js", "first.data"].reduce((n, f) => n + gz(f), 0);
+  const pkg = (name) => fs.existsSync(path.join(site, name + ".js")) ? gz(name + ".js") + gz(name + ".data") : 0;
+  const each = (pattern, label) => fs.readdirSync(site).filter((f) => pattern.test(f)).sort()
+    .map((f) => `${label} ${f.replace(pattern, "$1")} ${kib(pkg(f.slice(0, -3)))}`);
+  return `download (gzipped): code (js + wasm) ${kib(code)}; before the first frame ${kib(first)} ` +
+    `(${(first / 1048576).toFixed(2)} MiB); after it: table pictures ${kib(pkg("table"))}, ` +
+    `later package (sounds) ${kib(pkg("later"))}; when chosen: ` +
+    [...each(/^chars-(.*)\.js$/, "board"), ...each(/^glyphs-(.*)\.js$/, "glyph fields")].join(", ") +
     `, Chinese font ${kib(gz("fonts/wqy-microhei.ttc"))}`;
 }
 
@@ -262,21 +265,89 @@ async function timeFirstFrames(runs) {
     await context.close();
     return ms;
   };
+  // The second visit of a context: the page as its service worker keeps it.
+  const warm = { game: [], floor: [] };
+  const visitTwice = async (url, into) => {
+    const context = await browser.createBrowserContext();
+    const tab = await Tab.open(browser, problems, context);
+    into.push(await tab.go(url));
+    await tab.until("the service worker", "navigator.serviceWorker.controller !== null");
+    const again = await Tab.open(browser, problems, context);
+    const ms = await again.go(url);
+    await context.close();
+    return ms;
+  };
   await visit(base + "/bench/floor.html?warm-up");
   for (let run = 0; run < runs; ++run) {
     times.floor.push(await visit(`${base}/bench/floor.html?${run}`));
-    times.game.push(await visit(`${base}/index.html?${run}`));
+    warm.game.push(await visitTwice(`${base}/index.html`, times.game));
   }
   const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
   const spread = (v) => `${Math.min(...v).toFixed(0)}–${Math.max(...v).toFixed(0)}`;
+  const floorMs = median(times.floor);
   console.log(`first frame over ${runs} first visits: game ${median(times.game).toFixed(0)} ms (${spread(times.game)}), ` +
-              `bare page ${median(times.floor).toFixed(0)} ms (${spread(times.floor)}), ` +
-              `ratio ${(median(times.game) / median(times.floor)).toFixed(2)}`);
+              `bare page ${floorMs.toFixed(0)} ms (${spread(times.floor)}), ` +
+              `ratio ${(median(times.game) / floorMs).toFixed(2)}`);
+  console.log(`first frame of a second visit (service worker): game ${median(warm.game).toFixed(0)} ms ` +
+              `(${spread(warm.game)}), ratio to the bare page's first visit ${(median(warm.game) / floorMs).toFixed(2)}`);
+  console.log(await idleCpu(browser, base, problems));
   console.log(downloads());
   await browser.close();
   server.close();
   for (const p of problems) console.log("problem: " + p);
   process.exit(problems.length === 0 ? 0 : 1);
+}
+
+// The CPU time of the browser and all its processes (renderer, GPU, audio),
+// in seconds, from /proc.
+function browserCpuSeconds(browser) {
+  const ticks = 100; // USER_HZ on Linux
+  const children = new Map();
+  for (const entry of fs.readdirSync("/proc")) {
+    if (!/^[0-9]+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      children.set(Number(entry), { parent: Number(fields[1]), cpu: Number(fields[11]) + Number(fields[12]) });
+    } catch { /* gone meanwhile */ }
+  }
+  const root = browser.process().pid;
+  let total = 0;
+  const inTree = (pid) => {
+    for (let p = pid, hops = 0; p > 1 && hops < 16; p = children.get(p)?.parent ?? 0, ++hops) if (p === root) return true;
+    return false;
+  };
+  for (const [pid, { cpu }] of children) if (inTree(pid)) total += cpu;
+  return total / ticks;
+}
+
+// The idle page's cost: the menu at rest (its later packages come), then the
+// whole browser's CPU time over 10 s, as a share of one core; the bare page
+// the same way in a browser of its own.
+async function idleCpu(_, base, problems) {
+  const windowS = 10;
+  const measure = async (url, ready) => {
+    const browser = await launch();
+    try {
+      const tab = await Tab.open(browser, problems);
+      await tab.go(url);
+      if (ready) await ready(tab);
+      await tab.eval("new Promise((r) => setTimeout(r, 2000))"); // what the start left running ends
+      const before = browserCpuSeconds(browser);
+      await tab.eval(`new Promise((r) => setTimeout(r, ${windowS * 1000}))`);
+      return (browserCpuSeconds(browser) - before) / windowS * 100;
+    } finally {
+      await browser.close();
+    }
+  };
+  const game = await measure(base + "/index.html?idle", async (tab) => {
+    await until("the later packages", () => tab.lines.some((l) => l.includes("a later package arrived")));
+    await tab.until("the menu at rest", settledFor(1000));
+    await tab.shot("phone-menu-at-rest.png");
+  });
+  const floor = await measure(base + "/bench/floor.html?idle");
+  return `idle page over ${windowS} s (the whole browser's CPU, in % of a core): game ${game.toFixed(2)}, ` +
+    `bare page ${floor.toFixed(2)}, the game's own ${(game - floor).toFixed(2)}`;
 }
 
 if (args[2] === "--first-frames") {
