@@ -51,7 +51,8 @@ foreach(entry IN LISTS tablePictures)
   endif()
   foreach(picture IN LISTS pictures)
     string(REGEX REPLACE "\\.png$" "" resource ${picture})
-    if(resource IN_LIST firstScreenPictures)
+    list(FIND firstScreenPictures ${resource} stays)
+    if(stays GREATER -1)
       continue()
     endif()
     get_filename_component(folder ${STAGE}/table/generated/${picture} DIRECTORY)
@@ -130,6 +131,11 @@ foreach(tag IN LISTS glyphLanguages)
 endforeach()
 file(WRITE ${STAGE}/first/packages/glyphs.list "${glyphList}")
 
+# Packages of an earlier build that this one no longer makes.
+file(GLOB stale ${SITE}/glyphs-*.js ${SITE}/glyphs-*.data ${SITE}/chars-*.js ${SITE}/chars-*.data)
+if(stale)
+  file(REMOVE ${stale})
+endif()
 foreach(package IN LISTS packages)
   execute_process(COMMAND ${PYTHON} ${PACKAGER} ${SITE}/${package}.data --preload ${STAGE}/${package}@/
                           --js-output=${SITE}/${package}.js

@@ -9,7 +9,7 @@ writes into OUT_DIR
   first.txt   printable ASCII, EXTRA and the English texts: the fields every
               first screen draws;
   TAG.txt     for each other language tag, the characters of its texts that
-              first.txt lacks;
+              first.txt lacks (none for a language that lacks none);
 and prints the tags written, one a line.
 """
 import pathlib
@@ -33,5 +33,7 @@ first = set(ascii_ + extra) | by_tag.get("en", set())
 for tag, chars in sorted(by_tag.items()):
     if tag == "en":
         continue
-    (out / f"{tag}.txt").write_text("".join(sorted(c for c in chars - first if c > " ")), encoding="utf-8")
-    print(tag)
+    own = "".join(sorted(c for c in chars - first if c > " "))
+    if own:  # a language written in the first screen's characters alone needs no fields of its own
+        (out / f"{tag}.txt").write_text(own, encoding="utf-8")
+        print(tag)

@@ -340,14 +340,21 @@ async function idleCpu(_, base, problems) {
       await browser.close();
     }
   };
-  const game = await measure(base + "/index.html?idle", async (tab) => {
-    await until("the later packages", () => tab.lines.some((l) => l.includes("a later package arrived")));
+  // The menu at rest once the later packages have come; with its music (on
+  // at a first start), or with the music switched off: then nothing plays.
+  const atRest = (musicOff) => async (tab) => {
+    const later = fs.existsSync(path.join(site, "table.js")) ? 2 : 1; // the table's pictures, the sounds
+    await until("the later packages", () => tab.lines.filter((l) => l.includes("a later package arrived")).length >= later);
     await tab.until("the menu at rest", settledFor(1000));
-    await tab.shot("phone-menu-at-rest.png");
-  });
+    if (!musicOff) return tab.shot("phone-menu-at-rest.png");
+    await tab.tap("//buttonMusic");
+    await tab.until("the menu at rest", settledFor(1000));
+  };
+  const music = await measure(base + "/index.html?idle-music", atRest(false));
+  const silent = await measure(base + "/index.html?idle", atRest(true));
   const floor = await measure(base + "/bench/floor.html?idle");
-  return `idle page over ${windowS} s (the whole browser's CPU, in % of a core): game ${game.toFixed(2)}, ` +
-    `bare page ${floor.toFixed(2)}, the game's own ${(game - floor).toFixed(2)}`;
+  return `idle page over ${windowS} s (the whole browser's CPU, in % of a core): game, music off ${silent.toFixed(2)}, ` +
+    `with its music ${music.toFixed(2)}; bare page ${floor.toFixed(2)}; the game's own (music off) ${(silent - floor).toFixed(2)}`;
 }
 
 if (args[2] === "--first-frames") {

@@ -99,6 +99,7 @@ struct Page {
     // waits for it here.
     bool audioOpened = false;
     bool audioRunning = false; // the output runs: something was heard at the last look
+    long audioTimer = 0;       // the next look at whether it still is, while it runs
     std::vector<PlayedSound> soundsBeforeAudio;
     glm::ivec2 canvasPixels{kSafeWidth, kSafeHeight}; // the canvas's own size, as last set
     InputTranslator mouse;
@@ -120,6 +121,8 @@ struct Page {
 };
 
 Page* g_page = nullptr;
+
+void SetAudioRunning(Page& page, bool running);
 
 // The desktop's fonts, with the page's small cut of the Chinese font tried
 // before the whole of it.
@@ -265,8 +268,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* arg) {
         page.touches.ReleaseAll();
         page.mouse.ReleaseAll();
     }
-    page.audioRunning = !e->hidden && !page.left && page.audio && page.audio->Heard();
-    ff_page_audio_running(page.audioRunning ? 1 : 0);
+    SetAudioRunning(page, !e->hidden && page.audio && page.audio->Heard());
     // Whatever was on screen may be gone when the page comes back.
     page.step->Invalidate();
     WakeUp(page);
@@ -291,12 +293,33 @@ void AskForChineseFont(Page& page) {
     });
 }
 
+void AudioCheck(void* arg);
+
+// Starts or stops the audio output (see ff_page_audio_running). While it runs, a timer looks every so
+// often whether anything is still heard, so that a sound ending on a screen
+// at rest stops it with no frame run.
+void SetAudioRunning(Page& page, bool running) {
+    running = running && !page.left;
+    if (running && page.audioTimer == 0) page.audioTimer = emscripten_set_timeout(AudioCheck, kAudioCheckPeriod * 1000.0, &page);
+    page.audioRunning = running;
+    // Told every time: the browser itself resumes the context at a tap.
+    ff_page_audio_running(running ? 1 : 0);
+}
+
+void AudioCheck(void* arg) {
+    auto& page = *static_cast<Page*>(arg);
+    page.audioTimer = 0;
+    if (page.audioRunning) SetAudioRunning(page, page.audio && page.audio->Heard());
+}
+
 constexpr std::size_t kMostSoundsBeforeAudio = 64;
 
 void OpenAudio(Page& page) {
     page.audioOpened = true;
     page.audio = openal::AudioOutput::Open(page.engine.log(), page.engine.resources());
+    // A context starts running: the first look stops it if nothing plays.
     page.audioRunning = page.audio != nullptr;
+    SetAudioRunning(page, page.audioRunning);
     if (page.audio)
         for (const PlayedSound& sound : page.soundsBeforeAudio) page.audio->Play(page.engine, sound);
     page.soundsBeforeAudio.clear();
@@ -368,8 +391,9 @@ void Leave(Page& page) {
     emscripten_cancel_main_loop();
     if (page.wakeTimer != 0) emscripten_clear_timeout(page.wakeTimer);
     page.wakeTimer = 0;
-    page.audioRunning = false;
-    ff_page_audio_running(0);
+    SetAudioRunning(page, false);
+    if (page.audioTimer != 0) emscripten_clear_timeout(page.audioTimer);
+    page.audioTimer = 0;
     const PageOptions::LeavingTexts texts = page.options.leavingTexts ? page.options.leavingTexts() : PageOptions::LeavingTexts{};
     page.engine.log().Write("facefold: the game has quit; the page shows that it has ended");
     ff_page_leave(texts.ended.c_str(), texts.playAgain.c_str());
@@ -437,24 +461,16 @@ FrameBackend PageBackend(Page& page) {
         page.audio->Update(page.engine);
         // Silence costs the browser's audio threads as much as sound: the
         // output stops once nothing is heard and starts again with the next sound.
-        const bool heard = page.audio->Heard();
-        if (heard != page.audioRunning) {
-            page.audioRunning = heard;
-            ff_page_audio_running(heard ? 1 : 0);
-        }
+        SetAudioRunning(page, page.audio->Heard());
     };
     backend.sleep = [&page](double seconds) {
         page.sleeping = true;
         emscripten_pause_main_loop();
         if (std::isfinite(seconds)) page.wakeTimer = emscripten_set_timeout(WakeTimer, seconds * 1000.0, &page);
     };
-    // A package on its way is looked for every so often, and a sound playing
-    // (to stop the output once it has ended).
+    // A package on its way is looked for every so often.
     backend.longestSleep = [&page] {
-        double longest = std::numeric_limits<double>::infinity();
-        if (!page.packagesOnTheWay.empty()) longest = kPackageCheckPeriod;
-        if (page.audioRunning) longest = std::min(longest, kAudioCheckPeriod);
-        return longest;
+        return page.packagesOnTheWay.empty() ? std::numeric_limits<double>::infinity() : kPackageCheckPeriod;
     };
     return backend;
 }
@@ -501,10 +517,7 @@ int PlayInPage(Engine& engine, PageOptions options) {
     engine.device().SetUrlHandler([](const std::string& url) { OpenInNewTab(BrowsableLink(url)); });
     engine.onSound = [page](const PlayedSound& sound) {
         if (page->audio) {
-            if (!page->audioRunning && !page->left) {
-                page->audioRunning = true;
-                ff_page_audio_running(1);
-            }
+            SetAudioRunning(*page, true);
             page->audio->Play(page->engine, sound);
         } else if (!page->audioOpened && page->soundsBeforeAudio.size() < kMostSoundsBeforeAudio) {
             page->soundsBeforeAudio.push_back(sound);
