@@ -343,8 +343,11 @@ async function idleCpu(_, base, problems) {
   // The menu at rest once the later packages have come; with its music (on
   // at a first start), or with the music switched off: then nothing plays.
   const atRest = (musicOff) => async (tab) => {
-    const later = fs.existsSync(path.join(site, "table.js")) ? 2 : 1; // the table's pictures, the sounds
-    await until("the later packages", () => tab.lines.filter((l) => l.includes("a later package arrived")).length >= later);
+    const table = fs.existsSync(path.join(site, "table.js")); // the table's pictures, before the sounds
+    await until("the later packages", () => {
+      const said = tab.lines.filter((l) => l.includes("a later package arrived")).join(" ");
+      return said && (!table || (said.includes("table.js") && said.includes("later.js")));
+    });
     await tab.until("the menu at rest", settledFor(1000));
     if (!musicOff) return tab.shot("phone-menu-at-rest.png");
     await tab.tap("//buttonMusic");

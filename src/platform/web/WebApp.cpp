@@ -337,12 +337,15 @@ void AskForPackage(Page& page, const std::string& script) {
 
 // A package that has arrived brings files the game may have asked for in vain.
 void TakeArrivedPackages(Page& page) {
-    const auto arrived = std::erase_if(page.packagesOnTheWay, [](const auto& package) {
+    std::string arrived;
+    std::erase_if(page.packagesOnTheWay, [&arrived](const auto& package) {
         std::error_code ec;
-        return std::filesystem::exists(package.second, ec);
+        if (!std::filesystem::exists(package.second, ec)) return false;
+        arrived += (arrived.empty() ? "" : ", ") + package.first;
+        return true;
     });
-    if (arrived == 0) return;
-    page.engine.log().Write("facefold: a later package arrived; its sounds and pictures are in use");
+    if (arrived.empty()) return;
+    page.engine.log().Write("facefold: a later package arrived (" + arrived + "); its sounds and pictures are in use");
     if (page.audio) page.audio->Refresh();
     page.engine.resources().LookAgain();
     AddLanguageGlyphs(*page.renderer, page.engine, g_glyphFilesAdded);
