@@ -38,8 +38,9 @@ endforeach()
 # PageOptions::laterPackages); a match waits for them.
 set(tablePictures chars/default chars/ask clues menu/boards ui/arrow ui/cara ui/cards ui/confetti ui/cross ui/cruz
     ui/gear ui/hint ui/log ui/lose ui/trophy ui/wheel ui/light ui/radial)
-# The menu's own among them.
-set(firstScreenPictures clues/si clues/no)
+# The menu's own among them: its buttons' marks and the default board's four
+# faces beside its title.
+set(firstScreenPictures clues/si clues/no menu/boards/0/1 menu/boards/0/2 menu/boards/0/3 menu/boards/0/4)
 set(tableList "")
 foreach(entry IN LISTS tablePictures)
   if(IS_DIRECTORY ${STAGE}/first/generated/${entry})

@@ -482,7 +482,14 @@ FrameBackend PageBackend(Page& page) {
 
 int PlayInPage(Engine& engine, PageOptions options) {
     const char* canvas = options.canvas.c_str();
-    emscripten_set_canvas_element_size(canvas, kSafeWidth, kSafeHeight);
+    // The canvas takes its size on the page before the context is made: a
+    // canvas resized afterwards has its drawing buffers made again (with
+    // multisampling and a kept buffer, the slowest step of the start).
+    glm::ivec2 pixels{kSafeWidth, kSafeHeight};
+    double cssWidth = 0.0, cssHeight = 0.0;
+    emscripten_get_element_css_size(canvas, &cssWidth, &cssHeight);
+    if (cssWidth >= 1.0 && cssHeight >= 1.0) pixels = PixelsFor(cssWidth, cssHeight);
+    emscripten_set_canvas_element_size(canvas, pixels.x, pixels.y);
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;
@@ -505,6 +512,7 @@ int PlayInPage(Engine& engine, PageOptions options) {
     auto* page = new Page(engine, std::move(options));
     g_page = page;
     page->gl = gl;
+    page->canvasPixels = pixels;
     FitCanvas(*page);
     std::string why;
     page->renderer = MakeRenderer(engine, page->options, why);
