@@ -249,6 +249,9 @@ class Tab {
 }
 
 const fetched = (file) => served.includes("/" + file);
+// Whether the page says the later package with the sounds has arrived (it
+// names each package as it lands; the table's pictures come before it).
+const soundsArrived = (tab) => tab.lines.some((l) => l.includes("a later package arrived") && /\blater\.js\b/.test(l));
 
 // ---- first visits timed, alone (scripts/bench) ----
 async function timeFirstFrames(runs) {
@@ -596,9 +599,10 @@ async function defineTests() {
       const title = await tab.text("//panelGameResult/title");
       assert.ok(title === "VICTORY!" || title === "YOU LOSE", JSON.stringify(title));
       // The result screen settles: then the page neither draws nor runs frames.
-      // The later package (the sounds) is unpacked in frames of its own when
-      // it lands, so the still screen is measured once it has.
-      await until("the later package", () => tab.lines.some((l) => l.includes("a later package arrived")));
+      // The later packages (the table's pictures, then the sounds) are
+      // unpacked in frames of their own when they land, so the still screen
+      // is measured once the last has.
+      await until("the later package", () => soundsArrived(tab));
       // At rest means a whole second with no frame run: the result's motions
       // (the celebration, the panels closing under it) have all ended.
       await tab.until("the result screen at rest", settledFor(1000));
@@ -612,7 +616,7 @@ async function defineTests() {
     });
 
     step("the later package arrived and the sounds play through Web Audio", async () => {
-      await until("the later package", () => tab.lines.some((l) => l.includes("a later package arrived")));
+      await until("the later package", () => soundsArrived(tab));
       await tab.until("Web Audio running with the sounds loaded", `typeof AL !== "undefined" && AL.currentCtx !== null &&
         AL.currentCtx.audioCtx.state === "running" && Object.keys(AL.buffers || {}).length > 0`);
     });
