@@ -4,8 +4,9 @@
 // finds the coins earned; only a board chosen brings its pictures, only
 // Chinese the Chinese font; a new version of the site reaches a player within
 // one reload though the server lets the browser keep files for an hour; with
-// the server gone, a reload starts from the service worker; the exit
-// confirmation ends the game in a screen that says so. Every page runs under
+// the server gone, a reload starts from the service worker; with nothing to
+// hear the audio output stops; the exit confirmation ends the game in a
+// screen that says so. Every page runs under
 // the headers of the site's _headers file (its Content-Security-Policy), and a
 // violation of the policy fails the test. The bare emscripten page of
 // build/web/bench/ (a GLFW window on WebGL 2 that clears once) is timed beside
@@ -24,7 +25,10 @@
 //   default; puppeteer-core comes from tests/web/node_modules (npm ci there,
 //   as scripts/deps does). Exit 0 when every test passed, 1 otherwise.
 //   --first-frames N only times N first visits of the game's page and of the
-//   bare page, each in a fresh browser context, and prints their medians.
+//   bare page, each in a fresh browser context, and a second visit of the
+//   game's in the same context (through its service worker), and prints
+//   their medians, the idle page's CPU beside the bare page's, and the
+//   downloads.
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
@@ -648,6 +652,19 @@ async function defineTests() {
       await tab.until("the coins shown", `/[0-9]/.test(${call("ff_web_text", "string", "//userCoins")})`);
       const coinsAfter = Number((await tab.text("//userCoins")).replace(/[^0-9]/g, "")) || 0;
       assert.ok(coinsAfter > remember.coinsBefore, `${remember.coinsBefore} before the match, ${coinsAfter} after`);
+    });
+
+    // Silence costs the browser's audio threads as much as sound: with the
+    // music switched off and the click played, the output stops; the music
+    // switched on again starts it.
+    step("with nothing to hear the audio output stops, and a sound starts it again", async () => {
+      const state = "AL.currentCtx.audioCtx.state";
+      await tab.until("the menu's music through Web Audio", `typeof AL !== "undefined" && AL.currentCtx !== null &&
+        Object.keys(AL.buffers || {}).length > 0 && ${state} === "running"`);
+      await tab.tap("//buttonMusic");
+      await tab.until("the audio output stopped", `${state} === "suspended"`);
+      await tab.tap("//buttonMusic");
+      await tab.until("the audio output running again", `${state} === "running"`);
     });
 
     // The policy is in force: an inline script the page did not bring is refused.
