@@ -279,6 +279,9 @@ async function timeFirstFrames(runs) {
     const tab = await Tab.open(browser, problems, context);
     into.push(await tab.go(url));
     await tab.until("the service worker", "navigator.serviceWorker.controller !== null");
+    // A visit later: the first tab closed (open, it would share its process
+    // with the second and keep it busy).
+    await tab.page.close();
     const again = await Tab.open(browser, problems, context);
     const ms = await again.go(url);
     await context.close();

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <iostream>
 #include <fstream>
+#include <iostream>
 #include <limits>
 #include <map>
 #include <memory>
@@ -143,6 +143,8 @@ void AddLanguageGlyphs(gl::FrameRenderer& renderer, Engine& engine, std::set<std
     }
 }
 
+// The language files the renderer in use has added: a renderer made anew
+// (once the Chinese font has come) adds them all again.
 std::set<std::filesystem::path> g_glyphFilesAdded;
 
 std::unique_ptr<gl::FrameRenderer> MakeRenderer(Engine& engine, const PageOptions& options, std::string& why) {
@@ -295,9 +297,9 @@ void AskForChineseFont(Page& page) {
 
 void AudioCheck(void* arg);
 
-// Starts or stops the audio output (see ff_page_audio_running). While it runs, a timer looks every so
-// often whether anything is still heard, so that a sound ending on a screen
-// at rest stops it with no frame run.
+// Starts or stops the audio output (see ff_page_audio_running). While it
+// runs, a timer looks every so often whether anything is still heard, so
+// that a sound ending on a screen at rest stops it with no frame run.
 void SetAudioRunning(Page& page, bool running) {
     running = running && !page.left;
     if (running && page.audioTimer == 0) page.audioTimer = emscripten_set_timeout(AudioCheck, kAudioCheckPeriod * 1000.0, &page);
@@ -317,9 +319,8 @@ constexpr std::size_t kMostSoundsBeforeAudio = 64;
 void OpenAudio(Page& page) {
     page.audioOpened = true;
     page.audio = openal::AudioOutput::Open(page.engine.log(), page.engine.resources());
-    // A context starts running: the first look stops it if nothing plays.
-    page.audioRunning = page.audio != nullptr;
-    SetAudioRunning(page, page.audioRunning);
+    // A new context runs: the first look stops it if nothing plays.
+    SetAudioRunning(page, page.audio != nullptr);
     if (page.audio)
         for (const PlayedSound& sound : page.soundsBeforeAudio) page.audio->Play(page.engine, sound);
     page.soundsBeforeAudio.clear();
@@ -364,13 +365,14 @@ void AskForLanguageGlyphs(Page& page) {
         if (tag == language) AskForPackage(page, "glyphs-" + language + ".js");
 }
 
-// Whether the later package `script` is on its way: asked for and not come,
-// or still to be asked for at the first frame.
+// Whether the package `script` was asked for and has not come.
 bool PackageOnItsWay(const Page& page, const std::string& script) {
     return std::any_of(page.packagesOnTheWay.begin(), page.packagesOnTheWay.end(),
                        [&](const auto& package) { return package.first == script; });
 }
 
+// Whether the later package `script` is on its way, or still to be asked for
+// at the first frame.
 bool LaterPackageOnTheWay(const Page& page, const std::string& script) {
     return !page.shownFirst || PackageOnItsWay(page, script);
 }

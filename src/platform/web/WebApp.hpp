@@ -63,7 +63,8 @@ struct PageOptions {
 /// differs from the one on screen, and stops asking for frames while nothing
 /// moves until input comes or the scheduler's next call falls due. Touches
 /// and the mouse are the game's fingers, Escape, Backspace and the browser's
-/// back gesture its back key. When the game quits, the loop and the sounds
+/// back gesture its back key. The audio output runs only while a sound is
+/// heard (a muted track counts as silence). When the game quits, the loop and the sounds
 /// stop and the page shows PageOptions::leavingTexts. Returns at once: the browser runs the loop
 /// (the engine must outlive the page, so it is never destroyed). Returns 2
 /// with one line on standard error when the page has no WebGL 2.
