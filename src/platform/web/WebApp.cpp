@@ -456,7 +456,9 @@ FrameBackend PageBackend(Page& page) {
         if (page.shownFirst) return;
         page.shownFirst = true;
         ShowFirstFrame();
-        OpenAudio(page);
+        // The audio device opens in a task of its own: this one ends with the
+        // first frame painted, which opening the device would hold back.
+        emscripten_set_timeout([](void* arg) { OpenAudio(*static_cast<Page*>(arg)); }, 0.0, &page);
         for (const std::string& package : page.options.laterPackages) AskForPackage(page, package);
         AskForLanguageGlyphs(page);
     };
