@@ -18,6 +18,9 @@ if(FACEFOLD_HOST_ASSETS)
     endif()
   endforeach()
   set(FACEFOLD_HOST_ASSETS_DIR ${FACEFOLD_HOST_ASSETS})
+  if(NOT EXISTS ${FACEFOLD_HOST_ASSETS}/../facefold_glyphs)
+    message(FATAL_ERROR "FACEFOLD_HOST_ASSETS=${FACEFOLD_HOST_ASSETS} has no facefold_glyphs beside it: build that desktop build first")
+  endif()
   add_custom_target(facefold_host_assets)
 else()
   include(ExternalProject)
@@ -61,14 +64,15 @@ target_link_options(facefold PRIVATE
 add_dependencies(facefold facefold_host_assets)
 
 # The data packages: what the first screen needs (the shipped texts, the
-# menu's pictures, the default board's picture set, the Latin fonts, the
-# Chinese characters every language shows and the glyph fields); the sounds,
-# fetched once the first frame is on screen; each other board's picture set,
-# fetched when that board is chosen. The Chinese font is a plain file
-# fetched when a text first needs it.
+# menu's pictures, the Latin fonts cut to the game's characters, the Chinese
+# characters every language shows and the glyph fields of English); the
+# table's pictures, then the sounds, fetched once the first frame is on
+# screen; each other board's picture set, fetched when that board is chosen;
+# each other language's glyph fields, when it is shown. The Chinese font is a
+# plain file fetched when a text first needs it.
 set(FACEFOLD_STAGE ${CMAKE_BINARY_DIR}/stage)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-# fontTools cuts the Chinese font; Debian's package serves the system's Python.
+# fontTools cuts the fonts; Debian's package serves the system's Python.
 set(FACEFOLD_FONTTOOLS_PYTHON "")
 foreach(candidate ${Python3_EXECUTABLE} /usr/bin/python3)
   execute_process(COMMAND ${candidate} -c "import fontTools.subset" RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
@@ -88,7 +92,7 @@ add_custom_target(facefold_site ALL
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR} -DHOST_ASSETS=${FACEFOLD_HOST_ASSETS_DIR}
           -DSTAGE=${FACEFOLD_STAGE} -DSITE=${FACEFOLD_SITE} -DFONTS=${FACEFOLD_FONT_DIR}
           -DPACKAGER=${FACEFOLD_FILE_PACKAGER} -DPYTHON=${Python3_EXECUTABLE}
-          -DFONTTOOLS_PYTHON=${FACEFOLD_FONTTOOLS_PYTHON}
+          -DFONTTOOLS_PYTHON=${FACEFOLD_FONTTOOLS_PYTHON} -DGLYPHS_TOOL=${FACEFOLD_HOST_ASSETS_DIR}/../facefold_glyphs
           -P ${CMAKE_SOURCE_DIR}/cmake/WebSite.cmake
   DEPENDS facefold
   COMMENT "Laying out the page in ${FACEFOLD_SITE}"

@@ -8,6 +8,7 @@ window.facefoldFirstFrame = function () {
   window.facefoldFirstFrameMs = performance.now();
   var status = document.getElementById("status");
   if (status) status.remove();
+  if (window.facefoldAfterFirstFrame) window.facefoldAfterFirstFrame();
 };
 var Module = {
   canvas: document.getElementById("canvas"),
@@ -72,9 +73,13 @@ if ("serviceWorker" in navigator && location.protocol !== "file:") {
     }
     if (!window.facefoldTouched && !window.facefoldLeft) location.reload();
   });
-  window.addEventListener("load", function () {
+  // Once the first frame is on screen: installing, the worker fetches every
+  // file the game keeps, which on a first visit would share the network with
+  // what the first frame waits for.
+  window.facefoldAfterFirstFrame = function () {
+    window.facefoldAfterFirstFrame = null;
     // The worker's own script always from the server: that is how an update is seen.
     navigator.serviceWorker.register("sw.js", { updateViaCache: "none" })
       .catch(function (e) { console.log("no offline play: " + e); });
-  });
+  };
 }

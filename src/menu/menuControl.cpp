@@ -213,9 +213,22 @@ void menuControl::ChangeLevel(int valueChange) {
 }
 
 void menuControl::initGame() {
+    if (matchAsked_) return;
     Show(panelLoading, true);
     Click();
     PlayerPrefs::SetInt(pref_keys::kPlayers, nPlayers);
+    if (!engine().resources().Coming()) {
+        engine().LoadScene("room1");
+        return;
+    }
+    // A fast player in a browser may be here before the table's pictures:
+    // the loading panel stays up until they have come.
+    matchAsked_ = true;
+    StartCoroutine(StartMatchOnceHere());
+}
+
+Sequence menuControl::StartMatchOnceHere() {
+    co_await WaitUntil{[this] { return !engine().resources().Coming(); }};
     engine().LoadScene("room1");
 }
 

@@ -176,6 +176,9 @@ public:
 private:
     Sequence GiftAlertLoop();
     Sequence CoinCounterLoop();
+    /// Loads the match once the pictures on their way (a browser fetches
+    /// the table's after the first frame) have come or been given up.
+    Sequence StartMatchOnceHere();
     /// The counter shows `balance` coins ("x35"), counted to when it has a CoinCounter.
     void ShowCoins(std::int32_t balance);
     /// A change of the wallet: a free-coins video's pay flies in from its
@@ -194,6 +197,8 @@ private:
     /// The free-coins videos paid (ADManager::RewardsPaid) when the menu last
     /// looked: a change of the wallet while the count has moved on is a video's.
     int videosPaidSeen_ = 0;
+    /// The match was asked for and waits for its pictures.
+    bool matchAsked_ = false;
     /// The frame of the last click, -1 before the first.
     std::int64_t clickFrame_ = -1;
 };

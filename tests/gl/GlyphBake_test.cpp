@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,32 @@ TEST_F(GlyphBakeTest, FieldsOfAnotherFontFileAreNotUsed) {
     EXPECT_EQ(GlyphBake::Load(file, FontSet(FontFiles::SystemDefault()))->size(), 0u) << "another path";
     std::ofstream(font, std::ios::binary | std::ios::app) << "x";
     EXPECT_EQ(GlyphBake::Load(file, FontSet(files))->size(), 0u) << "the file changed";
+}
+
+TEST_F(GlyphBakeTest, FieldsMadeForFontsShippedElsewhereFitThemThereAndMerge) {
+    // Made from a copy in a scratch folder, for a font that sits at another
+    // path where the fields are read (a page's own file system).
+    const std::filesystem::path here = dir / "here.ttf";
+    const std::filesystem::path there = dir / "there.ttf";
+    std::filesystem::copy_file(FontFiles::SystemDefault().regular.front(), here);
+    FontFiles madeWith;
+    madeWith.regular = madeWith.bold = {here};
+    const std::filesystem::path latin = dir / "latin.sdf", more = dir / "more.sdf";
+    ASSERT_TRUE(GlyphBake::Write(latin, FontSet(madeWith), "Aa", {{here, there}}));
+    ASSERT_TRUE(GlyphBake::Write(more, FontSet(madeWith), "ab", {{here, there}}));
+    std::filesystem::rename(here, there);
+    FontFiles readWith;
+    readWith.regular = readWith.bold = {there};
+    const FontSet fonts(readWith);
+    auto bake = GlyphBake::Load(latin, fonts);
+    ASSERT_TRUE(bake);
+    EXPECT_EQ(bake->size(), 4u) << "the shipped path is the one written";
+    EXPECT_EQ(bake->Find(fonts.Find(U'b', false)), nullptr);
+    // One more file: what it adds joins the fields already there, none twice.
+    bake->Merge(std::move(*GlyphBake::Load(more, fonts)));
+    EXPECT_EQ(bake->size(), 6u);
+    EXPECT_NE(bake->Find(fonts.Find(U'b', true)), nullptr);
+    EXPECT_NE(bake->Find(fonts.Find(U'A', false)), nullptr);
 }
 
 TEST_F(GlyphBakeTest, ADamagedFileIsRefusedAndLoggedWithItsReason) {

@@ -539,6 +539,23 @@ TEST_F(MenuControlTest, StartingAMatchStoresThePlayersAndLoadsTheTable) {
     EXPECT_EQ(engine.activeSceneName(), kMatchScene);
 }
 
+TEST_F(MenuControlTest, AMatchAskedForWhilePicturesAreOnTheirWayWaitsForThem) {
+    menuControl& m = StartMenu();
+    bool onTheWay = true;
+    engine.resources().ExpectLater("chars/default");
+    engine.resources().onTheWay = [&](const std::string&) { return onTheWay; };
+    m.initGame();
+    m.initGame(); // a second tap while it waits changes nothing
+    Tick();
+    Tick();
+    EXPECT_EQ(loadingShown, 1);
+    EXPECT_EQ(engine.activeSceneName(), kMenuScene) << "the table loaded before its pictures came";
+    onTheWay = false; // come, or given up: the match goes on either way
+    Tick();
+    Tick();
+    EXPECT_EQ(engine.activeSceneName(), kMatchScene);
+}
+
 // --- language panel -------------------------------------------------------------------------------
 
 TEST_F(MenuControlTest, TheFlagOfTheStoredLanguageIsHighlightedAmongNine) {

@@ -4,8 +4,9 @@
 // finds the coins earned; only a board chosen brings its pictures, only
 // Chinese the Chinese font; a new version of the site reaches a player within
 // one reload though the server lets the browser keep files for an hour; with
-// the server gone, a reload starts from the service worker; the exit
-// confirmation ends the game in a screen that says so. Every page runs under
+// the server gone, a reload starts from the service worker; with nothing to
+// hear the audio output stops; the exit confirmation ends the game in a
+// screen that says so. Every page runs under
 // the headers of the site's _headers file (its Content-Security-Policy), and a
 // violation of the policy fails the test. The bare emscripten page of
 // build/web/bench/ (a GLFW window on WebGL 2 that clears once) is timed beside
@@ -24,7 +25,10 @@
 //   default; puppeteer-core comes from tests/web/node_modules (npm ci there,
 //   as scripts/deps does). Exit 0 when every test passed, 1 otherwise.
 //   --first-frames N only times N first visits of the game's page and of the
-//   bare page, each in a fresh browser context, and prints their medians.
+//   bare page, each in a fresh browser context, and a second visit of the
+//   game's in the same context (through its service worker), and prints
+//   their medians, the idle page's CPU beside the bare page's, and the
+//   downloads.
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
@@ -112,11 +116,14 @@ function downloads() {
   const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(site, f)), { level: 9 }).length;
   const kib = (n) => (n / 1024).toFixed(0) + " KiB";
   const code = gz("facefold.js") + gz("facefold.wasm");
-  const first = code + gz("index.html") + gz("first.js") + gz("first.data");
-  return `download (gzipped): code (js + wasm) ${kib(code)}; before the first frame ${kib(first)}; ` +
-    `after it: later package (sounds) ${kib(gz("later.js") + gz("later.data"))}; when chosen: ` +
-    fs.readdirSync(site).filter((f) => /^chars-.*\.js$/.test(f)).sort()
-      .map((f) => `board ${f.slice(6, -3)} ${kib(gz(f) + gz(f.replace(/\.js$/, ".data")))}`).join(", ") +
+  const first = code + ["index.html", "page.js", "page.css", "first.js", "first.data"].reduce((n, f) => n + gz(f), 0);
+  const pkg = (name) => fs.existsSync(path.join(site, name + ".js")) ? gz(name + ".js") + gz(name + ".data") : 0;
+  const each = (pattern, label) => fs.readdirSync(site).filter((f) => pattern.test(f)).sort()
+    .map((f) => `${label} ${f.replace(pattern, "$1")} ${kib(pkg(f.slice(0, -3)))}`);
+  return `download (gzipped): code (js + wasm) ${kib(code)}; before the first frame ${kib(first)} ` +
+    `(${(first / 1048576).toFixed(2)} MiB); after it: table pictures ${kib(pkg("table"))}, ` +
+    `later package (sounds) ${kib(pkg("later"))}; when chosen: ` +
+    [...each(/^chars-(.*)\.js$/, "board"), ...each(/^glyphs-(.*)\.js$/, "glyph fields")].join(", ") +
     `, Chinese font ${kib(gz("fonts/wqy-microhei.ttc"))}`;
 }
 
@@ -246,6 +253,9 @@ class Tab {
 }
 
 const fetched = (file) => served.includes("/" + file);
+// Whether the page says the later package with the sounds has arrived (it
+// names each package as it lands; the table's pictures come before it).
+const soundsArrived = (tab) => tab.lines.some((l) => l.includes("a later package arrived") && /\blater\.js\b/.test(l));
 
 // ---- first visits timed, alone (scripts/bench) ----
 async function timeFirstFrames(runs) {
@@ -262,21 +272,102 @@ async function timeFirstFrames(runs) {
     await context.close();
     return ms;
   };
+  // The second visit of a context: the page as its service worker keeps it.
+  const warm = { game: [], floor: [] };
+  const visitTwice = async (url, into) => {
+    const context = await browser.createBrowserContext();
+    const tab = await Tab.open(browser, problems, context);
+    into.push(await tab.go(url));
+    await tab.until("the service worker", "navigator.serviceWorker.controller !== null");
+    // A visit later: the first tab closed (open, it would share its process
+    // with the second and keep it busy).
+    await tab.page.close();
+    const again = await Tab.open(browser, problems, context);
+    const ms = await again.go(url);
+    await context.close();
+    return ms;
+  };
   await visit(base + "/bench/floor.html?warm-up");
   for (let run = 0; run < runs; ++run) {
     times.floor.push(await visit(`${base}/bench/floor.html?${run}`));
-    times.game.push(await visit(`${base}/index.html?${run}`));
+    warm.game.push(await visitTwice(`${base}/index.html`, times.game));
   }
   const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
   const spread = (v) => `${Math.min(...v).toFixed(0)}–${Math.max(...v).toFixed(0)}`;
+  const floorMs = median(times.floor);
   console.log(`first frame over ${runs} first visits: game ${median(times.game).toFixed(0)} ms (${spread(times.game)}), ` +
-              `bare page ${median(times.floor).toFixed(0)} ms (${spread(times.floor)}), ` +
-              `ratio ${(median(times.game) / median(times.floor)).toFixed(2)}`);
+              `bare page ${floorMs.toFixed(0)} ms (${spread(times.floor)}), ` +
+              `ratio ${(median(times.game) / floorMs).toFixed(2)}`);
+  console.log(`first frame of a second visit (service worker): game ${median(warm.game).toFixed(0)} ms ` +
+              `(${spread(warm.game)}), ratio to the bare page's first visit ${(median(warm.game) / floorMs).toFixed(2)}`);
+  console.log(await idleCpu(browser, base, problems));
   console.log(downloads());
   await browser.close();
   server.close();
   for (const p of problems) console.log("problem: " + p);
   process.exit(problems.length === 0 ? 0 : 1);
+}
+
+// The CPU time of the browser and all its processes (renderer, GPU, audio),
+// in seconds, from /proc.
+function browserCpuSeconds(browser) {
+  const ticks = 100; // USER_HZ on Linux
+  const children = new Map();
+  for (const entry of fs.readdirSync("/proc")) {
+    if (!/^[0-9]+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      children.set(Number(entry), { parent: Number(fields[1]), cpu: Number(fields[11]) + Number(fields[12]) });
+    } catch { /* gone meanwhile */ }
+  }
+  const root = browser.process().pid;
+  let total = 0;
+  const inTree = (pid) => {
+    for (let p = pid, hops = 0; p > 1 && hops < 16; p = children.get(p)?.parent ?? 0, ++hops) if (p === root) return true;
+    return false;
+  };
+  for (const [pid, { cpu }] of children) if (inTree(pid)) total += cpu;
+  return total / ticks;
+}
+
+// The idle page's cost: the menu at rest (its later packages come), then the
+// whole browser's CPU time over 10 s, as a share of one core; the bare page
+// the same way in a browser of its own.
+async function idleCpu(_, base, problems) {
+  const windowS = 10;
+  const measure = async (url, ready) => {
+    const browser = await launch();
+    try {
+      const tab = await Tab.open(browser, problems);
+      await tab.go(url);
+      if (ready) await ready(tab);
+      await tab.eval("new Promise((r) => setTimeout(r, 2000))"); // what the start left running ends
+      const before = browserCpuSeconds(browser);
+      await tab.eval(`new Promise((r) => setTimeout(r, ${windowS * 1000}))`);
+      return (browserCpuSeconds(browser) - before) / windowS * 100;
+    } finally {
+      await browser.close();
+    }
+  };
+  // The menu at rest once the later packages have come; with its music (on
+  // at a first start), or with the music switched off: then nothing plays.
+  const atRest = (musicOff) => async (tab) => {
+    const table = fs.existsSync(path.join(site, "table.js")); // the table's pictures, before the sounds
+    await until("the later packages", () => {
+      const said = tab.lines.filter((l) => l.includes("a later package arrived")).join(" ");
+      return said && (!table || (said.includes("table.js") && said.includes("later.js")));
+    });
+    await tab.until("the menu at rest", settledFor(1000));
+    if (!musicOff) return tab.shot("phone-menu-at-rest.png");
+    await tab.tap("//buttonMusic");
+    await tab.until("the menu at rest", settledFor(1000));
+  };
+  const music = await measure(base + "/index.html?idle-music", atRest(false));
+  const silent = await measure(base + "/index.html?idle", atRest(true));
+  const floor = await measure(base + "/bench/floor.html?idle");
+  return `idle page over ${windowS} s (the whole browser's CPU, in % of a core): game, music off ${silent.toFixed(2)}, ` +
+    `with its music ${music.toFixed(2)}; bare page ${floor.toFixed(2)}; the game's own (music off) ${(silent - floor).toFixed(2)}`;
 }
 
 if (args[2] === "--first-frames") {
@@ -515,9 +606,10 @@ async function defineTests() {
       const title = await tab.text("//panelGameResult/title");
       assert.ok(title === "VICTORY!" || title === "YOU LOSE", JSON.stringify(title));
       // The result screen settles: then the page neither draws nor runs frames.
-      // The later package (the sounds) is unpacked in frames of its own when
-      // it lands, so the still screen is measured once it has.
-      await until("the later package", () => tab.lines.some((l) => l.includes("a later package arrived")));
+      // The later packages (the table's pictures, then the sounds) are
+      // unpacked in frames of their own when they land, so the still screen
+      // is measured once the last has.
+      await until("the later package", () => soundsArrived(tab));
       // At rest means a whole second with no frame run: the result's motions
       // (the celebration, the panels closing under it) have all ended.
       await tab.until("the result screen at rest", settledFor(1000));
@@ -531,7 +623,7 @@ async function defineTests() {
     });
 
     step("the later package arrived and the sounds play through Web Audio", async () => {
-      await until("the later package", () => tab.lines.some((l) => l.includes("a later package arrived")));
+      await until("the later package", () => soundsArrived(tab));
       await tab.until("Web Audio running with the sounds loaded", `typeof AL !== "undefined" && AL.currentCtx !== null &&
         AL.currentCtx.audioCtx.state === "running" && Object.keys(AL.buffers || {}).length > 0`);
     });
@@ -563,6 +655,19 @@ async function defineTests() {
       await tab.until("the coins shown", `/[0-9]/.test(${call("ff_web_text", "string", "//userCoins")})`);
       const coinsAfter = Number((await tab.text("//userCoins")).replace(/[^0-9]/g, "")) || 0;
       assert.ok(coinsAfter > remember.coinsBefore, `${remember.coinsBefore} before the match, ${coinsAfter} after`);
+    });
+
+    // Silence costs the browser's audio threads as much as sound: with the
+    // music switched off and the click played, the output stops; the music
+    // switched on again starts it.
+    step("with nothing to hear the audio output stops, and a sound starts it again", async () => {
+      const state = "AL.currentCtx.audioCtx.state";
+      await tab.until("the menu's music through Web Audio", `typeof AL !== "undefined" && AL.currentCtx !== null &&
+        Object.keys(AL.buffers || {}).length > 0 && ${state} === "running"`);
+      await tab.tap("//buttonMusic");
+      await tab.until("the audio output stopped", `${state} === "suspended"`);
+      await tab.tap("//buttonMusic");
+      await tab.until("the audio output running again", `${state} === "running"`);
     });
 
     // The policy is in force: an inline script the page did not bring is refused.

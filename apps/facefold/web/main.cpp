@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "App.hpp"
+#include "localization/LanguageSelector.hpp"
 #include "localization/Localizator.hpp"
 #include "platform/host/DemoHost.hpp"
 #include "platform/scene/Engine.hpp"
@@ -41,7 +42,16 @@ int main() {
     store.SetNoticeSink([](const std::string& line) { engine.log().Write("facefold: " + line); });
     ff::web::PageOptions options;
     options.boot = [](ff::Engine& e) { ff::BootGame(e, ""); };
-    options.laterPackages = {"later.js"};
+    // The table's pictures first, then the sounds, both once the first frame is on screen.
+    options.laterPackages = {"table.js", "later.js"};
+    options.shownLanguage = [] {
+        const ff::LanguageSelector* selector = ff::LanguageSelector::CurrentOrNull();
+        if (selector == nullptr) return std::string();
+        const auto system = ff::Localizator::LanguageKeyCompare.find(selector->language);
+        for (const auto& [tag, language] : ff::Localizator::languageTags())
+            if (system != ff::Localizator::LanguageKeyCompare.end() && language == system->second) return tag;
+        return std::string();
+    };
     // Every board but the default one brings its pictures when chosen.
     for (int design = 1; design < ff::pref_keys::kBoardCount; ++design) {
         const std::string set = ff::PictureFolder(design);

@@ -1,5 +1,6 @@
 #include "platform/gl/FrameRenderer.hpp"
 
+#include <utility>
 #include <variant>
 
 #include "platform/gl/GlHeaders.hpp"
@@ -24,6 +25,14 @@ bool FrameRenderer::LoadGlyphBake(const std::filesystem::path& file) {
     bake_ = GlyphBake::Load(file, fonts_, log_);
     if (!bake_ || bake_->size() == 0) return false;
     ui_.UseGlyphBake(&*bake_);
+    return true;
+}
+
+bool FrameRenderer::AddGlyphBake(const std::filesystem::path& file) {
+    if (!bake_) return LoadGlyphBake(file);
+    auto more = GlyphBake::Load(file, fonts_, log_);
+    if (!more || more->size() == 0) return false;
+    bake_->Merge(std::move(*more));
     return true;
 }
 

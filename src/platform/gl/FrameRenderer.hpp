@@ -36,6 +36,9 @@ public:
     /// Copies the glyph fields of `file` (made at build time, see GlyphBake)
     /// instead of rendering them, as far as they fit the fonts; whether any do.
     bool LoadGlyphBake(const std::filesystem::path& file);
+    /// Like LoadGlyphBake, keeping the fields loaded so far (a page's fields
+    /// of one more language); whether `file` brought any that fit.
+    bool AddGlyphBake(const std::filesystem::path& file);
 
     /// Draws the engine's current state at `viewport` pixels, which should be
     /// the engine's screen size so that the UI lands where taps are tested.

@@ -62,7 +62,8 @@ std::uint64_t SizeOf(const std::filesystem::path& file) {
 
 } // namespace
 
-bool GlyphBake::Write(const std::filesystem::path& file, const FontSet& fonts, std::string_view characters) {
+bool GlyphBake::Write(const std::filesystem::path& file, const FontSet& fonts, std::string_view characters,
+                      const std::map<std::filesystem::path, std::filesystem::path>& shippedAs) {
     // Every glyph once: the styles share the fallback fonts' glyphs.
     std::map<std::uint64_t, GlyphKey> keys;
     for (const char32_t cp : DecodeUtf8(characters)) {
@@ -81,7 +82,8 @@ bool GlyphBake::Write(const std::filesystem::path& file, const FontSet& fonts, s
               Put(f.get(), static_cast<std::int32_t>(FontSet::kSdfPadding)) && Put(f.get(), FontSet::kSdfStep) &&
               Put(f.get(), static_cast<std::uint32_t>(fontIndex.size()));
     for (const auto& [slot, index] : fontIndex) {
-        const std::string path = fonts.FileOf(slot).string();
+        const auto shipped = shippedAs.find(fonts.FileOf(slot));
+        const std::string path = (shipped != shippedAs.end() ? shipped->second : fonts.FileOf(slot)).string();
         ok = ok && Put(f.get(), static_cast<std::uint32_t>(path.size())) &&
              std::fwrite(path.data(), 1, path.size(), f.get()) == path.size() && Put(f.get(), SizeOf(fonts.FileOf(slot)));
     }
@@ -182,6 +184,10 @@ std::optional<GlyphBake> GlyphBake::Parse(const std::uint8_t* bytes, std::size_t
         return std::nullopt;
     }
     return bake;
+}
+
+void GlyphBake::Merge(GlyphBake&& other) {
+    fields_.merge(other.fields_);
 }
 
 const SdfBitmap* GlyphBake::Find(GlyphKey key) const {

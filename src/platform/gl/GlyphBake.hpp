@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -23,8 +24,14 @@ class GlyphBake {
 public:
     /// The fields of every character of `characters` (UTF-8; repeats and
     /// blanks do no harm) in both styles of `fonts`, written to `file`; false
-    /// when it cannot be written.
-    static bool Write(const std::filesystem::path& file, const FontSet& fonts, std::string_view characters);
+    /// when it cannot be written. `shippedAs` names, by their path here, the
+    /// fonts that will sit elsewhere where the file is read (a page's own
+    /// file system); the others keep their paths.
+    static bool Write(const std::filesystem::path& file, const FontSet& fonts, std::string_view characters,
+                      const std::map<std::filesystem::path, std::filesystem::path>& shippedAs = {});
+    /// Adds the fields of `other` that this one lacks (a language's fields
+    /// fetched after the first ones).
+    void Merge(GlyphBake&& other);
     /// The fields of `file` that fit `fonts`; nothing when the file is
     /// missing (quietly), damaged or made with other field settings (with a
     /// line naming the file and why in `log`, when given).

@@ -143,6 +143,7 @@ void AudioOutput::Play(const Engine& engine, const PlayedSound& sound) {
     track.owner = from ? from->gameObject() : nullptr;
     track.clip = sound.clip;
     track.silent = buffer == 0;
+    track.heard = !(from && from->mute) && volume > 0.0f;
     alSourceStop(track.source);
     alSourcei(track.source, AL_BUFFER, static_cast<ALint>(buffer));
     alSourcei(track.source, AL_LOOPING, from && from->loop ? AL_TRUE : AL_FALSE);
@@ -221,8 +222,24 @@ void AudioOutput::Update(const Engine& engine) {
         // Muted tracks play on at no volume, so unmuting resumes in step.
         const bool heard = !from->mute && from->gameObject()->activeInHierarchy() && from->enabled();
         alSourcef(it->second.source, AL_GAIN, heard ? from->volume : 0.0f);
+        it->second.heard = heard && from->volume > 0.0f;
         ++it;
     }
+}
+
+bool AudioOutput::Heard() const {
+    for (const unsigned v : voices_) {
+        ALint state = 0;
+        alGetSourcei(v, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING) return true;
+    }
+    for (const auto& [path, track] : tracks_) {
+        if (!track.heard || track.silent) continue;
+        ALint state = 0;
+        alGetSourcei(track.source, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING) return true;
+    }
+    return false;
 }
 
 } // namespace ff::openal

@@ -52,6 +52,10 @@ public:
     /// first frame): clips that had none are looked for again, and a track
     /// whose clip was silent starts now, as if it had started in time.
     void Refresh();
+    /// Whether anything can be heard now: a one-shot sound still playing, or
+    /// a track whose source is heard (not muted). A page stops its audio
+    /// output while nothing is.
+    bool Heard() const;
 
 private:
     struct Track {
@@ -59,6 +63,7 @@ private:
         const Object* owner = nullptr;
         std::string clip;
         bool silent = false; // its clip had no samples when it was asked for
+        bool heard = true;   // its source was heard at the last Update
     };
 
     // A one-shot asked for while its clip was being made.

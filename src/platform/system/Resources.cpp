@@ -60,9 +60,14 @@ void Resources::Want(const std::string& folder) {
     if (onWanted && std::find(later_.begin(), later_.end(), folder) != later_.end()) onWanted(folder);
 }
 
+bool Resources::Coming() const {
+    return onTheWay && std::any_of(later_.begin(), later_.end(), [this](const std::string& f) { return onTheWay(f); });
+}
+
 const std::string* Resources::LaterFolderOf(const std::string& path) const {
     for (const std::string& folder : later_)
-        if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/')
+        if (path == folder ||
+            (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/'))
             return &folder;
     return nullptr;
 }

@@ -50,10 +50,10 @@ public:
     /// and its folder is wanted (Want).
     const Texture* LoadTexture(const std::string& path);
 
-    /// Marks `folder` (a resource path such as "chars/1") as one whose files
-    /// come after start, when first wanted: the browser fetches such a folder
-    /// in a package of its own. The folders are looked through again
-    /// (LookAgain) once it has come.
+    /// Marks `folder` (a resource path such as "chars/1", or a single
+    /// picture's, "ui/trophy") as one whose files come after start, when
+    /// first wanted: the browser fetches such a folder in a package of its
+    /// own. The folders are looked through again (LookAgain) once it has come.
     void ExpectLater(std::string folder);
     /// Says that the pictures under `folder` will soon be shown (a board just
     /// chosen), so that a folder that comes later is asked for now: tells
@@ -62,6 +62,13 @@ public:
     void Want(const std::string& folder);
     /// Asked to bring a folder marked with ExpectLater.
     std::function<void(const std::string& folder)> onWanted;
+    /// Whether some folder marked with ExpectLater is on its way now (asked
+    /// for, or about to be, and neither come nor given up): a match waits
+    /// for its pictures rather than showing blank cards. False when nothing
+    /// tells (`onTheWay` unset).
+    bool Coming() const;
+    /// Tells whether the folder marked with ExpectLater is on its way.
+    std::function<bool(const std::string& folder)> onTheWay;
     /// The text resource at `path`, or nothing when it does not exist.
     std::optional<std::string> LoadText(const std::string& path) const;
     /// Registers an in-memory text under `path` (tests); it shadows any file.
@@ -72,7 +79,7 @@ private:
     /// Finds the file of every handed-out picture again after a change of folders.
     void Relocate();
 
-    /// The folder marked with ExpectLater that holds `path`, or nullptr.
+    /// The folder marked with ExpectLater that holds `path` (or is it), or nullptr.
     const std::string* LaterFolderOf(const std::string& path) const;
 
     std::vector<std::filesystem::path> roots_;

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -33,6 +35,7 @@ namespace {
 
 constexpr double kNetworkCheckPeriod = 2.0; // seconds between looks at navigator.onLine
 constexpr double kPackageCheckPeriod = 0.25; // seconds between looks for a package that is on its way
+constexpr double kAudioCheckPeriod = 0.5; // seconds between looks at whether a sound still plays
 // The canvas fills the page; its pixels keep the game's own resolution in
 // the safe area: 1920 × 1080 for a 16:9 page, 2338 × 1080 for an 844 × 390
 // phone, 1920 × 1440 for a 4:3 tablet (the page scales it to the screen).
@@ -64,12 +67,23 @@ EM_JS(void, ff_page_leave, (const char* ended, const char* playAgain), {
     if (typeof window.facefoldLeave === "function") window.facefoldLeave(UTF8ToString(ended), UTF8ToString(playAgain));
 });
 
-// A hidden page falls silent and picks its sounds up where they were when it
-// shows again (emscripten's OpenAL plays through one Web Audio context).
+// Starts or stops the page's audio output (emscripten's OpenAL plays through
+// one Web Audio context, fed every 25 ms by a timer of its own). A running
+// context renders even silence on threads of its own, so the page stops it
+// while nothing is heard and when hidden, picking the sounds up where they
+// were. The state is the context's own: the browser may resume it at a tap.
 EM_JS(void, ff_page_audio_running, (int running), {
     try {
-        const context = typeof AL !== "undefined" && AL.currentCtx && AL.currentCtx.audioCtx;
-        if (context) running ? context.resume() : context.suspend();
+        const ctx = typeof AL !== "undefined" && AL.currentCtx;
+        if (!ctx || !ctx.audioCtx) return;
+        if (running) {
+            if (!ctx.interval) ctx.interval = setInterval(function() { AL.scheduleContextAudio(ctx); }, AL.QUEUE_INTERVAL);
+            if (ctx.audioCtx.state !== "running") ctx.audioCtx.resume();
+        } else {
+            if (ctx.interval) clearInterval(ctx.interval);
+            ctx.interval = null;
+            if (ctx.audioCtx.state === "running") ctx.audioCtx.suspend();
+        }
     } catch (e) {
     }
 });
@@ -86,6 +100,8 @@ struct Page {
     // costs the start a tenth of a second); what the game played before
     // waits for it here.
     bool audioOpened = false;
+    bool audioRunning = false; // the output runs: something was heard at the last look
+    long audioTimer = 0;       // the next look at whether it still is, while it runs
     std::vector<PlayedSound> soundsBeforeAudio;
     glm::ivec2 canvasPixels{kSafeWidth, kSafeHeight}; // the canvas's own size, as last set
     InputTranslator mouse;
@@ -100,11 +116,15 @@ struct Page {
     bool cjkAsked = false;
     std::set<std::string> packagesAsked; // on their way or come
     std::vector<std::pair<std::string, std::filesystem::path>> packagesOnTheWay; // each with its ".ready" file
+    std::map<std::string, std::string> laterPictures; // picture path -> the later package that brings it
+    std::string glyphLanguage; // the language whose glyph fields were last asked for
     bool handShown = false;
     bool left = false; // the game quit: no more frames
 };
 
 Page* g_page = nullptr;
+
+void SetAudioRunning(Page& page, bool running);
 
 // The desktop's fonts, with the page's small cut of the Chinese font tried
 // before the whole of it.
@@ -115,11 +135,27 @@ gl::FontFiles PageFonts(const PageOptions& options) {
     return fonts;
 }
 
+// The glyph fields of the languages that have come (glyphs/<tag>.sdf), beside
+// the first package's; each file once per renderer.
+void AddLanguageGlyphs(gl::FrameRenderer& renderer, Engine& engine, std::set<std::filesystem::path>& added) {
+    for (const auto& root : engine.resources().roots()) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(root / "glyphs", ec))
+            if (entry.path().extension() == ".sdf" && added.insert(entry.path()).second) renderer.AddGlyphBake(entry.path());
+    }
+}
+
+// The language files the renderer in use has added: a renderer made anew
+// (once the Chinese font has come) adds them all again.
+std::set<std::filesystem::path> g_glyphFilesAdded;
+
 std::unique_ptr<gl::FrameRenderer> MakeRenderer(Engine& engine, const PageOptions& options, std::string& why) {
     auto renderer = gl::FrameRenderer::Create(PageFonts(options), why, gl::ShaderTarget::Web, &engine.log());
     if (!renderer) return nullptr;
     for (const auto& root : engine.resources().roots())
         if (renderer->LoadGlyphBake(root / "glyphs.sdf")) break;
+    g_glyphFilesAdded.clear();
+    AddLanguageGlyphs(*renderer, engine, g_glyphFilesAdded);
     return renderer;
 }
 
@@ -236,7 +272,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* arg) {
         page.touches.ReleaseAll();
         page.mouse.ReleaseAll();
     }
-    ff_page_audio_running(e->hidden || page.left ? 0 : 1);
+    SetAudioRunning(page, !e->hidden && page.audio && page.audio->Heard());
     // Whatever was on screen may be gone when the page comes back.
     page.step->Invalidate();
     WakeUp(page);
@@ -261,11 +297,32 @@ void AskForChineseFont(Page& page) {
     });
 }
 
+void AudioCheck(void* arg);
+
+// Starts or stops the audio output (see ff_page_audio_running). While it
+// runs, a timer looks every so often whether anything is still heard, so
+// that a sound ending on a screen at rest stops it with no frame run.
+void SetAudioRunning(Page& page, bool running) {
+    running = running && !page.left;
+    if (running && page.audioTimer == 0) page.audioTimer = emscripten_set_timeout(AudioCheck, kAudioCheckPeriod * 1000.0, &page);
+    page.audioRunning = running;
+    // Told every time: the browser itself resumes the context at a tap.
+    ff_page_audio_running(running ? 1 : 0);
+}
+
+void AudioCheck(void* arg) {
+    auto& page = *static_cast<Page*>(arg);
+    page.audioTimer = 0;
+    if (page.audioRunning) SetAudioRunning(page, page.audio && page.audio->Heard());
+}
+
 constexpr std::size_t kMostSoundsBeforeAudio = 64;
 
 void OpenAudio(Page& page) {
     page.audioOpened = true;
     page.audio = openal::AudioOutput::Open(page.engine.log(), page.engine.resources());
+    // A new context runs: the first look stops it if nothing plays.
+    SetAudioRunning(page, page.audio != nullptr);
     if (page.audio)
         for (const PlayedSound& sound : page.soundsBeforeAudio) page.audio->Play(page.engine, sound);
     page.soundsBeforeAudio.clear();
@@ -283,15 +340,55 @@ void AskForPackage(Page& page, const std::string& script) {
 
 // A package that has arrived brings files the game may have asked for in vain.
 void TakeArrivedPackages(Page& page) {
-    const auto arrived = std::erase_if(page.packagesOnTheWay, [](const auto& package) {
+    std::string arrived;
+    std::erase_if(page.packagesOnTheWay, [&arrived](const auto& package) {
         std::error_code ec;
-        return std::filesystem::exists(package.second, ec);
+        if (!std::filesystem::exists(package.second, ec)) return false;
+        arrived += (arrived.empty() ? "" : ", ") + package.first;
+        return true;
     });
-    if (arrived == 0) return;
-    page.engine.log().Write("facefold: a later package arrived; its sounds and pictures are in use");
+    if (arrived.empty()) return;
+    page.engine.log().Write("facefold: a later package arrived (" + arrived + "); its sounds and pictures are in use");
     if (page.audio) page.audio->Refresh();
     page.engine.resources().LookAgain();
+    AddLanguageGlyphs(*page.renderer, page.engine, g_glyphFilesAdded);
     page.step->Invalidate();
+}
+
+// The glyph fields of the language the game shows, once it shows one whose
+// fields come apart (a player who chose French, a French browser).
+void AskForLanguageGlyphs(Page& page) {
+    if (!page.shownFirst || !page.options.shownLanguage) return;
+    const std::string language = page.options.shownLanguage();
+    if (language == page.glyphLanguage) return;
+    page.glyphLanguage = language;
+    std::ifstream list("/packages/glyphs.list");
+    for (std::string tag; std::getline(list, tag);)
+        if (tag == language) AskForPackage(page, "glyphs-" + language + ".js");
+}
+
+// Whether the package `script` was asked for and has not come.
+bool PackageOnItsWay(const Page& page, const std::string& script) {
+    return std::any_of(page.packagesOnTheWay.begin(), page.packagesOnTheWay.end(),
+                       [&](const auto& package) { return package.first == script; });
+}
+
+// Whether the later package `script` is on its way, or still to be asked for
+// at the first frame.
+bool LaterPackageOnTheWay(const Page& page, const std::string& script) {
+    return !page.shownFirst || PackageOnItsWay(page, script);
+}
+
+// The pictures a later package lists (/packages/<name>.list) come with it.
+void ExpectLaterPictures(Page& page) {
+    for (const std::string& script : page.options.laterPackages) {
+        std::ifstream list(std::filesystem::path("/packages") / std::filesystem::path(script).replace_extension(".list"));
+        for (std::string picture; std::getline(list, picture);) {
+            if (picture.empty()) continue;
+            page.laterPictures.emplace(picture, script);
+            page.engine.resources().ExpectLater(picture);
+        }
+    }
 }
 
 // The game asked to quit: a page cannot close its tab, so the loop and the
@@ -301,7 +398,9 @@ void Leave(Page& page) {
     emscripten_cancel_main_loop();
     if (page.wakeTimer != 0) emscripten_clear_timeout(page.wakeTimer);
     page.wakeTimer = 0;
-    ff_page_audio_running(0);
+    SetAudioRunning(page, false);
+    if (page.audioTimer != 0) emscripten_clear_timeout(page.audioTimer);
+    page.audioTimer = 0;
     const PageOptions::LeavingTexts texts = page.options.leavingTexts ? page.options.leavingTexts() : PageOptions::LeavingTexts{};
     page.engine.log().Write("facefold: the game has quit; the page shows that it has ended");
     ff_page_leave(texts.ended.c_str(), texts.playAgain.c_str());
@@ -319,6 +418,7 @@ void Frame(void* arg) {
         return;
     }
     AskForChineseFont(page);
+    AskForLanguageGlyphs(page);
     TakeArrivedPackages(page);
     page.step->Wait();
 }
@@ -358,12 +458,19 @@ FrameBackend PageBackend(Page& page) {
         if (page.shownFirst) return;
         page.shownFirst = true;
         ShowFirstFrame();
-        OpenAudio(page);
+        // The audio device opens in a task of its own: this one ends with the
+        // first frame painted, which opening the device would hold back.
+        emscripten_set_timeout([](void* arg) { OpenAudio(*static_cast<Page*>(arg)); }, 0.0, &page);
         for (const std::string& package : page.options.laterPackages) AskForPackage(page, package);
+        AskForLanguageGlyphs(page);
     };
     backend.afterTick = [&page] {
         ++page.ticks;
-        if (page.audio) page.audio->Update(page.engine);
+        if (!page.audio) return;
+        page.audio->Update(page.engine);
+        // Silence costs the browser's audio threads as much as sound: the
+        // output stops once nothing is heard and starts again with the next sound.
+        SetAudioRunning(page, page.audio->Heard());
     };
     backend.sleep = [&page](double seconds) {
         page.sleeping = true;
@@ -381,7 +488,14 @@ FrameBackend PageBackend(Page& page) {
 
 int PlayInPage(Engine& engine, PageOptions options) {
     const char* canvas = options.canvas.c_str();
-    emscripten_set_canvas_element_size(canvas, kSafeWidth, kSafeHeight);
+    // The canvas takes its size on the page before the context is made: a
+    // canvas resized afterwards has its drawing buffers made again (with
+    // multisampling and a kept buffer, the slowest step of the start).
+    glm::ivec2 pixels{kSafeWidth, kSafeHeight};
+    double cssWidth = 0.0, cssHeight = 0.0;
+    emscripten_get_element_css_size(canvas, &cssWidth, &cssHeight);
+    if (cssWidth >= 1.0 && cssHeight >= 1.0) pixels = PixelsFor(cssWidth, cssHeight);
+    emscripten_set_canvas_element_size(canvas, pixels.x, pixels.y);
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;
@@ -392,6 +506,10 @@ int PlayInPage(Engine& engine, PageOptions options) {
     attributes.stencil = EM_FALSE;
     // Frames are drawn only when they change: what is on the canvas must stay.
     attributes.preserveDrawingBuffer = EM_TRUE;
+    // The renderer draws with WebGL 2's own features alone: enabling every
+    // extension the browser offers (emscripten's default) costs the start
+    // tens of milliseconds.
+    attributes.enableExtensionsByDefault = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = emscripten_webgl_create_context(canvas, &attributes);
     if (gl <= 0 || emscripten_webgl_make_context_current(gl) != EMSCRIPTEN_RESULT_SUCCESS) {
         std::cerr << "facefold: this browser offers no WebGL 2; the game cannot be drawn\n";
@@ -400,6 +518,7 @@ int PlayInPage(Engine& engine, PageOptions options) {
     auto* page = new Page(engine, std::move(options));
     g_page = page;
     page->gl = gl;
+    page->canvasPixels = pixels;
     FitCanvas(*page);
     std::string why;
     page->renderer = MakeRenderer(engine, page->options, why);
@@ -419,19 +538,33 @@ int PlayInPage(Engine& engine, PageOptions options) {
     net::SetWakeUp(engine, [page] { WakeUp(*page); });
     engine.onSound = [page](const PlayedSound& sound) {
         if (page->audio) {
+            SetAudioRunning(*page, true);
             page->audio->Play(page->engine, sound);
         } else if (!page->audioOpened && page->soundsBeforeAudio.size() < kMostSoundsBeforeAudio) {
             page->soundsBeforeAudio.push_back(sound);
         }
     };
-    // A board's pictures come when the game first wants them.
+    // A board's pictures come when the game first wants them; the table's
+    // once the first frame is on screen.
     for (const auto& [folder, script] : page->options.packagesOnDemand) engine.resources().ExpectLater(folder);
+    ExpectLaterPictures(*page);
     engine.resources().onWanted = [page](const std::string& folder) {
         for (const auto& [known, script] : page->options.packagesOnDemand)
             if (known == folder) {
                 if (!page->packagesAsked.contains(script)) page->engine.log().Write("facefold: fetching " + script);
                 AskForPackage(*page, script);
             }
+        // A later package that could not be fetched is asked for again when
+        // its pictures are next wanted.
+        if (const auto later = page->laterPictures.find(folder); later != page->laterPictures.end() && page->shownFirst)
+            AskForPackage(*page, later->second);
+    };
+    engine.resources().onTheWay = [page](const std::string& folder) {
+        if (const auto later = page->laterPictures.find(folder); later != page->laterPictures.end())
+            return LaterPackageOnTheWay(*page, later->second);
+        for (const auto& [known, script] : page->options.packagesOnDemand)
+            if (known == folder) return PackageOnItsWay(*page, script);
+        return false;
     };
     if (page->options.boot) page->options.boot(engine);
 

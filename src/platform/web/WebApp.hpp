@@ -21,7 +21,18 @@ struct PageOptions {
     /// holds the empty file /packages/<name>.ready ("later.ready"), which
     /// tells the page it has arrived: then the sounds and pictures that were
     /// missing are looked for again.
+    /// A later package may list, in /packages/<name>.list ("table.list"),
+    /// one resource path a line of the pictures it brings ("chars/ask"):
+    /// those are expected later (Resources::ExpectLater), so that the
+    /// screens built before it came fill in when it does, and a match waits
+    /// for it (Resources::Coming).
     std::vector<std::string> laterPackages;
+    /// The tag of the language the game shows now ("fr"); empty: none yet.
+    /// A language listed in /packages/glyphs.list (one tag a line) has its
+    /// glyph fields in a package of its own, "glyphs-<tag>.js" with
+    /// /generated/glyphs/<tag>.sdf, fetched once the game shows it; the
+    /// first package holds those every first screen draws.
+    std::function<std::string()> shownLanguage;
     /// Folders of pictures fetched only when the game wants them
     /// (Resources::ExpectLater and Want): each resource folder ("chars/1")
     /// with its package script ("chars-1.js"), which holds the empty file
@@ -52,7 +63,8 @@ struct PageOptions {
 /// differs from the one on screen, and stops asking for frames while nothing
 /// moves until input comes or the scheduler's next call falls due. Touches
 /// and the mouse are the game's fingers, Escape, Backspace and the browser's
-/// back gesture its back key. When the game quits, the loop and the sounds
+/// back gesture its back key. The audio output runs only while a sound is
+/// heard (a muted track counts as silence). When the game quits, the loop and the sounds
 /// stop and the page shows PageOptions::leavingTexts. Returns at once: the browser runs the loop
 /// (the engine must outlive the page, so it is never destroyed). Returns 2
 /// with one line on standard error when the page has no WebGL 2.

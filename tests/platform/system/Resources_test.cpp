@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -101,6 +102,36 @@ TEST_F(ResourcesTest, AFolderThatComesLaterIsWantedAndFillsItsHandlesWhenItComes
     EXPECT_EQ(face->file, base / "shipped/chars/late/Materials/3.png");
     EXPECT_EQ(resources.LoadTexture("chars/late/Materials/3"), face);
     EXPECT_EQ(asked.size(), 3u);
+}
+
+TEST_F(ResourcesTest, ASinglePictureCanComeLaterAndSaysWhileItIsOnItsWay) {
+    Resources resources(base / "shipped");
+    resources.ExpectLater("ui/trophy");
+    resources.ExpectLater("chars/late");
+    std::vector<std::string> asked;
+    resources.onWanted = [&](const std::string& folder) { asked.push_back(folder); };
+    EXPECT_FALSE(resources.Coming()) << "nothing tells what is on its way";
+
+    const Texture* trophy = resources.LoadTexture("ui/trophy");
+    ASSERT_NE(trophy, nullptr);
+    EXPECT_TRUE(trophy->file.empty());
+    // A picture whose name only starts alike is not the one that comes later.
+    EXPECT_EQ(resources.LoadTexture("ui/trophy_big"), nullptr);
+    EXPECT_EQ(asked, (std::vector<std::string>{"ui/trophy"}));
+
+    std::vector<std::string> onTheWay{"ui/trophy"};
+    resources.onTheWay = [&](const std::string& folder) {
+        return std::find(onTheWay.begin(), onTheWay.end(), folder) != onTheWay.end();
+    };
+    EXPECT_TRUE(resources.Coming());
+    onTheWay = {"chars/late"};
+    EXPECT_TRUE(resources.Coming());
+    onTheWay = {"chars/other"}; // never marked: not the game's business
+    EXPECT_FALSE(resources.Coming());
+
+    Touch("shipped/ui/trophy.png");
+    resources.LookAgain();
+    EXPECT_EQ(trophy->file, base / "shipped/ui/trophy.png");
 }
 
 } // namespace
