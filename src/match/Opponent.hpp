@@ -8,6 +8,10 @@
 namespace ff {
 
 class ControlPartida;
+class OnlineSession;
+namespace online {
+struct Message;
+}
 class Random;
 struct Carta;
 
@@ -70,6 +74,32 @@ public:
     bool PlaysOnThisDevice() const override { return true; }
     void OpeningTurn(ControlPartida&) override {}
     void TurnPasses(ControlPartida& match) override;
+};
+
+/// A friend on another device, through the game server: the server holds
+/// both secrets and answers every question, so this side never knows the
+/// friend's character before the end. Their questions, folds, the coin and
+/// the end arrive as the server's messages and move the match on through the
+/// controller; this device's moves go to the server, and count only once the
+/// server has made them.
+class RemoteOpponent : public Opponent {
+public:
+    bool PlaysOnThisDevice() const override { return false; }
+    /// The friend's first question comes from the server by itself.
+    void OpeningTurn(ControlPartida&) override {}
+    /// Sends the cards down on this device's board; the turn passes when the
+    /// server says so ("folded").
+    void TurnPasses(ControlPartida& match) override;
+
+    /// Plays `match` through `session` until Detach (the match's end of life).
+    void Attach(ControlPartida& match, OnlineSession& session);
+    void Detach();
+    OnlineSession* session() const { return session_; }
+
+private:
+    void OnMessage(const online::Message& m);
+    ControlPartida* match_ = nullptr;
+    OnlineSession* session_ = nullptr;
 };
 
 } // namespace ff

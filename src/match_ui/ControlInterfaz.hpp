@@ -190,6 +190,12 @@ public:
     /// panelRewarded.
     Object* PanelPista() const override { return panelRewarded.get(); }
 
+    // --- an online match --------------------------------------------------------------
+    void MostrarMonedaRemota(const std::string& lado, int starter) override;
+    void RespuestaPropia(bool si) override;
+    void FinTurnoRival() override;
+    void ResultadoRemoto(bool ganado, const std::string& motivo) override;
+
     // --- the screen's controls ------------------------------------------------------
     /// A coin side, "cara" or "cruz"; the first tap tosses the coin, later taps are ignored.
     void ElegidoLadoCoin(const std::string& lado);
@@ -333,7 +339,16 @@ private:
     /// coins (once: its control hides, the coin box shows the coins paid in all).
     void GrantReward(int type);
 
+    /// Online: the band "estadoOnline" says what the match waits for, when it waits.
+    void MostrarEstadoOnline();
+
     FF_FIELD(Ref<ControlPartida>, CtrlPartida);
+    /// Online: this turn's question is sent and its answer not yet come.
+    bool preguntaEnviada_ = false;
+    /// Online: the answer panel shows the friend's question.
+    bool respuestaRival_ = false;
+    /// Online: the card number of the name picked to solve.
+    int numeroResolver_ = 0;
 };
 
 } // namespace ff

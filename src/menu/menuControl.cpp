@@ -6,7 +6,9 @@
 #include "ads/ADManager.hpp"
 #include "localization/Diccionario.hpp"
 #include "localization/LanguageSelector.hpp"
+#include "localization/Localizator.hpp"
 #include "menu/MenuStartPrefs.hpp"
+#include "menu/OnlinePanel.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/PlayerPrefs.hpp"
@@ -182,9 +184,10 @@ void menuControl::DrawControls() {
     SetText(C_ChangeLanguage, Diccionario::ChangeLanguage());
     SetText(C_OnePlayer, Diccionario::Button1Player());
     SetText(C_TwoPlayer, Diccionario::Button2Player());
+    SetText(C_Online, Localizator::GetLoc("Online"));
     SetText(C_ExitGame, Diccionario::OptionsExitGame());
-    SetText(C_ColorP1, Diccionario::ColorOf(1, nPlayers));
-    SetText(C_ColorP2, Diccionario::ColorOf(2, nPlayers));
+    SetText(C_ColorP1, Diccionario::ColorOf(1, pref_keys::OnePersonHere(nPlayers) ? 1 : nPlayers));
+    SetText(C_ColorP2, Diccionario::ColorOf(2, pref_keys::OnePersonHere(nPlayers) ? 1 : nPlayers));
     SetText(C_BoardTitle, Diccionario::BoardTitle());
     SetText(C_StartGame, Diccionario::StartGameMenu());
     SetText(C_Level, Diccionario::LevelCaption());
@@ -193,9 +196,10 @@ void menuControl::DrawControls() {
 
 void menuControl::SetGamePlayers(int players) {
     nPlayers = players;
-    // Against the computer the set-up names no player numbers.
-    SetText(C_ColorP1, Diccionario::ColorOf(1, players));
-    SetText(C_ColorP2, Diccionario::ColorOf(2, players));
+    // Against the computer, and online, the set-up names no player numbers.
+    const int named = pref_keys::OnePersonHere(players) ? 1 : players;
+    SetText(C_ColorP1, Diccionario::ColorOf(1, named));
+    SetText(C_ColorP2, Diccionario::ColorOf(2, named));
     // Two players on one device have no computer to set.
     Show(levelSelector, players == 1);
 }
@@ -208,6 +212,12 @@ void menuControl::ChangeLevel(int valueChange) {
 }
 
 void menuControl::initGame() {
+    if (nPlayers == pref_keys::kOnlinePlayers) {
+        Click();
+        Show(panelConfig, false);
+        if (OnlinePanel* online = panelOnline ? panelOnline->GetComponent<OnlinePanel>() : nullptr) online->Open();
+        return;
+    }
     Show(panelLoading, true);
     Click();
     PlayerPrefs::SetInt(pref_keys::kPlayers, nPlayers);
