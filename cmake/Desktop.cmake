@@ -51,7 +51,7 @@ set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/src/platform/gl/StbImple
 # The sound output the window and the page share.
 ff_layer(facefold_openal FOLDERS src/platform/openal DEPENDS ff_audio PRIVATE_DEPENDS OpenAL::OpenAL)
 
-ff_layer(facefold_desktop FOLDERS src/platform/desktop DEPENDS ff_app ff_host facefold_gl facefold_openal
+ff_layer(facefold_desktop FOLDERS src/platform/desktop DEPENDS ff_app ff_host facefold_beast facefold_gl facefold_openal
          PRIVATE_DEPENDS glfw)
 
 target_link_libraries(facefold PRIVATE facefold_desktop)

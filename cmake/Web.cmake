@@ -46,7 +46,7 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/gl/StbImplementatio
 ff_layer(facefold_openal FOLDERS src/platform/openal DEPENDS ff_audio)
 ff_layer(facefold_web FOLDERS src/platform/web DEPENDS ff_app ff_host facefold_gl facefold_openal facefold_platform)
 # The window's backend is not built here; its includes are checked all the same.
-ff_layer(facefold_desktop FOLDERS src/platform/desktop DEPENDS ff_app ff_host facefold_gl facefold_openal CHECK_ONLY)
+ff_layer(facefold_desktop FOLDERS src/platform/desktop DEPENDS ff_app ff_host facefold_beast facefold_gl facefold_openal CHECK_ONLY)
 ff_check_layers()
 
 add_executable(facefold ${CMAKE_SOURCE_DIR}/apps/facefold/web/main.cpp)
@@ -54,7 +54,7 @@ target_link_libraries(facefold PRIVATE facefold_app facefold_web facefold_warnin
 set(FACEFOLD_SITE ${CMAKE_BINARY_DIR}/site)
 set_target_properties(facefold PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${FACEFOLD_SITE})
 target_link_options(facefold PRIVATE
-  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1 -lopenal
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1 -lopenal -lwebsocket.js
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sENVIRONMENT=web -sFORCE_FILESYSTEM=1
   -sEXPORTED_RUNTIME_METHODS=[FS_createPath,FS_createDataFile,addRunDependency,removeRunDependency,ccall,UTF8ToString]
   "$<$<CONFIG:Release>:-O3>" "$<$<CONFIG:Release>:--closure=0>")

@@ -7,11 +7,13 @@
 #include <thread>
 
 #include "platform/app/FrameStep.hpp"
+#include "platform/beast/BeastTransport.hpp"
 #include "platform/desktop/GameWindow.hpp"
 #include "platform/desktop/LinkOpener.hpp"
 #include "platform/desktop/NetworkReachability.hpp"
 #include "platform/desktop/SystemLanguage.hpp"
 #include "platform/gl/FrameRenderer.hpp"
+#include "platform/net/Connection.hpp"
 #include "platform/openal/AudioOutput.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/system/Resources.hpp"
@@ -61,6 +63,10 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
         if (links.Open(url, error) < 0) std::cerr << "facefold: the link could not be opened (" << error << ")\n";
     });
 
+    // The game's server through Beast; what a link brings wakes a window asleep until input.
+    net::SetTransportFactory(engine, BeastTransportFactory());
+    net::SetWakeUp(engine, [] { GameWindow::Wake(); });
+
     auto audio = openal::AudioOutput::Open(engine.log(), engine.resources());
     FrameBackend backend;
     backend.now = SteadySeconds;
@@ -104,6 +110,7 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
     }
     engine.onSound = nullptr;
     engine.device().SetUrlHandler(nullptr);
+    net::SetWakeUp(engine, nullptr); // before the window goes
     return 0;
 }
 

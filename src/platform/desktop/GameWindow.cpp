@@ -109,6 +109,8 @@ glm::vec2 GameWindow::ToFramebuffer(double x, double y) const {
 }
 
 void GameWindow::PollEvents() { glfwPollEvents(); }
+void GameWindow::Wake() { glfwPostEmptyEvent(); }
+
 void GameWindow::WaitEvents(double seconds) {
     if (std::isinf(seconds)) glfwWaitEvents();
     else glfwWaitEventsTimeout(seconds);

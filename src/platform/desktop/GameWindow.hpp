@@ -40,6 +40,8 @@ public:
     /// Sleeps until the system sends something or `seconds` pass (for ever
     /// when infinite), then handles it.
     void WaitEvents(double seconds);
+    /// Ends a WaitEvents under way at once (from any thread, while a window is open).
+    static void Wake();
     /// Whether the window's pixels were lost since the last call (uncovered,
     /// resized): the next frame must be drawn whatever it holds.
     bool TakeDamage();

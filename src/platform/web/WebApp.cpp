@@ -16,6 +16,7 @@
 #include "platform/gl/FrameRenderer.hpp"
 #include "platform/host/StoreLink.hpp"
 #include "platform/input/InputTranslator.hpp"
+#include "platform/net/Connection.hpp"
 #include "platform/openal/AudioOutput.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/system/Resources.hpp"
@@ -25,6 +26,7 @@
 #include "platform/ui/UiLayout.hpp"
 #include "platform/web/BrowserPage.hpp"
 #include "platform/web/TouchTracker.hpp"
+#include "platform/web/WebSocketTransport.hpp"
 
 namespace ff::web {
 namespace {
@@ -411,6 +413,10 @@ int PlayInPage(Engine& engine, PageOptions options) {
     engine.device().SetNetworkReachable(BrowserOnline());
     // The phone's store links become the store's web pages.
     engine.device().SetUrlHandler([](const std::string& url) { OpenInNewTab(BrowsableLink(url)); });
+    // The game's server through the browser's WebSocket; its events come
+    // between the page's frames and wake a page that stopped asking for them.
+    net::SetTransportFactory(engine, WebSocketTransportFactory());
+    net::SetWakeUp(engine, [page] { WakeUp(*page); });
     engine.onSound = [page](const PlayedSound& sound) {
         if (page->audio) {
             page->audio->Play(page->engine, sound);

@@ -1,0 +1,253 @@
+#include "platform/beast/BeastTransport.hpp"
+
+#include <chrono>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+namespace ff::desktop {
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using namespace std::chrono_literals;
+
+// Long enough for a slow network, short enough that a player is not left looking at "connecting".
+constexpr auto kConnectTimeout = 10s;
+// The server pings after 15 s of silence; a link that hears nothing for this long is gone.
+constexpr auto kIdleTimeout = 40s;
+// The server's messages are small; anything larger is not from a game server.
+constexpr std::size_t kLargestMessage = 1 << 20;
+
+class BeastTransport final : public net::Transport {
+public:
+    ~BeastTransport() override { Close(); }
+
+    void Open(const std::string& url, net::TransportEvents& events) override {
+        Close();
+        {
+            const std::lock_guard lock(reportLock_);
+            events_ = &events;
+            closed_ = false;
+        }
+        WebSocketAddress address;
+        std::string why;
+        if (!ParseWebSocketUrl(url, address, why)) {
+            ReportClosed(why);
+            return;
+        }
+        io_ = std::make_unique<asio::io_context>(1);
+        resolver_ = std::make_unique<tcp::resolver>(*io_);
+        ws_ = std::make_unique<websocket::stream<beast::tcp_stream>>(*io_);
+        address_ = std::move(address);
+        open_ = false;
+        failed_ = false;
+        outbox_.clear();
+        resolver_->async_resolve(address_.host, std::to_string(address_.port),
+                                 [this](beast::error_code ec, const tcp::resolver::results_type& found) {
+                                     if (ec) return Fail(ec, "the server's address");
+                                     Connect(found);
+                                 });
+        thread_ = std::thread([this] { Run(); });
+    }
+
+    void Send(std::string text) override {
+        if (!io_) return;
+        asio::post(*io_, [this, text = std::move(text)]() mutable {
+            if (!open_ || failed_) return;
+            outbox_.push_back(std::move(text));
+            if (outbox_.size() == 1) WriteNext();
+        });
+    }
+
+    void Close() override {
+        {
+            // Waits for a report in progress; none is made after this.
+            const std::lock_guard lock(reportLock_);
+            closed_ = true;
+        }
+        if (io_) io_->stop();
+        if (thread_.joinable()) thread_.join();
+        // The pending operations' handlers go with the stream, never called.
+        ws_.reset();
+        resolver_.reset();
+        io_.reset();
+    }
+
+private:
+    // --- the link's own thread ------------------------------------------
+    void Run() {
+        try {
+            io_->run();
+        } catch (const std::exception& e) {
+            ReportClosed(std::string("the network thread failed: ") + e.what());
+        }
+    }
+
+    void Connect(const tcp::resolver::results_type& found) {
+        beast::get_lowest_layer(*ws_).expires_after(kConnectTimeout);
+        beast::get_lowest_layer(*ws_).async_connect(found, [this](beast::error_code ec, const tcp::endpoint&) {
+            if (ec) return Fail(ec, "connecting");
+            Handshake();
+        });
+    }
+
+    void Handshake() {
+        // The WebSocket stream keeps its own timers from here on.
+        beast::get_lowest_layer(*ws_).expires_never();
+        websocket::stream_base::timeout timeout{};
+        timeout.handshake_timeout = kConnectTimeout;
+        timeout.idle_timeout = kIdleTimeout;
+        timeout.keep_alive_pings = true;
+        ws_->set_option(timeout);
+        ws_->set_option(websocket::stream_base::decorator(
+            [](websocket::request_type& request) { request.set(beast::http::field::user_agent, "facefold"); }));
+        ws_->read_message_max(kLargestMessage);
+        ws_->text(true);
+        std::string host = address_.host;
+        if (host.find(':') != std::string::npos) host = "[" + host + "]";
+        ws_->async_handshake(host + ":" + std::to_string(address_.port), address_.target, [this](beast::error_code ec) {
+            if (ec) return Fail(ec, "the handshake");
+            open_ = true;
+            Report([](net::TransportEvents& events) { events.OnOpen(); });
+            Read();
+        });
+    }
+
+    void Read() {
+        ws_->async_read(inbox_, [this](beast::error_code ec, std::size_t) {
+            if (ec) return Fail(ec, "reading");
+            // The protocol is text; a binary message from a server is skipped, not taken for text.
+            if (ws_->got_text()) {
+                std::string text = beast::buffers_to_string(inbox_.data());
+                Report([&text](net::TransportEvents& events) { events.OnMessage(std::move(text)); });
+            }
+            inbox_.consume(inbox_.size());
+            Read();
+        });
+    }
+
+    void WriteNext() {
+        ws_->async_write(asio::buffer(outbox_.front()), [this](beast::error_code ec, std::size_t) {
+            if (ec) return Fail(ec, "writing");
+            outbox_.pop_front();
+            if (!outbox_.empty()) WriteNext();
+        });
+    }
+
+    // The first failure ends the link; what fails after it (the read that the
+    // closed socket cancels) is not reported again.
+    void Fail(beast::error_code ec, const char* during) {
+        if (failed_) return;
+        failed_ = true;
+        open_ = false;
+        std::string reason = ec == websocket::error::closed ? std::string("closed by the server")
+                                                            : std::string(during) + ": " + ec.message();
+        beast::error_code ignored;
+        beast::get_lowest_layer(*ws_).socket().close(ignored);
+        ReportClosed(std::move(reason));
+    }
+
+    // --- either thread ----------------------------------------------------
+    template <typename Call>
+    void Report(Call call) {
+        const std::lock_guard lock(reportLock_);
+        if (!closed_ && events_) call(*events_);
+    }
+    void ReportClosed(std::string reason) {
+        Report([&reason](net::TransportEvents& events) { events.OnClosed(std::move(reason)); });
+    }
+
+    std::mutex reportLock_; // held while reporting, so that Close waits for a report under way
+    net::TransportEvents* events_ = nullptr;
+    bool closed_ = false;
+
+    // Made by Open on the main thread, then used by the link's thread alone
+    // until Close has joined it.
+    std::unique_ptr<asio::io_context> io_;
+    std::unique_ptr<tcp::resolver> resolver_;
+    std::unique_ptr<websocket::stream<beast::tcp_stream>> ws_;
+    std::thread thread_;
+    WebSocketAddress address_;
+    bool open_ = false;
+    bool failed_ = false;
+    beast::flat_buffer inbox_;
+    std::deque<std::string> outbox_;
+};
+
+} // namespace
+
+bool ParseWebSocketUrl(const std::string& url, WebSocketAddress& out, std::string& why) {
+    constexpr std::string_view kPlain = "ws://";
+    if (url.rfind("wss://", 0) == 0) {
+        why = "wss:// is not supported on the desktop (no TLS): " + url;
+        return false;
+    }
+    if (url.rfind(kPlain, 0) != 0) {
+        why = "not a ws:// address: " + url;
+        return false;
+    }
+    const std::string rest = url.substr(kPlain.size());
+    const std::size_t slash = rest.find_first_of("/?");
+    const std::string authority = rest.substr(0, slash);
+    WebSocketAddress address;
+    if (slash != std::string::npos) address.target = rest.substr(slash);
+    if (address.target.front() != '/') address.target.insert(0, "/");
+    std::string portText;
+    if (!authority.empty() && authority.front() == '[') {
+        const std::size_t close = authority.find(']');
+        if (close == std::string::npos) {
+            why = "an unclosed [ in " + url;
+            return false;
+        }
+        address.host = authority.substr(1, close - 1);
+        const std::string after = authority.substr(close + 1);
+        if (!after.empty() && after.front() != ':') {
+            why = "something after ] in " + url;
+            return false;
+        }
+        if (!after.empty()) portText = after.substr(1);
+        if (after == ":") portText = "?";
+    } else {
+        const std::size_t colon = authority.find(':');
+        address.host = authority.substr(0, colon);
+        if (colon != std::string::npos) portText = colon + 1 < authority.size() ? authority.substr(colon + 1) : "?";
+    }
+    if (address.host.empty() || address.host.find('@') != std::string::npos) {
+        why = "no host in " + url;
+        return false;
+    }
+    if (!portText.empty()) {
+        unsigned long port = 0;
+        bool digits = portText.size() <= 5;
+        for (const char c : portText) digits = digits && c >= '0' && c <= '9';
+        if (digits) port = std::stoul(portText);
+        if (!digits || port == 0 || port > 65535) {
+            why = "no port in " + url;
+            return false;
+        }
+        address.port = static_cast<std::uint16_t>(port);
+    }
+    out = std::move(address);
+    return true;
+}
+
+std::unique_ptr<net::Transport> MakeBeastTransport() { return std::make_unique<BeastTransport>(); }
+
+net::TransportFactory BeastTransportFactory() {
+    return [] { return MakeBeastTransport(); };
+}
+
+} // namespace ff::desktop
