@@ -68,6 +68,8 @@ void RemoteOpponent::OnMessage(const online::Message& m) {
         }
     } else if (m.type == "folded") {
         if (!mine) match.PliegueRival(room.theirs, true);
+        // This side's folds are made: the friend's turn begins.
+        else if (match.turnoDe == 1) match.CambiarTurnoJugador();
     } else if (m.type == "end" || m.type == "left") {
         match.FinRemoto(room.winner == room.seat, room.reason, room.theirSecret);
     } else if (m.type == "state" && room.phase == "play") {

@@ -13,7 +13,7 @@ namespace ff {
 
 namespace {
 
-std::string Join(const std::vector<int>& cards) {
+std::string CardList(const std::vector<int>& cards) {
     std::string text;
     for (int c : cards) text += (text.empty() ? "" : ",") + std::to_string(c);
     return text;
@@ -283,8 +283,8 @@ bool OnlineSession::Field(const std::string& name, std::string& value) const {
     else if (name == "theyPicked") value = b(r.theyPicked);
     else if (name == "theyHere") value = b(r.theyHere);
     else if (name == "first") value = std::to_string(r.first);
-    else if (name == "mine") value = Join(r.mine);
-    else if (name == "theirs") value = Join(r.theirs);
+    else if (name == "mine") value = CardList(r.mine);
+    else if (name == "theirs") value = CardList(r.theirs);
     else if (name == "winner") value = std::to_string(r.winner);
     else if (name == "reason") value = r.reason;
     else if (name == "named") value = std::to_string(r.named);
