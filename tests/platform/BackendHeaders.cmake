@@ -1,21 +1,23 @@
 # Which folders of src/platform/ may include which: the portable runtime
 # includes no backend and nothing the backends share; the renderer (gl/) and
 # the sound output (openal/) include neither backend, as both use them; the
-# page (web/) includes nothing of the window (desktop/). Fails with one line
+# page (web/) includes nothing of the window (desktop/) nor of the desktop's
+# WebSocket transport (beast/), which includes neither backend. Fails with one line
 # per include that breaks a rule.
 #
 #   cmake -DSOURCE=<src/platform> -P BackendHeaders.cmake
 
 cmake_minimum_required(VERSION 3.25)
-set(backends desktop web gl openal)
+set(backends desktop web gl openal beast)
 set(rules
-    "web:desktop"
-    "gl:desktop|web"
-    "openal:desktop|web")
+    "web:desktop|beast"
+    "gl:desktop|web|beast"
+    "openal:desktop|web|beast"
+    "beast:desktop|web|gl|openal")
 file(GLOB folders LIST_DIRECTORIES true RELATIVE ${SOURCE} ${SOURCE}/*)
 foreach(folder IN LISTS folders)
   if(IS_DIRECTORY ${SOURCE}/${folder} AND NOT folder IN_LIST backends)
-    list(APPEND rules "${folder}:desktop|web|gl|openal")
+    list(APPEND rules "${folder}:desktop|web|gl|openal|beast")
   endif()
 endforeach()
 

@@ -71,7 +71,7 @@ ServerProcess::ServerProcess(std::vector<std::string> args) {
 }
 
 ServerProcess::~ServerProcess() {
-    if (pid_ <= 0) return;
+    if (pid_ <= 0 || killed_) return;
     int status = exitStatus_;
     if (status < 0) {
         kill(pid_, SIGTERM);
@@ -79,6 +79,13 @@ ServerProcess::~ServerProcess() {
     }
     // A clean stop: a sanitizer's report at exit would end it with another code.
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the server's exit status " << status;
+}
+
+void ServerProcess::Kill() {
+    if (pid_ <= 0 || !Running()) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &exitStatus_, 0);
+    killed_ = true;
 }
 
 bool ServerProcess::Running() {

@@ -28,12 +28,16 @@ public:
     std::uint16_t port() const { return port_; }
     /// Whether the process still runs.
     bool Running();
+    /// Kills the process at once (SIGKILL), as a crash would, and waits for it;
+    /// the destructor then expects nothing of its exit.
+    void Kill();
 
 private:
     int pid_ = -1;
     std::uint16_t port_ = 0;
     /// The wait status once the process is known to have ended; -1 before.
     int exitStatus_ = -1;
+    bool killed_ = false;
 };
 
 /// One device's WebSocket to /play.
