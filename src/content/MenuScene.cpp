@@ -235,7 +235,7 @@ void BuildTitleAndPlayers(Engine& e, Object* menu, menuControl& m) {
 
     // The three big choices; each opens the configuration, where the match
     // starts (online, through the online panel).
-    const Track players = Row(3, 90.0f).In(Pin(Anchor::Top, {1700.0f, 320.0f}, {0.0f, 500.0f}));
+    const Track players = Row(3, 80.0f).In(Pin(Anchor::Top, {1560.0f, 320.0f}, {0.0f, 500.0f}));
     const struct {
         const char* name;
         const char* icon;
@@ -245,7 +245,7 @@ void BuildTitleAndPlayers(Engine& e, Object* menu, menuControl& m) {
         const char* source;
     } choices[] = {{"SetGamePlayers_1", "ui/player1", 1, kBlue, &menuControl::C_OnePlayer, "1 player"},
                    {"SetGamePlayers_2", "ui/player2", 2, kGreen, &menuControl::C_TwoPlayer, "2 players"},
-                   {"SetGamePlayers_3", "ui/player2", pref_keys::kOnlinePlayers, kPurple, &menuControl::C_Online, "Online"}};
+                   {"SetGamePlayers_3", "ui/globe", pref_keys::kOnlinePlayers, kPurple, &menuControl::C_Online, "Online"}};
     for (int k = 0; k < 3; ++k) {
         const auto& c = choices[k];
         Object* button = MakeButton(e, menu, c.name, c.source, players.Cell(k), Listener(m, &menuControl::SetGamePlayers, c.count),

@@ -195,7 +195,7 @@ void ControlInterfaz::InicializarPorIdioma() {
     SetText(C_CoinCruz, Diccionario::CoinSideName("cruz"));
     SetText(Child(panelPlayer, "stats"), Diccionario::GetPlayerTitle(1));
     // Against the computer its box names the level it plays.
-    SetText(Child(panelCPU, "stats"), OnePlayer() && CtrlPartida ? Diccionario::LevelName(CtrlPartida->nivel)
+    SetText(Child(panelCPU, "stats"), Players() == 1 && CtrlPartida ? Diccionario::LevelName(CtrlPartida->nivel)
                                                                  : Diccionario::GetPlayerTitle(2));
     SetText(C_ButtonResolve, Diccionario::ButtonResolve());
     SetText(C_TitleResolve, Diccionario::ButtonResolve());
