@@ -694,6 +694,8 @@ void BuildOnlinePanel(Engine& e, Object* menu, menuControl& m) {
     Plate(e, waiting, "codePlate", at({350.0f, 380.0f}, {800.0f, 220.0f}), kSand, 40.0f);
     online->codeLabel = Aligned(Bold(TextAt(e, waiting, "code", at({350.0f, 380.0f}, {800.0f, 220.0f}), "......", 150.0f, kNavy)),
                                 TextAlign::Center);
+    online->linkLabel = Aligned(TextAt(e, waiting, "link", at({100.0f, 650.0f}, {1300.0f, 70.0f}), "", kBodyText, kNavy),
+                                TextAlign::Center);
 
     Object* keypad = Hidden(e.CreateObject("keypad", panel));
     online->keypad = keypad;

@@ -431,8 +431,20 @@ void ControlInterfaz::ShowExitGame() {
     Show(panelExitGame, true);
 }
 
-void ControlInterfaz::ReloadCurrentScene() { engine().LoadScene(engine().activeSceneName()); }
-void ControlInterfaz::ReturnToMenu() { engine().LoadScene("menu"); }
+void ControlInterfaz::ReloadCurrentScene() {
+    // Online, another match is another room: the menu's online panel makes or joins it.
+    if (Online()) {
+        ReturnToMenu();
+        return;
+    }
+    engine().LoadScene(engine().activeSceneName());
+}
+
+void ControlInterfaz::ReturnToMenu() {
+    // Leaving a match under way gives it up: the friend is told at once, and wins.
+    if (Online() && OnlineSession::Of(engine()).room().phase != "over") OnlineSession::Of(engine()).Leave();
+    engine().LoadScene("menu");
+}
 
 void ControlInterfaz::ClickSound() { options::PlayClip(SoundClick); }
 void ControlInterfaz::ClickButtonSound(const AudioClip* audio) { options::PlayClip(audio ? audio : SoundClick); }

@@ -222,8 +222,10 @@ public:
     /// The options' switch: a picked question asked at once, or confirmed first ("QUICK_ASK").
     FF_METHOD(CambiarPreguntaRapida);
     FF_METHOD(ShowExitGame);
-    /// Loads the match scene again: a new match with the stored settings.
+    /// Loads the match scene again: a new match with the stored settings
+    /// (online: the menu, where the next room is made or joined).
     FF_METHOD(ReloadCurrentScene);
+    /// Loads the menu; online, a match not yet over is given up first.
     FF_METHOD(ReturnToMenu);
     /// Deactivates the 17 panels of the match, leaving the header, the result and the clue panel.
     FF_METHOD(HideAllPanels);

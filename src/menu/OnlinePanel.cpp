@@ -67,6 +67,13 @@ void OnlinePanel::JoinGame() {
     Refresh();
 }
 
+void OnlinePanel::JoinLinked(const std::string& code) {
+    Open();
+    ShowKeypad();
+    typed = code;
+    JoinGame();
+}
+
 void OnlinePanel::Update(double) {
     Refresh();
     const OnlineRoom& room = OnlineSession::Of(engine()).room();
@@ -83,6 +90,8 @@ void OnlinePanel::Refresh() {
     const OnlineSession& session = OnlineSession::Of(engine());
     const OnlineRoom& room = session.room();
     SetText(codeLabel, room.code.empty() ? std::string("......") : room.code);
+    SetText(linkLabel, room.code.empty() || session.pageAddress().empty() ? std::string()
+                                                                          : session.pageAddress() + "#join=" + room.code);
     std::string shown = typed;
     while (shown.size() < static_cast<std::size_t>(OnlineSession::kCodeLength)) shown += '_';
     SetText(typedLabel, shown);

@@ -22,6 +22,8 @@ public:
     /// The room made, its friend awaited: "Waiting for your friend to join" and the code.
     FF_FIELD(Ref<Object>, waiting);
     FF_FIELD(Ref<Label>, codeLabel);
+    /// In a browser, the link that joins the room directly ("…/#join=CODE"); empty elsewhere.
+    FF_FIELD(Ref<Label>, linkLabel);
     /// The keypad: "key_A" … "key_9", "keyDelete", "joinGame" and the code typed so far.
     FF_FIELD(Ref<Object>, keypad);
     FF_FIELD(Ref<Label>, typedLabel);
@@ -43,6 +45,8 @@ public:
     FF_METHOD(DeleteKey);
     /// Joins the room of the code typed, once it is whole.
     FF_METHOD(JoinGame);
+    /// Opens the panel on the way into the room `code` (a shared link).
+    void JoinLinked(const std::string& code);
 
     void Update(double dt) override;
 

@@ -9,6 +9,7 @@
 #include "localization/Localizator.hpp"
 #include "menu/MenuStartPrefs.hpp"
 #include "menu/OnlinePanel.hpp"
+#include "online_client/OnlineSession.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/PlayerPrefs.hpp"
@@ -105,6 +106,12 @@ void menuControl::Start() {
     coinWatch_ = Wallet::Subscribe([this](std::int32_t balance) { OnBalance(balance); });
     StartCoroutine(GiftAlertLoop());
     StartCoroutine(CoinCounterLoop());
+    // Opened from a friend's link: straight into their room.
+    if (const std::string code = OnlineSession::Of(e).TakeLinkedCode(); !code.empty())
+        if (OnlinePanel* online = panelOnline ? panelOnline->GetComponent<OnlinePanel>() : nullptr) {
+            SetGamePlayers(pref_keys::kOnlinePlayers);
+            online->JoinLinked(code);
+        }
 }
 
 Sequence menuControl::GiftAlertLoop() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "online/Protocol.hpp"
@@ -62,6 +63,14 @@ public:
     /// default) makes every open fail as no network.
     void SetServer(std::string url) { server_ = std::move(url); }
     const std::string& server() const { return server_; }
+    /// The page's address ("https://host/path"), from which a friend's link
+    /// is made: `pageAddress + "#join=" + code`; "" outside a browser.
+    void SetPageAddress(std::string address) { pageAddress_ = std::move(address); }
+    const std::string& pageAddress() const { return pageAddress_; }
+    /// The room code of the link the game was opened with ("" when none);
+    /// the menu takes it once and joins that room.
+    void SetLinkedCode(std::string code) { linkedCode_ = NormalCode(code); }
+    std::string TakeLinkedCode() { return std::exchange(linkedCode_, std::string()); }
 
     /// Starts a new room (any room before is forgotten); the reply is the
     /// room's code, shown while the friend has not joined.
@@ -131,6 +140,8 @@ private:
     Engine& engine_;
     net::Connection connection_;
     std::string server_;
+    std::string pageAddress_;
+    std::string linkedCode_;
     Intent intent_ = Intent::kNone;
     std::string joinCode_;
     std::string token_;

@@ -243,6 +243,7 @@ std::map<std::string, std::vector<std::string>> MenuTextsFilledByCode(const std:
     // The widest code of the 31 letters, as shown and as typed.
     shown["panelOnline/waiting/code"] = {"WWWWWW"};
     shown["panelOnline/keypad/typed"] = {"WWWWWW"};
+    shown["panelOnline/waiting/link"] = {"https://facefold.example.org/play/#join=WWWWWW"};
     shown["panelOnline/status"] = {Localizator::GetLoc("Connection lost, reconnecting..."),
                                    Localizator::GetLoc("No game with this code"),
                                    Localizator::GetLoc("Please update the game to play online")};

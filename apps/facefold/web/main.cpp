@@ -1,5 +1,8 @@
 // facefold in a browser page: the menu to the result, progress kept in the
 // browser's storage.
+#include <emscripten.h>
+
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -8,6 +11,7 @@
 
 #include "App.hpp"
 #include "localization/Localizator.hpp"
+#include "online_client/OnlineSession.hpp"
 #include "platform/host/DemoHost.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/KeyValuePreferenceStore.hpp"
@@ -16,6 +20,26 @@
 #include "platform/store/PlayerPrefs.hpp"
 #include "progress/PrefKeys.hpp"
 #include "rules/Board.hpp"
+
+// The page's own address without its fragment, and the room code of a
+// shared link (".../#join=K7QX9M"), "" when none: both freed by the caller.
+EM_JS(char*, ff_page_address, (), { return stringToNewUTF8(location.origin + location.pathname); });
+EM_JS(char*, ff_page_join_code, (), {
+    var m = /^#join=([A-Za-z0-9]{6})$/.exec(location.hash);
+    return stringToNewUTF8(m ? m[1] : "");
+});
+// The page's matches, at "/play" of the page's own origin (wss:// behind TLS).
+EM_JS(char*, ff_page_play_url, (), {
+    return stringToNewUTF8((location.protocol === "https:" ? "wss://" : "ws://") + location.host + "/play");
+});
+
+namespace {
+std::string Taken(char* text) {
+    std::string copy = text ? text : "";
+    std::free(text);
+    return copy;
+}
+} // namespace
 
 int main() {
     // The page lives as long as its tab: nothing here is ever destroyed, and
@@ -39,6 +63,10 @@ int main() {
     static ff::DemoHost host(std::move(hostSettings));
     SetHostActivity(engine, &host);
     store.SetNoticeSink([](const std::string& line) { engine.log().Write("facefold: " + line); });
+    ff::OnlineSession& online = ff::OnlineSession::Of(engine);
+    online.SetServer(Taken(ff_page_play_url()));
+    online.SetPageAddress(Taken(ff_page_address()));
+    online.SetLinkedCode(Taken(ff_page_join_code()));
     ff::web::PageOptions options;
     options.boot = [](ff::Engine& e) { ff::BootGame(e, ""); };
     options.laterPackages = {"later.js"};
