@@ -43,7 +43,14 @@ void RemoteOpponent::TurnPasses(ControlPartida& match) {
     std::vector<int> down;
     for (std::size_t k = 0; k < match.allCharsPlayer.size(); ++k)
         if (match.allCharsPlayer[k] && match.allCharsPlayer[k]->descartadaPorPlayer) down.push_back(static_cast<int>(k) + 1);
+    pendingFold_ = down;
+    folding_ = true;
     if (session_) session_->Fold(down);
+}
+
+void RemoteOpponent::Pick(int card) {
+    pendingPick_ = card;
+    if (session_) session_->Pick(card);
 }
 
 void RemoteOpponent::OnMessage(const online::Message& m) {
@@ -54,7 +61,10 @@ void RemoteOpponent::OnMessage(const online::Message& m) {
     const bool mine = seat && *seat == room.seat;
     if (m.type == "toss") {
         match.MonedaRemota(room.first == room.seat ? 1 : 2);
+    } else if (m.type == "picked") {
+        if (mine) pendingPick_ = 0;
     } else if (m.type == "repick") {
+        pendingPick_ = 0;
         match.ElegirOtraVez();
     } else if (m.type == "answer") {
         const std::string* q = m.String("q");
@@ -67,14 +77,33 @@ void RemoteOpponent::OnMessage(const online::Message& m) {
             match.PreguntaRival(*q, si);
         }
     } else if (m.type == "folded") {
-        if (!mine) match.PliegueRival(room.theirs, true);
-        // This side's folds are made: the friend's turn begins.
-        else if (match.turnoDe == 1) match.CambiarTurnoJugador();
+        if (!mine) {
+            match.PliegueRival(room.theirs, true);
+        } else {
+            // This side's folds are made: the friend's turn begins.
+            folding_ = false;
+            if (match.turnoDe == 1) match.CambiarTurnoJugador();
+        }
     } else if (m.type == "end" || m.type == "left") {
         match.FinRemoto(room.winner == room.seat, room.reason, room.theirSecret);
+    } else if (m.type == "state" && room.phase == "pick") {
+        // Back after a lost link: a pick the server never got goes again.
+        if (room.secret == 0 && pendingPick_ != 0) session_->Pick(pendingPick_);
     } else if (m.type == "state" && room.phase == "play") {
-        // Back after a lost link: the friend may have moved meanwhile.
-        match.PliegueRival(room.theirs, room.turn == room.seat);
+        // Back after a lost link: the friend may have moved meanwhile, and
+        // this side's folds may never have reached the server.
+        const bool ours = room.turn == room.seat;
+        if (match.turnoDe == 0) {
+            // The coin fell while the link was down: the turn it gave is the one to play.
+            match.MonedaRemota(ours ? 1 : 2);
+            return;
+        }
+        if (ours && room.step == "fold" && folding_) session_->Fold(pendingFold_);
+        if (!ours && folding_) {
+            folding_ = false;
+            if (match.turnoDe == 1) match.CambiarTurnoJugador();
+        }
+        match.PliegueRival(room.theirs, ours && !folding_);
     } else if (m.type == "state" && room.phase == "over") {
         match.FinRemoto(room.winner == room.seat, room.reason, room.theirSecret);
     }

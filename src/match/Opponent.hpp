@@ -96,8 +96,16 @@ public:
     void Detach();
     OnlineSession* session() const { return session_; }
 
+    /// This side's secret, card `card`: sent now, and again after a lost
+    /// link until the server has it.
+    void Pick(int card);
+
 private:
     void OnMessage(const online::Message& m);
+    /// The moves sent and not yet made by the server (0, empty: none).
+    int pendingPick_ = 0;
+    std::vector<int> pendingFold_;
+    bool folding_ = false;
     ControlPartida* match_ = nullptr;
     OnlineSession* session_ = nullptr;
 };

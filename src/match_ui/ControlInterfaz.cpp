@@ -982,7 +982,7 @@ void ControlInterfaz::PlayerConfirmaFicha() {
         // coin comes from the server once both have picked.
         Show(panelElegirFicha, false);
         Show(Child(panelElegirFicha, "close"), false);
-        OnlineSession::Of(engine()).Pick(m.player1CharId);
+        m.Remoto().Pick(m.player1CharId);
         return;
     }
     if (twoPlayers && !m.personajePlayer2) {

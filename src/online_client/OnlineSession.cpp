@@ -132,7 +132,7 @@ void OnlineSession::Open(Intent intent) {
 void OnlineSession::OnState(net::ConnectionState state) {
     if (state != net::ConnectionState::kOpen) welcomed_ = false;
     if (state == net::ConnectionState::kOpen) {
-        SendLine(online::Line("hello").Int("v", online::kProtocolVersion).Text());
+        connection_.Send(online::Line("hello").Int("v", online::kProtocolVersion).Text());
         return;
     }
     if (state != net::ConnectionState::kLost || intent_ == Intent::kNone || room_.phase == "over") return;
@@ -155,8 +155,8 @@ std::string OnlineSession::ConnectionWord() const {
 }
 
 bool OnlineSession::SendLine(const std::string& line) {
-    if (!welcomed_ && line.find("\"t\":\"hello\"") == std::string::npos) return false;
-    return connection_.Send(line);
+    // Nothing but the greeting goes out before the server has greeted back.
+    return welcomed_ && connection_.Send(line);
 }
 
 bool OnlineSession::Pick(int card) {
