@@ -23,14 +23,17 @@
 
 // The page's own address without its fragment, and the room code of a
 // shared link (".../#join=K7QX9M"), "" when none: both freed by the caller.
-EM_JS(char*, ff_page_address, (), { return stringToNewUTF8(location.origin + location.pathname); });
-EM_JS(char*, ff_page_join_code, (), {
-    var m = /^#join=([A-Za-z0-9]{6})$/.exec(location.hash);
-    return stringToNewUTF8(m ? m[1] : "");
-});
-// The page's matches, at "/play" of the page's own origin (wss:// behind TLS).
-EM_JS(char*, ff_page_play_url, (), {
-    return stringToNewUTF8((location.protocol === "https:" ? "wss://" : "ws://") + location.host + "/play");
+// `what` 0: the address, 1: the code, 2: the page's matches, at "/play" of
+// the page's own origin (wss:// behind TLS).
+EM_JS(char*, ff_page_location, (int what), {
+    const joined = /^#join=([A-Za-z0-9]{6})$/.exec(location.hash);
+    const text = what == 0   ? location.origin + location.pathname
+                 : what == 1 ? (joined ? joined[1] : "")
+                             : (location.protocol === "https:" ? "wss://" : "ws://") + location.host + "/play";
+    const size = lengthBytesUTF8(text) + 1;
+    const buffer = _malloc(size);
+    stringToUTF8(text, buffer, size);
+    return buffer;
 });
 
 namespace {
@@ -64,9 +67,9 @@ int main() {
     SetHostActivity(engine, &host);
     store.SetNoticeSink([](const std::string& line) { engine.log().Write("facefold: " + line); });
     ff::OnlineSession& online = ff::OnlineSession::Of(engine);
-    online.SetServer(Taken(ff_page_play_url()));
-    online.SetPageAddress(Taken(ff_page_address()));
-    online.SetLinkedCode(Taken(ff_page_join_code()));
+    online.SetServer(Taken(ff_page_location(2)));
+    online.SetPageAddress(Taken(ff_page_location(0)));
+    online.SetLinkedCode(Taken(ff_page_location(1)));
     ff::web::PageOptions options;
     options.boot = [](ff::Engine& e) { ff::BootGame(e, ""); };
     options.laterPackages = {"later.js"};
