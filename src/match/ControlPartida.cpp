@@ -140,6 +140,8 @@ void ControlPartida::GoToTable() {
     glm::vec3 p = cam->position();
     if (p.z >= GoToTable_Stop) {
         CancelInvoke("GoToTable");
+        // Online, a scene loaded again mid-match takes the table up where the server has it.
+        if (Online() && remote_.Restore(*this)) return;
         if (PantallaPartida* pantalla = Pantalla()) pantalla->IniciarSeleccionFichas(1);
         return;
     }

@@ -48,6 +48,20 @@ void RemoteOpponent::TurnPasses(ControlPartida& match) {
     if (session_) session_->Fold(down);
 }
 
+bool RemoteOpponent::Restore(ControlPartida& match) {
+    if (!session_) return false;
+    const OnlineRoom& room = session_->room();
+    if (room.secret < 1 || (room.phase != "pick" && room.phase != "play")) return false;
+    PantallaPartida* screen = match.Pantalla();
+    if (screen) screen->RetomarPartida(room.secret, room.mine);
+    if (room.phase == "play") {
+        const bool ours = room.turn == room.seat;
+        match.MonedaRemota(ours ? 1 : 2);
+        match.PliegueRival(room.theirs, false);
+    }
+    return true;
+}
+
 void RemoteOpponent::Pick(int card) {
     pendingPick_ = card;
     if (session_) session_->Pick(card);

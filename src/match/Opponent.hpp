@@ -96,6 +96,11 @@ public:
     void Detach();
     OnlineSession* session() const { return session_; }
 
+    /// At the end of the camera's travel to the table: true when the room is
+    /// past this side's pick (the scene was loaded again mid-match), and the
+    /// table has been set as the server says instead of opening the choice.
+    bool Restore(ControlPartida& match);
+
     /// This side's secret, card `card`: sent now, and again after a lost
     /// link until the server has it.
     void Pick(int card);

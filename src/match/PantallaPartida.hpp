@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace ff {
 
@@ -57,6 +58,10 @@ public:
     /// The friend's folded cards are marked on the controller's working set:
     /// they lie down on the friend's board (the turn changes after, by the controller).
     virtual void FinTurnoRival() {}
+    /// Back at the table in a match under way (a reload): this side's
+    /// secret is card `carta`, and the cards `abajo` (card numbers) are down
+    /// on its board.
+    virtual void RetomarPartida(int /*carta*/, const std::vector<int>& /*abajo*/) {}
     /// The server has ended the match: this device won or lost, for
     /// `motivo` ("named", "wrong", "left").
     virtual void ResultadoRemoto(bool /*ganado*/, const std::string& /*motivo*/) {}

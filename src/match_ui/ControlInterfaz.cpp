@@ -804,6 +804,23 @@ void ControlInterfaz::ResultadoRemoto(bool ganado, const std::string& motivo) {
     if (ganado && motivo == "left") SetText(Child(panelGameResult, "title"), Localizator::GetLoc("Your friend left: you win"));
 }
 
+void ControlInterfaz::RetomarPartida(int carta, const std::vector<int>& abajo) {
+    if (!CtrlPartida) return;
+    ControlPartida& m = *CtrlPartida;
+    m.player1CharId = carta;
+    m.personajePlayer = RecordOf(CardOf(m.tableroJugador.get(), carta));
+    if (Renderer* r = m.fichaJugador ? m.fichaJugador->GetComponent<Renderer>() : nullptr)
+        if (const Texture* t = engine().resources().LoadTexture("chars/" + CFolder + "/Materials/" + std::to_string(carta))) r->material.mainTexture = t;
+    for (int n : abajo) {
+        Object* card = CardOf(m.tableroJugador.get(), n);
+        if (fichaAtributos* record = RecordOf(card)) record->descartadaPorPlayer = true;
+        if (card && !IsClosed(card)) LayDown(card);
+    }
+    m.restantesPlayer1 = kCardCount - static_cast<int>(abajo.size());
+    SetText(Child(panelPlayer, "remaining"), std::to_string(m.restantesPlayer1) + " / 24");
+    HideAllPanels();
+}
+
 void ControlInterfaz::MostrarEstadoOnline() {
     Object* band = Child(gameObject(), "estadoOnline");
     if (!band) return;

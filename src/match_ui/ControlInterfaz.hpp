@@ -195,6 +195,7 @@ public:
     void RespuestaPropia(bool si) override;
     void FinTurnoRival() override;
     void ResultadoRemoto(bool ganado, const std::string& motivo) override;
+    void RetomarPartida(int carta, const std::vector<int>& abajo) override;
 
     // --- the screen's controls ------------------------------------------------------
     /// A coin side, "cara" or "cruz"; the first tap tosses the coin, later taps are ignored.

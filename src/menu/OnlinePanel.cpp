@@ -37,6 +37,10 @@ void OnlinePanel::Close() {
 
 void OnlinePanel::CreateGame() {
     OnlineSession::Of(engine()).Create();
+    ShowWaiting();
+}
+
+void OnlinePanel::ShowWaiting() {
     Show(choice, false);
     Show(keypad, false);
     Show(waiting, true);

@@ -40,6 +40,8 @@ public:
     FF_METHOD(Close);
     FF_METHOD(CreateGame);
     FF_METHOD(ShowKeypad);
+    /// Shows the room's code while its match is made, joined or taken up again.
+    FF_METHOD(ShowWaiting);
     /// Adds letter `letter` (one of the code's letters) to the code typed.
     void Key(char letter);
     FF_METHOD(DeleteKey);

@@ -106,12 +106,18 @@ void menuControl::Start() {
     coinWatch_ = Wallet::Subscribe([this](std::int32_t balance) { OnBalance(balance); });
     StartCoroutine(GiftAlertLoop());
     StartCoroutine(CoinCounterLoop());
-    // Opened from a friend's link: straight into their room.
-    if (const std::string code = OnlineSession::Of(e).TakeLinkedCode(); !code.empty())
-        if (OnlinePanel* online = panelOnline ? panelOnline->GetComponent<OnlinePanel>() : nullptr) {
-            SetGamePlayers(pref_keys::kOnlinePlayers);
-            online->JoinLinked(code);
-        }
+    // Opened from a friend's link: straight into their room. A match left
+    // under way (a reload) is taken up again where the server has it.
+    OnlineSession& session = OnlineSession::Of(e);
+    OnlinePanel* online = panelOnline ? panelOnline->GetComponent<OnlinePanel>() : nullptr;
+    if (const std::string code = session.TakeLinkedCode(); !code.empty() && online) {
+        SetGamePlayers(pref_keys::kOnlinePlayers);
+        online->JoinLinked(code);
+    } else if (online && session.connection() == net::ConnectionState::kIdle && session.Resume()) {
+        SetGamePlayers(pref_keys::kOnlinePlayers);
+        online->Open();
+        online->ShowWaiting();
+    }
 }
 
 Sequence menuControl::GiftAlertLoop() {

@@ -163,6 +163,28 @@ TEST_F(RemoteMatch, AFriendGoneForGoodLosesTheMatch) {
     EXPECT_EQ(prefs.GetInt("ONLINE_WINS"), 1);
 }
 
+TEST_F(RemoteMatch, AMatchLoadedAgainMidPlayTakesTheTableUpWhereTheServerHasIt) {
+    prefs.SetString("ONLINE_CODE", "K7QX9M");
+    prefs.SetString("ONLINE_TOKEN", kToken);
+    prefs.SetInt("ONLINE_SEAT", 0);
+    ASSERT_TRUE(OnlineSession::Of(engine).Resume());
+    Greet();
+    Say(R"({"t":"state","code":"K7QX9M","seat":0,"phase":"play","secret":16,"theyPicked":true,"theyHere":true,)"
+        R"("turn":1,"step":"ask","mine":[2,4],"theirs":[1,3,5],"q":"","yes":false})");
+    prefs.SetInt("PLAYERS", 3);
+    Start("room1");
+    ASSERT_GT(RunUntil([&] { return Match().partidaIniciada; }, 20.0), 0.0);
+    EXPECT_EQ(ChoiceStartedFor(), 0) << "the secret is already chosen";
+    EXPECT_EQ(Match().player1CharId, 16);
+    ASSERT_NE(Match().personajePlayer.get(), nullptr);
+    EXPECT_EQ(Match().personajePlayer->nombre, "Pablo");
+    EXPECT_EQ(Match().turnoDe, 2) << "the friend's turn, as the server says";
+    EXPECT_EQ(Match().restantesPlayer1, 22);
+    EXPECT_TRUE(Card("P1Board0", 2).descartadaPorPlayer);
+    EXPECT_EQ(Match().restantesPlayer2, 21);
+    EXPECT_TRUE(Match().allCharsCPU[4]->descartadaPorCPU);
+}
+
 TEST_F(RemoteMatch, TheSameSecretTwiceIsChosenAgain) {
     ToTheTable();
     Ui().PlayerEligeFicha("16");
