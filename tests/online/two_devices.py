@@ -231,6 +231,11 @@ def main():
         mirrored = logs[1].replace("You: ", "\0").replace("Opponent: ", "You: ").replace("\0", "Opponent: ")
         if not logs[0] or logs[0] != mirrored:
             raise Failed("the logs differ:\n%s\n%s" % (logs[0], logs[1]))
+        # Every line held, and each game ends cleanly once its script does.
+        for g in games:
+            g.close()
+            if g.proc.returncode != 0:
+                raise Failed("%s ended with exit %s:\n%s" % (g.name, g.proc.returncode, g.stderr()))
     except Failed as f:
         print("FAILED:", f)
         for g in games:
