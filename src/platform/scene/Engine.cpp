@@ -62,9 +62,6 @@ Engine::~Engine() {
     components_.clear();
     sceneRoots_.clear();
     keptRoots_.clear();
-    // Newest first: an extension made while another was being made (the
-    // network under a connection's owner) outlives the one that uses it.
-    while (!extensions_.empty()) extensions_.pop_back();
     g_current = previous_;
 }
 
