@@ -114,8 +114,9 @@ target_compile_definitions(facefold PRIVATE FACEFOLD_HAS_DESKTOP=1)
 # levels as it loads it (TextureCache), as the page does, so the raw .mips
 # files (nine tenths of the build's assets) and the portraits' SVG sources
 # stay in the build tree.
-# The largest install the checks allow, in bytes (tests/install).
-set(FACEFOLD_INSTALL_MOST_BYTES 12500000)
+# The largest install the checks allow, in bytes (tests/install). The
+# desktop's WebSocket transport (src/platform/beast/) takes about 0.37 MB of it.
+set(FACEFOLD_INSTALL_MOST_BYTES 12900000)
 install(TARGETS facefold RUNTIME DESTINATION bin)
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/assets/ DESTINATION share/facefold/assets)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/assets/ DESTINATION share/facefold/generated

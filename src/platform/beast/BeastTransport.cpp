@@ -23,6 +23,12 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using namespace std::chrono_literals;
+// What keeps the game's binary small: the io_context's own executor rather
+// than Asio's type-erased default, and no permessage-deflate (the server
+// offers none, and its messages are a few hundred bytes).
+using Executor = asio::io_context::executor_type;
+using Socket = websocket::stream<beast::basic_stream<tcp, Executor>, false>;
+using Resolver = asio::ip::basic_resolver<tcp, Executor>;
 
 // Long enough for a slow network, short enough that a player is not left looking at "connecting".
 constexpr auto kConnectTimeout = 10s;
@@ -49,14 +55,14 @@ public:
             return;
         }
         io_ = std::make_unique<asio::io_context>(1);
-        resolver_ = std::make_unique<tcp::resolver>(*io_);
-        ws_ = std::make_unique<websocket::stream<beast::tcp_stream>>(*io_);
+        resolver_ = std::make_unique<Resolver>(io_->get_executor());
+        ws_ = std::make_unique<Socket>(io_->get_executor());
         address_ = std::move(address);
         open_ = false;
         failed_ = false;
         outbox_.clear();
         resolver_->async_resolve(address_.host, std::to_string(address_.port),
-                                 [this](beast::error_code ec, const tcp::resolver::results_type& found) {
+                                 [this](beast::error_code ec, const Resolver::results_type& found) {
                                      if (ec) return Fail(ec, "the server's address");
                                      Connect(found);
                                  });
@@ -96,7 +102,7 @@ private:
         }
     }
 
-    void Connect(const tcp::resolver::results_type& found) {
+    void Connect(const Resolver::results_type& found) {
         beast::get_lowest_layer(*ws_).expires_after(kConnectTimeout);
         beast::get_lowest_layer(*ws_).async_connect(found, [this](beast::error_code ec, const tcp::endpoint&) {
             if (ec) return Fail(ec, "connecting");
@@ -177,8 +183,8 @@ private:
     // Made by Open on the main thread, then used by the link's thread alone
     // until Close has joined it.
     std::unique_ptr<asio::io_context> io_;
-    std::unique_ptr<tcp::resolver> resolver_;
-    std::unique_ptr<websocket::stream<beast::tcp_stream>> ws_;
+    std::unique_ptr<Resolver> resolver_;
+    std::unique_ptr<Socket> ws_;
     std::thread thread_;
     WebSocketAddress address_;
     bool open_ = false;

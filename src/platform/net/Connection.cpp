@@ -29,6 +29,18 @@ private:
     std::function<void()> wake_;
 };
 
+} // namespace
+
+// The engine's live connections, in the order they were made (main thread only).
+struct Connection::Registry {
+    std::vector<Connection*> live;
+    bool Holds(const Connection* connection) const {
+        return std::find(live.begin(), live.end(), connection) != live.end();
+    }
+};
+
+namespace {
+
 // The engine's network: the factory the backend set, its way to wake, and
 // the live connections, each handed what its link queued once per frame
 // after the starts, at the same point as the host's messages.
@@ -36,20 +48,15 @@ class Network final : public EngineExtension {
 public:
     TransportFactory factory;
     std::shared_ptr<Waker> waker = std::make_shared<Waker>();
-
-    void Add(Connection* connection) { live_.push_back(connection); }
-    void Remove(Connection* connection) { std::erase(live_, connection); }
+    std::shared_ptr<Connection::Registry> registry = std::make_shared<Connection::Registry>();
 
     void AfterStarts(Engine&) override {
         // A receiver may open or destroy connections: walk a copy, and skip
         // any that went meanwhile.
-        const std::vector<Connection*> now = live_;
+        const std::vector<Connection*> now = registry->live;
         for (Connection* connection : now)
-            if (std::find(live_.begin(), live_.end(), connection) != live_.end()) connection->Deliver();
+            if (registry->Holds(connection)) connection->Deliver();
     }
-
-private:
-    std::vector<Connection*> live_; // in the order they were made
 };
 
 } // namespace
@@ -120,15 +127,16 @@ private:
     std::shared_ptr<Waker> waker_;
 };
 
-Connection::Connection(Engine& engine) : engine_(engine), events_(std::make_unique<Events>()) {
-    engine_.Extension<Network>().Add(this);
+Connection::Connection(Engine& engine)
+    : engine_(engine), registry_(engine.Extension<Network>().registry), events_(std::make_unique<Events>()) {
+    registry_->live.push_back(this);
 }
 
 Connection::~Connection() {
     *alive_ = false;
     if (transport_) transport_->Close();
     transport_.reset();
-    if (Network* network = engine_.FindExtension<Network>()) network->Remove(this);
+    std::erase(registry_->live, this);
 }
 
 void Connection::Open(const std::string& url) {

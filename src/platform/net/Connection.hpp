@@ -66,14 +66,17 @@ public:
     using MessageReceiver = std::function<void(const std::string& text)>;
     using StateReceiver = std::function<void(ConnectionState state)>;
 
+    /// Joins the engine's live connections; it must be destroyed before the
+    /// engine (a component's member is). Destroying it closes its link.
     explicit Connection(Engine& engine);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     /// Opens a link to `url` through the engine's transport factory (closing
-    /// any link open before). Without a factory the state goes straight to
-    /// kLost with lastError "no network".
+    /// any link open before, whose undelivered messages are dropped): the
+    /// state is kConnecting, and lastError empty, until the link reports.
+    /// Without a factory the state goes straight to kLost with lastError "no network".
     void Open(const std::string& url);
     /// Sends one text message; false (and nothing sent) unless the state is kOpen.
     bool Send(const std::string& text);
@@ -86,7 +89,11 @@ public:
 
     /// Called with each message, oldest first, between frames.
     void OnMessage(MessageReceiver receiver) { onMessage_ = std::move(receiver); }
-    /// Called with each change of state, between frames.
+    /// Called with each change of state the link makes (kOpen, kLost), between
+    /// frames; the game's own calls change the state at once and are not
+    /// reported back (Open: kConnecting, Close: kIdle), except an Open with no
+    /// network, whose kLost the receiver hears in the next frame as any
+    /// failed link's.
     void OnState(StateReceiver receiver) { onState_ = std::move(receiver); }
 
     /// Hands over what the backend queued since the last call (the engine's
@@ -99,12 +106,19 @@ public:
     /// Events from the backend waiting for the next Deliver (safe from any thread).
     std::size_t pendingEvents() const;
 
+    /// The engine's list of its live connections (the network part's own).
+    struct Registry;
+
 private:
     class Events;
     // The link's state once the event was handed over; notifies the receiver.
     void Enter(ConnectionState state);
 
     Engine& engine_;
+    // The engine's list of live connections, shared with its network: a
+    // connection that outlives that part of the engine (destroyed with an
+    // extension of its owner's) still leaves the list safely.
+    std::shared_ptr<Registry> registry_;
     std::unique_ptr<Events> events_;
     std::unique_ptr<Transport> transport_;
     ConnectionState state_ = ConnectionState::kIdle;

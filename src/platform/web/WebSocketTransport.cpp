@@ -28,6 +28,7 @@ public:
             return;
         }
         socket_ = socket;
+        ended_ = false;
         emscripten_websocket_set_onopen_callback(socket_, this, OnOpen);
         emscripten_websocket_set_onmessage_callback(socket_, this, OnMessage);
         emscripten_websocket_set_onerror_callback(socket_, this, OnError);
@@ -64,21 +65,32 @@ private:
         return EM_TRUE;
     }
 
-    // The browser tells no reason for an error; the close that always follows it reports the loss.
-    static EM_BOOL OnError(int, const EmscriptenWebSocketErrorEvent*, void*) { return EM_TRUE; }
+    // A browser follows an error with a close, which tells more; some
+    // WebSocket implementations send the error alone (a refused connection):
+    // either ends the link, once.
+    static EM_BOOL OnError(int, const EmscriptenWebSocketErrorEvent*, void* self) {
+        static_cast<WebSocketTransport*>(self)->End("the connection failed");
+        return EM_TRUE;
+    }
 
     static EM_BOOL OnClose(int, const EmscriptenWebSocketCloseEvent* event, void* self) {
-        auto& transport = *static_cast<WebSocketTransport*>(self);
-        transport.open_ = false;
         std::string reason = "closed (" + std::to_string(event->code) + ")";
         if (event->reason[0] != '\0') reason += ": " + std::string(event->reason);
-        transport.events_->OnClosed(std::move(reason));
+        static_cast<WebSocketTransport*>(self)->End(std::move(reason));
         return EM_TRUE;
+    }
+
+    void End(std::string reason) {
+        open_ = false;
+        if (ended_) return;
+        ended_ = true;
+        events_->OnClosed(std::move(reason));
     }
 
     net::TransportEvents* events_ = nullptr;
     EMSCRIPTEN_WEBSOCKET_T socket_ = 0;
     bool open_ = false;
+    bool ended_ = false; // the loss is reported once
 };
 
 } // namespace

@@ -243,8 +243,9 @@ TEST_F(ConnectionTest, ALostLinkReportsWhyAfterWhatCameBeforeIt) {
     EXPECT_EQ(connection->state(), ConnectionState::kLost);
     EXPECT_EQ(connection->lastError(), "the server went away");
     EXPECT_FALSE(connection->Send("x"));
-    // The game reconnects with a new Open; the old error goes.
-    connection->Open("ws://loopback/play");
+    // The game reconnects with a new Open of the same address; the old error goes.
+    connection->Open(connection->url());
+    EXPECT_EQ(network.Link()->url(), "ws://loopback/play");
     EXPECT_EQ(connection->lastError(), "");
     engine.Tick(kFrame);
     EXPECT_EQ(connection->state(), ConnectionState::kOpen);
@@ -294,6 +295,31 @@ TEST_F(ConnectionTest, WakesTheBackendForEachEventUntilTheWakeIsTakenAway) {
     EXPECT_EQ(wakes, 2);
     engine.Tick(kFrame);
     EXPECT_EQ(messages, (std::vector<std::string>{"from afar", "quietly"}));
+}
+
+// A part of the engine that keeps a connection of its own, as a game's
+// session may: the engine's network is made under it and may go first.
+class SessionPart final : public EngineExtension {
+public:
+    explicit SessionPart(Engine& engine) : connection(engine) {}
+    Connection connection;
+};
+
+TEST(ConnectionLifetimeTest, AConnectionInAnotherPartOfTheEngineGoesSafelyWithIt) {
+    LoopbackNetwork network;
+    {
+        Engine engine;
+        SetTransportFactory(engine, network.Factory());
+        std::vector<std::string> messages;
+        SessionPart& part = engine.Extension<SessionPart>();
+        part.connection.OnMessage([&](const std::string& text) { messages.push_back(text); });
+        part.connection.Open("ws://loopback/play");
+        engine.Tick(kFrame);
+        network.Link()->Push("hello");
+        engine.Tick(kFrame);
+        EXPECT_EQ(messages, std::vector<std::string>{"hello"});
+    }
+    EXPECT_TRUE(network.Link()->ClosedByClient());
 }
 
 TEST(ConnectionStateTest, HasTheDriversNames) {
