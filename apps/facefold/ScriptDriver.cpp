@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +31,8 @@
 #include "platform/ui/UiInput.hpp"
 #include "platform/host/HostActivity.hpp"
 #include "platform/store/PlayerPrefs.hpp"
+#include "online_client/OnlineSession.hpp"
+#include "platform/net/Connection.hpp"
 
 namespace ff {
 
@@ -438,6 +442,51 @@ void HostVideo(ScriptCall& c) {
     c.s.Frames(1); // the host's report arrives with the next frame
 }
 
+// Runs `words` (a whole line of another command) as RunLine does, failures thrown.
+void RunNested(ScriptCall& c, const std::vector<std::string>& words);
+
+/// The longest an await may last, seconds.
+constexpr double kMaxAwaitSeconds = 600.0;
+
+void Await(ScriptCall& c) {
+    double seconds = 0.0;
+    if (!ParseNumber(c[0], seconds) || seconds <= 0.0 || seconds > kMaxAwaitSeconds)
+        throw Failure{2, "not a number of seconds from 0 to " + field_text::Format(kMaxAwaitSeconds) + ": " + c[0]};
+    const std::vector<std::string> nested(c.args.begin() + 1, c.args.end());
+    if (nested.empty() || (nested[0] != "expect" && nested[0] != "await")) c.Usage();
+    if (nested[0] == "await") throw Failure{2, "an await waits on an expectation, not on another await"};
+    // With a server to talk to the frames keep pace with the wall clock, so
+    // that the game's timers (the reconnect's backoff, the computer's
+    // pauses) mean the seconds they say while the messages travel; without
+    // one the run stays as fast and exact as a wait.
+    const bool network = net::HasNetwork(c.e);
+    const auto began = std::chrono::steady_clock::now();
+    const double gameBegan = c.e.time().realtimeSinceStartup;
+    for (;;) {
+        try {
+            RunNested(c, nested);
+            return;
+        } catch (const Failure& f) {
+            if (f.code != 1) throw;
+            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+            const double game = c.e.time().realtimeSinceStartup - gameBegan;
+            if ((network ? wall : game) >= seconds) throw Failure{1, "after " + c[0] + " s: " + f.message};
+            if (network && game > wall) std::this_thread::sleep_for(std::chrono::duration<double>(game - wall));
+        }
+        c.s.Frames(1);
+    }
+}
+
+void OnlineField(ScriptCall& c, bool expect) {
+    std::string value;
+    if (!OnlineSession::Of(c.e).Field(c[0], value)) throw Failure{2, "no online field " + c[0]};
+    if (!expect) {
+        c.s.out << value << '\n';
+        return;
+    }
+    if (value != c.text(1)) ExpectFail("online " + c[0], c.text(1), value.empty() ? "nothing" : value);
+}
+
 void Echo(ScriptCall& c) {
     // The rest of the line as written, blanks and quotes included.
     const auto at = c.line.find("echo") + 4;
@@ -479,6 +528,8 @@ constexpr ScriptCommand kCommands[] = {
     {"start", "[SCENE]", "boots the app (the menu) or the named scene, and runs its first frame", 0, 1, false, true, Start},
     // --- input and time, once started
     {"wait", "SECONDS", "runs frames of 1/60 s, up to an hour of them", 1, 1, true, true, Wait},
+    {"await", "SECONDS EXPECT...", "runs frames until the expectation holds (at the wall clock's pace with a server)",
+     2, kAny, true, false, Await},
     {"tap", "PATH|X,Y", "taps the object's centre through hit-testing, or a point in pixels; one frame", 1, 1,
      true, true, Tap},
     {"back", "", "the back key, with one frame between press and release", 0, 0, true, true,
@@ -551,6 +602,8 @@ constexpr ScriptCommand kCommands[] = {
      [](Call c) {
          if (!c.e.log().Contains(c.text(0))) ExpectFail("a log line containing", Quote(c.text(0)), "none");
      }},
+    {"expect online", "FIELD VALUE", "the online session's FIELD (connection, code, phase, turn, winner...) reads VALUE",
+     2, 2, false, false, [](Call c) { OnlineField(c, true); }},
     {"expect leaderboard", "NAME VALUE", "the latest score reported to the local leaderboard NAME (total_wins)", 2, 2,
      false, false, ExpectLeaderboard},
     {"expect host-called", "METHOD [ARGS]", "the game called the host method (with exactly these arguments when given)",
@@ -574,6 +627,8 @@ constexpr ScriptCommand kCommands[] = {
          const std::string v = c.s.PrefValue(c.text(0));
          c.s.out << (IsQuoted(v) ? Unquote(v) : v) << '\n';
      }},
+    {"get online", "FIELD", "prints the online session's FIELD (connection, code, seat, phase, turn, winner...)", 1, 1,
+     false, false, [](Call c) { OnlineField(c, false); }},
     {"get leaderboard", "NAME", "prints the latest score reported to NAME (empty when none)", 1, 1, false, false,
      [](Call c) { c.s.out << c.s.LatestScore(c.text(0)) << '\n'; }},
     {"get scene", "", "prints the scene playing", 0, 0, false, false,
@@ -712,6 +767,17 @@ int ScriptDriver::Run(std::istream& in) {
     }
 }
 
+
+namespace {
+void RunNested(ScriptCall& c, const std::vector<std::string>& words) {
+    const ScriptCommand* command = FindScriptCommand(words);
+    if (!command) throw Failure{2, "unknown expectation: " + (words.size() > 1 ? words[1] : words[0])};
+    ScriptCall call{c.s, c.e, *command, c.line, c.lineNumber,
+                    std::vector<std::string>(words.begin() + static_cast<std::ptrdiff_t>(NameWords(*command)), words.end())};
+    if (!Allowed(*command, call.size())) call.Usage();
+    command->run(call);
+}
+} // namespace
 
 int ScriptDriver::RunLine(const std::string& line, int lineNumber) {
     ScriptDriverState& s = *state_;

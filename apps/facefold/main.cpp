@@ -14,6 +14,9 @@
 #include "App.hpp"
 #include "ScriptDriver.hpp"
 #include "Soak.hpp"
+#include "online_client/OnlineSession.hpp"
+#include "platform/beast/BeastTransport.hpp"
+#include "platform/net/Connection.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/FilePreferenceStore.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
@@ -29,11 +32,14 @@
 namespace {
 
 void PrintUsage(std::ostream& out) {
-    out << "usage: facefold [--prefs PATH] [--scene NAME] [--frames N] [--host none|demo|script] [--seed S]\n"
+    out << "usage: facefold [--prefs PATH] [--scene NAME] [--frames N] [--host none|demo|script] [--seed S] [--server URL]\n"
            "       facefold --script FILE|- [--prefs PATH] [--screenshot OUT.png] [--screen WxH] [--host none|demo|script]\n"
+           "                [--server URL]\n"
            "       facefold --soak N [--seed S] [--soak-script OUT.ffs]\n"
            "  with no --script the game opens a window; --script runs a script headless,\n"
            "  and --screenshot then draws its last frame at 1920x1080 into OUT.png;\n"
+           "  --server URL is the online game's server (ws://HOST:PORT/play); the window's default is\n"
+           "  ws://127.0.0.1:8080/play, and a script reaches none unless given one\n"
            "  --screen WxH runs the script on a screen of that many pixels (844x390: a phone)\n"
            "  and draws the screenshot at that size;\n"
            "  --host picks the app's host (the window's is demo, the script's is script);\n"
@@ -78,6 +84,9 @@ int main(int argc, char** argv) {
     std::string screenshot;
     std::string scene;
     std::string hostKind;
+    // The window plays online through the server that scripts/server starts on this machine.
+    std::string server = "ws://127.0.0.1:8080/play";
+    bool haveServer = false;
     long long frames = 0;
     bool haveScript = false;
     long long soakSessions = -1;
@@ -89,6 +98,9 @@ int main(int argc, char** argv) {
         if (arg == "--script" && i + 1 < argc) {
             script = argv[++i];
             haveScript = true;
+        } else if (arg == "--server" && i + 1 < argc) {
+            server = argv[++i];
+            haveServer = true;
         } else if (arg == "--prefs" && i + 1 < argc) {
             prefsPath = argv[++i];
         } else if (arg == "--screenshot" && i + 1 < argc) {
@@ -190,6 +202,7 @@ int main(int argc, char** argv) {
                                  ff::sound_synth::Pcm pcm = ff::sound_synth::Synthesize(name);
                                  return ff::PcmClip{pcm.sampleRate, 1, std::move(pcm.samples)};
                              }};
+        ff::OnlineSession::Of(engine).SetServer(server);
         const int code = ff::desktop::PlayInWindow(
             engine, {[&scene](ff::Engine& e) { ff::BootGame(e, scene); }, frames, std::move(sounds)});
         SetHostActivity(engine, nullptr); // the host goes before the engine
@@ -200,6 +213,11 @@ int main(int argc, char** argv) {
     ff::ScriptDriver driver(*store, std::cout, std::cerr, fileStore);
     driver.engine().screenSize = glm::vec2(screen);
     tellPlayer(driver.engine());
+    if (haveServer) {
+        // A headless run reaches a server only when told which.
+        ff::net::SetTransportFactory(driver.engine(), ff::desktop::BeastTransportFactory());
+        ff::OnlineSession::Of(driver.engine()).SetServer(server);
+    }
     if (!hostKind.empty() && hostKind != "script") driver.UseHost(ff::MakeHost(hostKind, driver.engine()));
     const int code = driver.RunFile(script);
 #ifdef FACEFOLD_HAS_DESKTOP

@@ -210,6 +210,19 @@ void BuildFloatingMessage(Engine& e, Object* ui) {
     fade->MensajeColor = {1.0f, 0.87f, 0.3f, 1.0f};
 }
 
+// --- the online match's waiting states ------------------------------------------------
+
+/// A band under the top of the screen that says what an online match waits
+/// for (the friend choosing, a lost link); the screen shows it only then.
+void BuildOnlineStatus(Engine& e, Object* ui) {
+    Object* holder = Hidden(Box(e, ui, "estadoOnline", Pin(Anchor::Top, {1300.0f, 110.0f}, {0.0f, 330.0f})));
+    auto* band = holder->AddComponent<Image>();
+    band->color = {0.04f, 0.06f, 0.13f, 0.85f};
+    band->cornerRadius = 55.0f;
+    band->raycastTarget = false;
+    Bold(TextAt(e, holder, "texto", Fill({40.0f, 10.0f, 40.0f, 10.0f}), "", 56.0f, kGold));
+}
+
 // --- the turn banner ----------------------------------------------------------------
 
 /// A band across the table, under every panel, that names whose turn it is.
@@ -686,6 +699,7 @@ void BuildMatchScreen(Engine& e, ControlInterfaz& screen, options& settings) {
 
     BuildCardNameTags(e, ui, screen);
     BuildGamePanel(e, ui, screen);
+    BuildOnlineStatus(e, ui);
     BuildFloatingMessage(e, ui);
     BuildTurnBanner(e, ui, screen);
     BuildLog(e, ui, screen);

@@ -12,6 +12,7 @@
 #include "content/SceneKit.hpp"
 #include "localization/TextLocalize.hpp"
 #include "menu/CoinText.hpp"
+#include "menu/OnlinePanel.hpp"
 #include "menu/SaveNotice.hpp"
 #include "menu/giftsController.hpp"
 #include "menu/menuControl.hpp"
@@ -32,6 +33,8 @@
 #include "presentation/Unlocking.hpp"
 #include "presentation/WheelSpin.hpp"
 #include "presentation/rotateAllAxis.hpp"
+#include "online_client/OnlineSession.hpp"
+#include "progress/PrefKeys.hpp"
 #include "progress/Wallet.hpp"
 #include "settings/options.hpp"
 
@@ -230,8 +233,9 @@ void BuildTitleAndPlayers(Engine& e, Object* menu, menuControl& m) {
     Picture(e, title, "logo", "ui/logo", Pin(Anchor::Left, {230.0f, 230.0f}));
     Aligned(Bold(TextAt(e, title, "text", Fill({250.0f, 0.0f, 0.0f, 0.0f}), "facefold", 150.0f, kGold)), TextAlign::Left);
 
-    // The two big choices; each opens the configuration, where the match starts.
-    const Track players = Row(2, 140.0f).In(Pin(Anchor::Top, {1260.0f, 320.0f}, {0.0f, 500.0f}));
+    // The three big choices; each opens the configuration, where the match
+    // starts (online, through the online panel).
+    const Track players = Row(3, 80.0f).In(Pin(Anchor::Top, {1560.0f, 320.0f}, {0.0f, 500.0f}));
     const struct {
         const char* name;
         const char* icon;
@@ -240,8 +244,9 @@ void BuildTitleAndPlayers(Engine& e, Object* menu, menuControl& m) {
         Ref<Label> menuControl::*caption;
         const char* source;
     } choices[] = {{"SetGamePlayers_1", "ui/player1", 1, kBlue, &menuControl::C_OnePlayer, "1 player"},
-                   {"SetGamePlayers_2", "ui/player2", 2, kGreen, &menuControl::C_TwoPlayer, "2 players"}};
-    for (int k = 0; k < 2; ++k) {
+                   {"SetGamePlayers_2", "ui/player2", 2, kGreen, &menuControl::C_TwoPlayer, "2 players"},
+                   {"SetGamePlayers_3", "ui/globe", pref_keys::kOnlinePlayers, kPurple, &menuControl::C_Online, "Online"}};
+    for (int k = 0; k < 3; ++k) {
         const auto& c = choices[k];
         Object* button = MakeButton(e, menu, c.name, c.source, players.Cell(k), Listener(m, &menuControl::SetGamePlayers, c.count),
                                     {.color = c.color, .cornerRadius = 48.0f});
@@ -648,6 +653,77 @@ CoinFlight* BuildCoinFlight(Engine& e, Object* menu) {
     return flight;
 }
 
+// --- online -----------------------------------------------------------------------
+
+/// The online panel: "Create a game" shows the room's code while the friend
+/// has not joined; "Join" opens a keypad of the code's 31 letters (the game
+/// has no text field: a phone's keyboard would cover half the screen).
+void BuildOnlinePanel(Engine& e, Object* menu, menuControl& m) {
+    Object* panel = Hidden(Overlay(e, menu, "panelOnline"));
+    m.panelOnline = panel;
+    auto* online = panel->AddComponent<OnlinePanel>();
+    const Region window = Pin(Anchor::Centre, {1500.0f, 940.0f});
+    Card(e, panel, "window", window);
+    WindowTitle(e, panel, window, "Play online");
+    CloseControl(e, panel, window, [p = Ref<OnlinePanel>(online)] {
+        if (OnlinePanel* o = p.get()) o->Close();
+    });
+    const auto at = [&](glm::vec2 topLeft, glm::vec2 size) { return Pin(Anchor::TopLeft, size, topLeft).Within(window); };
+    const auto call = [online](void (OnlinePanel::*method)()) {
+        return [p = Ref<OnlinePanel>(online), method] {
+            if (OnlinePanel* o = p.get()) (o->*method)();
+        };
+    };
+
+    Object* choice = e.CreateObject("choice", panel);
+    online->choice = choice;
+    Bold(CaptionOf(MakeButton(e, choice, "createGame", "Create a game", at({250.0f, 260.0f}, {1000.0f, 170.0f}),
+                              call(&OnlinePanel::CreateGame), {.color = kGreen, .cornerRadius = 40.0f})))
+        ->fontSize = kTitleText;
+    Bold(CaptionOf(MakeButton(e, choice, "showKeypad", "Join", at({250.0f, 500.0f}, {1000.0f, 170.0f}),
+                              call(&OnlinePanel::ShowKeypad), {.color = kBlue, .cornerRadius = 40.0f})))
+        ->fontSize = kTitleText;
+    LocalizeCaption(choice->FindChild("createGame"), "Create a game");
+    LocalizeCaption(choice->FindChild("showKeypad"), "Join");
+
+    Object* waiting = Hidden(e.CreateObject("waiting", panel));
+    online->waiting = waiting;
+    Aligned(Bold(Localized(e, waiting, "text", at({100.0f, 230.0f}, {1300.0f, 100.0f}), "Waiting for your friend to join",
+                           kTitleText, kNavy)),
+            TextAlign::Center);
+    Plate(e, waiting, "codePlate", at({350.0f, 380.0f}, {800.0f, 220.0f}), kSand, 40.0f);
+    online->codeLabel = Aligned(Bold(TextAt(e, waiting, "code", at({350.0f, 380.0f}, {800.0f, 220.0f}), "......", 150.0f, kNavy)),
+                                TextAlign::Center);
+    online->linkLabel = Aligned(TextAt(e, waiting, "link", at({100.0f, 650.0f}, {1300.0f, 70.0f}), "", kBodyText, kNavy),
+                                TextAlign::Center);
+
+    Object* keypad = Hidden(e.CreateObject("keypad", panel));
+    online->keypad = keypad;
+    Plate(e, keypad, "typedPlate", at({300.0f, 130.0f}, {900.0f, 130.0f}), kSand, 30.0f);
+    online->typedLabel = Aligned(Bold(TextAt(e, keypad, "typed", at({300.0f, 130.0f}, {900.0f, 130.0f}), "______", 96.0f, kNavy)),
+                                 TextAlign::Center);
+    const std::string letters = OnlineSession::kCodeLetters;
+    const Grid keys = Grid(11, 3, {14.0f, 14.0f}).In(at({60.0f, 290.0f}, {1380.0f, 400.0f}));
+    for (std::size_t k = 0; k < letters.size(); ++k) {
+        const char letter = letters[k];
+        Object* key = MakeButton(e, keypad, std::string("key_") + letter, std::string(1, letter), keys.Cell(static_cast<int>(k)),
+                                 [p = Ref<OnlinePanel>(online), letter] {
+                                     if (OnlinePanel* o = p.get()) o->Key(letter);
+                                 },
+                                 {.color = kBlue, .cornerRadius = 24.0f});
+        Bold(CaptionOf(key))->fontSize = 64.0f;
+    }
+    MakeIconButton(e, keypad, "keyDelete", "ui/back", keys.Cell(32), call(&OnlinePanel::DeleteKey), {.color = kRed});
+    Bold(CaptionOf(MakeButton(e, keypad, "joinGame", "Join", at({450.0f, 720.0f}, {600.0f, 150.0f}), call(&OnlinePanel::JoinGame),
+                              {.color = kGreen, .cornerRadius = 40.0f})))
+        ->fontSize = kTitleText;
+    LocalizeCaption(keypad->FindChild("joinGame"), "Join");
+
+    online->status = Aligned(Bold(TextAt(e, panel, "status", at({100.0f, 880.0f}, {1300.0f, 60.0f}), "", kBodyText, kRed)),
+                             TextAlign::Center);
+    online->panelLoading = m.panelLoading;
+}
+
 void BuildLoadingPanel(Engine& e, Object* menu, menuControl& m) {
     // Opaque: the match scene replaces the menu behind it.
     Object* panel = Hidden(Overlay(e, menu, "panelLoading", kNavy));
@@ -698,6 +774,7 @@ void BuildMenuScene(Engine& e) {
     control->coinFlight = flight;
     gifts->coinFlight = flight;
     BuildLoadingPanel(e, menu, *control);
+    BuildOnlinePanel(e, menu, *control);
     SoundEveryClick(e);
     SaveNotice::AddTo(e);
 }

@@ -14,7 +14,8 @@ namespace ff {
 namespace {
 
 int Players() { return PlayerPrefs::GetInt(pref_keys::kPlayers); }
-bool OnePlayer() { return Players() == 1; }
+// One person on this device: against the computer, or online.
+bool OnePlayer() { return pref_keys::OnePersonHere(Players()); }
 
 std::string Loc(const char* source) { return Localizator::GetLoc(source); }
 

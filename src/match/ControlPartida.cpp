@@ -7,6 +7,7 @@
 
 #include "localization/Diccionario.hpp"
 #include "localization/Localizator.hpp"
+#include "online_client/OnlineSession.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/Renderer.hpp"
@@ -31,7 +32,8 @@ std::string Lower(std::string text) {
     return text;
 }
 
-bool OnePlayer() { return PlayerPrefs::GetInt(pref_keys::kPlayers) == 1; }
+// One person on this device: against the computer, or online.
+bool OnePlayer() { return pref_keys::OnePersonHere(PlayerPrefs::GetInt(pref_keys::kPlayers)); }
 bool TwoPlayers() { return PlayerPrefs::GetInt(pref_keys::kPlayers) == 2; }
 
 void Activar(Object* ventana, const std::string& hijo, bool activo) {
@@ -56,7 +58,10 @@ void ControlPartida::Awake() {
     Inicializar();
     IniciarPartida();
     ColorBoards();
+    if (Online()) remote_.Attach(*this, OnlineSession::Of(engine()));
 }
+
+void ControlPartida::OnDestroy() { remote_.Detach(); }
 
 void ControlPartida::Inicializar() {
     Engine& e = engine();
@@ -135,6 +140,8 @@ void ControlPartida::GoToTable() {
     glm::vec3 p = cam->position();
     if (p.z >= GoToTable_Stop) {
         CancelInvoke("GoToTable");
+        // Online, a scene loaded again mid-match takes the table up where the server has it.
+        if (Online() && remote_.Restore(*this)) return;
         if (PantallaPartida* pantalla = Pantalla()) pantalla->IniciarSeleccionFichas(1);
         return;
     }
@@ -235,6 +242,7 @@ PantallaPartida* ControlPartida::Pantalla() const {
 
 Opponent& ControlPartida::Rival() {
     // Read at each change of hands, as every rule of the match reads "PLAYERS".
+    if (Online()) return remote_;
     if (OnePlayer()) return computer_;
     return secondPlayer_;
 }
@@ -248,7 +256,7 @@ void ControlPartida::CambiarTurnoJugador() {
 
 bool ControlPartida::TurnoDeJugador() const {
     const int players = PlayerPrefs::GetInt(pref_keys::kPlayers);
-    return (turnoDe == 1 && players == 1) || players == 2;
+    return (turnoDe == 1 && pref_keys::OnePersonHere(players)) || players == 2;
 }
 
 void ControlPartida::GuardarLog(const std::string& textoPregunta, const std::string& respuesta) {
@@ -374,6 +382,66 @@ void ControlPartida::CPU_Resuelve() {
         pantalla->ShowCPUResult();
     else
         pantalla->ShowCPUMissed();
+}
+
+bool ControlPartida::Online() { return PlayerPrefs::GetInt(pref_keys::kPlayers) == pref_keys::kOnlinePlayers; }
+
+void ControlPartida::MonedaRemota(int starter) {
+    // Seat 0 holds the coin's "cara": the side the coin shows is the starter's.
+    const int seat = remote_.session() ? remote_.session()->room().seat : 0;
+    caraElegida = seat == 1 ? "cruz" : "cara";
+    const std::string lado = starter == 1 ? caraElegida : (caraElegida == "cara" ? "cruz" : "cara");
+    PlayerPrefs::SetInt(pref_keys::kWhoStarts, starter);
+    MostrarMensaje(starter == 1 ? Diccionario::CoinWin() : Diccionario::CoinLose());
+    turnoDe = starter;
+    if (PantallaPartida* pantalla = Pantalla()) {
+        options::PlayClip(pantalla->Sonido(SonidoPartida::Moneda));
+        pantalla->MostrarMonedaRemota(lado, starter);
+        pantalla->SwitchElementosTurnoJugador();
+    }
+    InvokeRepeating("UbicarJugador", 1.0, static_cast<double>(GoToTable_Time) / GoToTable_Steps);
+}
+
+void ControlPartida::ElegirOtraVez() {
+    personajePlayer = nullptr;
+    player1CharId = 0;
+    MostrarMensaje(Localizator::GetLoc("Same character as your friend: choose another"));
+    if (PantallaPartida* pantalla = Pantalla()) pantalla->IniciarSeleccionFichas(1);
+}
+
+void ControlPartida::PreguntaRival(const std::string& clave, bool si) {
+    ++preguntasRealizadas;
+    const std::string palabra = si ? "true" : "false";
+    GuardarLog(Diccionario::ObtenerTextoPregunta(clave), palabra);
+    if (PantallaPartida* pantalla = Pantalla()) {
+        options::PlayClip(pantalla->Sonido(si ? SonidoPartida::Acierto : SonidoPartida::Fallo));
+        pantalla->MostrarRespuesta(Diccionario::ObtenerTextoPregunta(clave), Diccionario::ObtenerTrueFalseTraducido(palabra));
+    }
+}
+
+void ControlPartida::PliegueRival(const std::vector<int>& cartas, bool turnoPropio) {
+    // The friend's board is mirrored on this device's working set by card
+    // number; the screen lays the same cards down on the table.
+    for (fichaAtributos* card : allCharsCPU)
+        if (card) card->descartadaPorCPU = false;
+    for (int n : cartas)
+        if (n >= 1 && n <= kCardCount && allCharsCPU[static_cast<std::size_t>(n - 1)])
+            allCharsCPU[static_cast<std::size_t>(n - 1)]->descartadaPorCPU = true;
+    fichasRestantesCPU = kCardCount - static_cast<int>(cartas.size());
+    restantesPlayer2 = fichasRestantesCPU;
+    PantallaPartida* pantalla = Pantalla();
+    if (pantalla) pantalla->FinTurnoRival();
+    if (turnoPropio && turnoDe == 2) CambiarTurnoJugador();
+}
+
+void ControlPartida::FinRemoto(bool ganado, const std::string& motivo, int suSecreto) {
+    if (suSecreto >= 1 && suSecreto <= kCardCount) {
+        player2CharId = suSecreto;
+        if (Object* fichas = tableroJugador2 ? tableroJugador2->FindChild("fichas") : nullptr)
+            if (Object* card = fichas->FindChild("ficha" + std::to_string(suSecreto)))
+                personajePlayer2 = card->GetComponent<fichaAtributos>();
+    }
+    if (PantallaPartida* pantalla = Pantalla()) pantalla->ResultadoRemoto(ganado, motivo);
 }
 
 void ControlPartida::ObtenerPista() {

@@ -193,6 +193,28 @@ public:
     /// computer-solved panel: the computer has won; otherwise the player has.
     void CPU_Resuelve();
 
+    // --- a friend on another device ------------------------------------------------
+    /// True in an online match ("PLAYERS" = 3): side 1 plays here, side 2
+    /// is the friend, through the server.
+    static bool Online();
+    /// The friend's side of an online match.
+    RemoteOpponent& Remoto() { return remote_; }
+    /// The server's coin gave the first turn to `starter` (1 here, 2 the
+    /// friend): shows it and starts the travel to this side's spot.
+    void MonedaRemota(int starter);
+    /// Both devices picked the same character: this side picks again.
+    void ElegirOtraVez();
+    /// The friend asked question type `clave`; the server answered `si` from
+    /// this side's secret: logged and shown as the computer's question is.
+    void PreguntaRival(const std::string& clave, bool si);
+    /// The cards now down on the friend's board (card numbers), laid down
+    /// on the table; with `turnoPropio` the turn passes to this side.
+    void PliegueRival(const std::vector<int>& cartas, bool turnoPropio);
+    /// The match is over: `ganado` when this side won, for `motivo`;
+    /// `suSecreto` is the friend's card (0 when unknown).
+    void FinRemoto(bool ganado, const std::string& motivo, int suSecreto);
+    void OnDestroy() override;
+
     // --- clues -------------------------------------------------------------------
     /// Shows, in the clue window ("ventana" of the screen's panelRewarded),
     /// the opponent's true value of one feature drawn at random among those
@@ -206,6 +228,7 @@ private:
     bool apartada_ = false;
     CpuOpponent computer_;
     PassAndPlayOpponent secondPlayer_;
+    RemoteOpponent remote_;
 };
 
 } // namespace ff

@@ -1,6 +1,8 @@
 #include "match/Opponent.hpp"
 
 #include "match/ControlPartida.hpp"
+#include "online/Protocol.hpp"
+#include "online_client/OnlineSession.hpp"
 #include "rules/ComputerOpponent.hpp"
 
 namespace ff {
@@ -21,6 +23,104 @@ int CpuOpponent::ChooseQuestion(std::vector<std::string>& types, std::span<Carta
 void PassAndPlayOpponent::TurnPasses(ControlPartida& match) {
     // The turn changes at the hand-over's tap, once the device has changed hands.
     if (PantallaPartida* screen = match.Pantalla()) screen->EntregarDispositivo();
+}
+
+void RemoteOpponent::Attach(ControlPartida& match, OnlineSession& session) {
+    match_ = &match;
+    session_ = &session;
+    session.OnServerMessage([this](const online::Message& m) { OnMessage(m); });
+}
+
+void RemoteOpponent::Detach() {
+    if (session_) session_->OnServerMessage(nullptr);
+    session_ = nullptr;
+    match_ = nullptr;
+}
+
+void RemoteOpponent::TurnPasses(ControlPartida& match) {
+    // Every card down on this side's board: the server keeps the union, so
+    // a card sent twice does no harm.
+    std::vector<int> down;
+    for (std::size_t k = 0; k < match.allCharsPlayer.size(); ++k)
+        if (match.allCharsPlayer[k] && match.allCharsPlayer[k]->descartadaPorPlayer) down.push_back(static_cast<int>(k) + 1);
+    pendingFold_ = down;
+    folding_ = true;
+    if (session_) session_->Fold(down);
+}
+
+bool RemoteOpponent::Restore(ControlPartida& match) {
+    if (!session_) return false;
+    const OnlineRoom& room = session_->room();
+    if (room.secret < 1 || (room.phase != "pick" && room.phase != "play")) return false;
+    PantallaPartida* screen = match.Pantalla();
+    if (screen) screen->RetomarPartida(room.secret, room.mine);
+    if (room.phase == "play") {
+        const bool ours = room.turn == room.seat;
+        match.MonedaRemota(ours ? 1 : 2);
+        match.PliegueRival(room.theirs, false);
+    }
+    return true;
+}
+
+void RemoteOpponent::Pick(int card) {
+    pendingPick_ = card;
+    if (session_) session_->Pick(card);
+}
+
+void RemoteOpponent::OnMessage(const online::Message& m) {
+    if (!match_ || !session_) return;
+    ControlPartida& match = *match_;
+    const OnlineRoom& room = session_->room();
+    const std::int64_t* seat = m.Int("seat");
+    const bool mine = seat && *seat == room.seat;
+    if (m.type == "toss") {
+        match.MonedaRemota(room.first == room.seat ? 1 : 2);
+    } else if (m.type == "picked") {
+        if (mine) pendingPick_ = 0;
+    } else if (m.type == "repick") {
+        pendingPick_ = 0;
+        match.ElegirOtraVez();
+    } else if (m.type == "answer") {
+        const std::string* q = m.String("q");
+        const online::Value* yes = m.Find("yes");
+        const bool si = yes && std::holds_alternative<bool>(*yes) && std::get<bool>(*yes);
+        if (!q) return;
+        if (mine) {
+            if (PantallaPartida* screen = match.Pantalla()) screen->RespuestaPropia(si);
+        } else {
+            match.PreguntaRival(*q, si);
+        }
+    } else if (m.type == "folded") {
+        if (!mine) {
+            match.PliegueRival(room.theirs, true);
+        } else {
+            // This side's folds are made: the friend's turn begins.
+            folding_ = false;
+            if (match.turnoDe == 1) match.CambiarTurnoJugador();
+        }
+    } else if (m.type == "end" || m.type == "left") {
+        match.FinRemoto(room.winner == room.seat, room.reason, room.theirSecret);
+    } else if (m.type == "state" && room.phase == "pick") {
+        // Back after a lost link: a pick the server never got goes again.
+        if (room.secret == 0 && pendingPick_ != 0) session_->Pick(pendingPick_);
+    } else if (m.type == "state" && room.phase == "play") {
+        // Back after a lost link: the friend may have moved meanwhile, and
+        // this side's folds may never have reached the server.
+        const bool ours = room.turn == room.seat;
+        if (match.turnoDe == 0) {
+            // The coin fell while the link was down: the turn it gave is the one to play.
+            match.MonedaRemota(ours ? 1 : 2);
+            return;
+        }
+        if (ours && room.step == "fold" && folding_) session_->Fold(pendingFold_);
+        if (!ours && folding_) {
+            folding_ = false;
+            if (match.turnoDe == 1) match.CambiarTurnoJugador();
+        }
+        match.PliegueRival(room.theirs, ours && !folding_);
+    } else if (m.type == "state" && room.phase == "over") {
+        match.FinRemoto(room.winner == room.seat, room.reason, room.theirSecret);
+    }
 }
 
 } // namespace ff

@@ -8,6 +8,10 @@
 namespace ff {
 
 class ControlPartida;
+class OnlineSession;
+namespace online {
+struct Message;
+}
 class Random;
 struct Carta;
 
@@ -70,6 +74,45 @@ public:
     bool PlaysOnThisDevice() const override { return true; }
     void OpeningTurn(ControlPartida&) override {}
     void TurnPasses(ControlPartida& match) override;
+};
+
+/// A friend on another device, through the game server: the server holds
+/// both secrets and answers every question, so this side never knows the
+/// friend's character before the end. Their questions, folds, the coin and
+/// the end arrive as the server's messages and move the match on through the
+/// controller; this device's moves go to the server, and count only once the
+/// server has made them.
+class RemoteOpponent : public Opponent {
+public:
+    bool PlaysOnThisDevice() const override { return false; }
+    /// The friend's first question comes from the server by itself.
+    void OpeningTurn(ControlPartida&) override {}
+    /// Sends the cards down on this device's board; the turn passes when the
+    /// server says so ("folded").
+    void TurnPasses(ControlPartida& match) override;
+
+    /// Plays `match` through `session` until Detach (the match's end of life).
+    void Attach(ControlPartida& match, OnlineSession& session);
+    void Detach();
+    OnlineSession* session() const { return session_; }
+
+    /// At the end of the camera's travel to the table: true when the room is
+    /// past this side's pick (the scene was loaded again mid-match), and the
+    /// table has been set as the server says instead of opening the choice.
+    bool Restore(ControlPartida& match);
+
+    /// This side's secret, card `card`: sent now, and again after a lost
+    /// link until the server has it.
+    void Pick(int card);
+
+private:
+    void OnMessage(const online::Message& m);
+    /// The moves sent and not yet made by the server (0, empty: none).
+    int pendingPick_ = 0;
+    std::vector<int> pendingFold_;
+    bool folding_ = false;
+    ControlPartida* match_ = nullptr;
+    OnlineSession* session_ = nullptr;
 };
 
 } // namespace ff

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace ff {
 
@@ -47,6 +48,23 @@ public:
     virtual const AudioClip* Sonido(SonidoPartida sonido) const = 0;
     /// The clue panel, whose child "ventana" shows a clue; null when the scene has none.
     virtual Object* PanelPista() const = 0;
+
+    // --- an online match (nothing to do for a screen that plays none) ---------------
+    /// The server's coin has landed showing `lado`; `starter` (1 or 2) starts.
+    virtual void MostrarMonedaRemota(const std::string& /*lado*/, int /*starter*/) {}
+    /// The server's answer `si` to this device's question (the screen's
+    /// PreguntaPorConfirmar): logged, shown, the assistant's marks readied.
+    virtual void RespuestaPropia(bool /*si*/) {}
+    /// The friend's folded cards are marked on the controller's working set:
+    /// they lie down on the friend's board (the turn changes after, by the controller).
+    virtual void FinTurnoRival() {}
+    /// Back at the table in a match under way (a reload): this side's
+    /// secret is card `carta`, and the cards `abajo` (card numbers) are down
+    /// on its board.
+    virtual void RetomarPartida(int /*carta*/, const std::vector<int>& /*abajo*/) {}
+    /// The server has ended the match: this device won or lost, for
+    /// `motivo` ("named", "wrong", "left").
+    virtual void ResultadoRemoto(bool /*ganado*/, const std::string& /*motivo*/) {}
 };
 
 } // namespace ff

@@ -8,6 +8,7 @@
 #include "localization/Diccionario.hpp"
 #include "localization/Localizator.hpp"
 #include "match/ControlPartida.hpp"
+#include "online_client/OnlineSession.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/Contrast.hpp"
@@ -44,7 +45,9 @@ const Color kChoiceGrey{120.0f / 255.0f, 120.0f / 255.0f, 120.0f / 255.0f, 1.0f}
 const Color kChoicePicked{225.0f / 255.0f, 25.0f / 255.0f, 25.0f / 255.0f, 1.0f};
 
 int Players() { return PlayerPrefs::GetInt(pref_keys::kPlayers); }
-bool OnePlayer() { return Players() == 1; }
+// One person on this device: against the computer, or online.
+bool OnePlayer() { return pref_keys::OnePersonHere(Players()); }
+bool Online() { return Players() == pref_keys::kOnlinePlayers; }
 int Other(int side) { return side == 1 ? 2 : 1; }
 
 /// Seconds a just-shown answer ignores taps, so that a tap meant for what
@@ -193,7 +196,7 @@ void ControlInterfaz::InicializarPorIdioma() {
     SetText(C_CoinCruz, Diccionario::CoinSideName("cruz"));
     SetText(Child(panelPlayer, "stats"), Diccionario::GetPlayerTitle(1));
     // Against the computer its box names the level it plays.
-    SetText(Child(panelCPU, "stats"), OnePlayer() && CtrlPartida ? Diccionario::LevelName(CtrlPartida->nivel)
+    SetText(Child(panelCPU, "stats"), Players() == 1 && CtrlPartida ? Diccionario::LevelName(CtrlPartida->nivel)
                                                                  : Diccionario::GetPlayerTitle(2));
     SetText(C_ButtonResolve, Diccionario::ButtonResolve());
     SetText(C_TitleResolve, Diccionario::ButtonResolve());
@@ -245,6 +248,7 @@ bool ControlInterfaz::PanelJuegoDesnudo() const {
 }
 
 void ControlInterfaz::Update(double) {
+    if (Online()) MostrarEstadoOnline();
     // Whatever closed the last panel (its own control, the grid's, the log's
     // or the back key), the bare game panel gives the table back to the fingers.
     // The computer's header says it is thinking, its dots running, while it does.
@@ -428,8 +432,20 @@ void ControlInterfaz::ShowExitGame() {
     Show(panelExitGame, true);
 }
 
-void ControlInterfaz::ReloadCurrentScene() { engine().LoadScene(engine().activeSceneName()); }
-void ControlInterfaz::ReturnToMenu() { engine().LoadScene("menu"); }
+void ControlInterfaz::ReloadCurrentScene() {
+    // Online, another match is another room: the menu's online panel makes or joins it.
+    if (Online()) {
+        ReturnToMenu();
+        return;
+    }
+    engine().LoadScene(engine().activeSceneName());
+}
+
+void ControlInterfaz::ReturnToMenu() {
+    // Leaving a match under way gives it up: the friend is told at once, and wins.
+    if (Online() && OnlineSession::Of(engine()).room().phase != "over") OnlineSession::Of(engine()).Leave();
+    engine().LoadScene("menu");
+}
 
 void ControlInterfaz::ClickSound() { options::PlayClip(SoundClick); }
 void ControlInterfaz::ClickButtonSound(const AudioClip* audio) { options::PlayClip(audio ? audio : SoundClick); }
@@ -455,7 +471,9 @@ void ControlInterfaz::RefreshHelpControl() {
     Show(help, false);
     if (!CtrlPartida) return;
     const int turno = CtrlPartida->turnoDe;
-    const bool first = turno == 1 && CtrlPartida->restantesPlayer1 >= 2 && PlayerPrefs::GetInt(pref_keys::HelpUsed(1)) == 0;
+    // Online, the friend's card is known to the server alone: no clue to draw from it.
+    const bool first = turno == 1 && CtrlPartida->restantesPlayer1 >= 2 && PlayerPrefs::GetInt(pref_keys::HelpUsed(1)) == 0 &&
+                       !Online();
     const bool second = turno == 2 && CtrlPartida->restantesPlayer2 >= 2 &&
                         PlayerPrefs::GetInt(pref_keys::HelpUsed(2)) == 0 && Players() == 2;
     if (first || second) Show(help, true);
@@ -628,7 +646,7 @@ void ControlInterfaz::DoblarDesdeRespuesta() {
 }
 
 void ControlInterfaz::CerrarRespuestaCPU() {
-    if (Up(panelRespuesta) && ComputerHasTurn()) OcultarRespuesta();
+    if (Up(panelRespuesta) && (ComputerHasTurn() || respuestaRival_)) OcultarRespuesta();
 }
 
 void ControlInterfaz::CambiarEstadoFichaInterfaz(const std::string& numeroFicha) {
@@ -638,6 +656,7 @@ void ControlInterfaz::CambiarEstadoFichaInterfaz(const std::string& numeroFicha)
     if (resolviendo) {
         Show(panelConfirmResolver, true);
         nombreResolver = TextOf(Child(cell, "name"));
+        numeroResolver_ = CardNumber(numeroFicha);
         SetText(Child(panelConfirmResolver, "ventana/question"), Diccionario::Fill(Diccionario::ResolveText(), nombreResolver));
         SetPicture(ImageOf(Child(panelConfirmResolver, "charImage")),
                    engine().resources().LoadTexture("chars/" + CFolder + "/Materials/" + numeroFicha));
@@ -741,6 +760,13 @@ void ControlInterfaz::CambiarPreguntaRapida() {
 
 void ControlInterfaz::ConfirmQuestion() {
     if (!CtrlPartida) return;
+    if (Online()) {
+        // The server answers from the friend's card; the answer arrives as
+        // RespuestaPropia. One question a turn: a second tap sends nothing.
+        if (!preguntaEnviada_ && CtrlPartida->turnoDe == 1) preguntaEnviada_ = OnlineSession::Of(engine()).Ask(PreguntaPorConfirmar);
+        ChangeVisibilityPanelJuego();
+        return;
+    }
     const std::string texto = TextOf(Child(panelConfirm, "ventana/question"));
     CtrlPartida->GuardarLog(texto, CtrlPartida->CheckPreguntaCorrecta(PreguntaPorConfirmar) ? "True" : "False");
     CtrlPartida->AnotarPregunta(PreguntaPorConfirmar, CtrlPartida->CheckPreguntaCorrecta(PreguntaPorConfirmar));
@@ -749,6 +775,69 @@ void ControlInterfaz::ConfirmQuestion() {
     options::PlayClip(assistantResponse ? SoundCorrect : SoundIncorrect);
     MostrarRespuesta(Diccionario::ObtenerTextoPregunta(PreguntaPorConfirmar),
                      Diccionario::ObtenerTrueFalseTraducido(assistantResponse ? "true" : "false"));
+}
+
+void ControlInterfaz::RespuestaPropia(bool si) {
+    if (!CtrlPartida) return;
+    preguntaEnviada_ = false;
+    CtrlPartida->GuardarLog(Diccionario::ObtenerTextoPregunta(PreguntaPorConfirmar), si ? "True" : "False");
+    CtrlPartida->AnotarPregunta(PreguntaPorConfirmar, si);
+    assistantResponse = si;
+    options::PlayClip(si ? SoundCorrect : SoundIncorrect);
+    HideAllPanels();
+    Show(panelJuego, true);
+    MostrarRespuesta(Diccionario::ObtenerTextoPregunta(PreguntaPorConfirmar), Diccionario::ObtenerTrueFalseTraducido(si ? "true" : "false"));
+}
+
+void ControlInterfaz::FinTurnoRival() { BajarFichasDescartadasCPU(); }
+
+void ControlInterfaz::MostrarMonedaRemota(const std::string& lado, int starter) {
+    HideAllPanels();
+    if (Object* coin = Child(panelMoneda, "ventana/moneda"))
+        if (auto* flip = coin->GetComponent<CoinFlip>()) flip->Toss();
+    Show(panelMoneda, true);
+    MostrarMonedaCaida(lado, starter);
+}
+
+void ControlInterfaz::ResultadoRemoto(bool ganado, const std::string& motivo) {
+    if (Up(panelGameResult)) return;
+    ShowGameResult(ganado);
+    if (ganado && motivo == "left") SetText(Child(panelGameResult, "title"), Localizator::GetLoc("Your friend left: you win"));
+}
+
+void ControlInterfaz::RetomarPartida(int carta, const std::vector<int>& abajo) {
+    if (!CtrlPartida) return;
+    ControlPartida& m = *CtrlPartida;
+    m.player1CharId = carta;
+    m.personajePlayer = RecordOf(CardOf(m.tableroJugador.get(), carta));
+    if (Renderer* r = m.fichaJugador ? m.fichaJugador->GetComponent<Renderer>() : nullptr)
+        if (const Texture* t = engine().resources().LoadTexture("chars/" + CFolder + "/Materials/" + std::to_string(carta))) r->material.mainTexture = t;
+    for (int n : abajo) {
+        Object* card = CardOf(m.tableroJugador.get(), n);
+        if (fichaAtributos* record = RecordOf(card)) record->descartadaPorPlayer = true;
+        if (card && !IsClosed(card)) LayDown(card);
+    }
+    m.restantesPlayer1 = kCardCount - static_cast<int>(abajo.size());
+    SetText(Child(panelPlayer, "remaining"), std::to_string(m.restantesPlayer1) + " / 24");
+    HideAllPanels();
+}
+
+void ControlInterfaz::MostrarEstadoOnline() {
+    Object* band = Child(gameObject(), "estadoOnline");
+    if (!band) return;
+    const OnlineSession& session = OnlineSession::Of(engine());
+    const OnlineRoom& room = session.room();
+    std::string texto;
+    if (room.phase == "over" || Up(panelGameResult))
+        texto.clear();
+    else if (session.connection() != net::ConnectionState::kOpen || !session.welcomed())
+        texto = Localizator::GetLoc("Connection lost, reconnecting...");
+    else if (room.phase == "pick" && CtrlPartida && CtrlPartida->personajePlayer && !room.theyPicked)
+        texto = Localizator::GetLoc("Your friend is choosing");
+    else if (!room.theyHere && (room.phase == "pick" || room.phase == "play"))
+        texto = Localizator::GetLoc("Your friend is away");
+    if (band->activeSelf() != !texto.empty()) band->SetActive(!texto.empty());
+    if (!texto.empty() && TextOf(Child(band, "texto")) != texto) SetText(Child(band, "texto"), texto);
 }
 
 const AudioClip* ControlInterfaz::Sonido(SonidoPartida sonido) const {
@@ -763,6 +852,7 @@ const AudioClip* ControlInterfaz::Sonido(SonidoPartida sonido) const {
 void ControlInterfaz::MostrarRespuesta(const std::string& pregunta, const std::string& respuesta) {
     const int turno = CtrlPartida ? CtrlPartida->turnoDe : 0;
     const bool human = (turno == 1 && OnePlayer()) || Players() == 2;
+    respuestaRival_ = !human && Online();
     // The answer comes above everything the player may have opened while
     // the computer thought (the options, the exit question, the log): under
     // them it could not be tapped, and closing them would hide it unread,
@@ -812,6 +902,13 @@ void ControlInterfaz::TocarRespuesta() {
 void ControlInterfaz::OcultarRespuesta() {
     CancelInvoke("CerrarRespuestaCPU");
     Show(panelRespuesta, false);
+    if (respuestaRival_) {
+        // The friend's question, read: the turn passes when the server says
+        // the friend has folded (it may have already).
+        respuestaRival_ = false;
+        if (!Up(panelJuego)) ChangeVisibilityPanelJuego();
+        return;
+    }
     if (ComputerHasTurn()) {
         BajarFichasDescartadasCPU();
         CtrlPartida->CambiarTurnoJugador();
@@ -889,7 +986,7 @@ void ControlInterfaz::PlayerConfirmaFicha() {
     if (!chosen) return;
     // In a two-player match a secret card stays face down on the table until
     // its owner holds the device for a turn (the hand-over turns it up).
-    const bool twoPlayers = Players() >= 2;
+    const bool twoPlayers = Players() == 2;
     if (first) {
         m.personajePlayer = chosen;
         if (!twoPlayers) showOn(m.fichaJugador, m.player1CharId);
@@ -898,6 +995,14 @@ void ControlInterfaz::PlayerConfirmaFicha() {
         if (!twoPlayers) showOn(m.fichaJugador2, m.player2CharId);
     }
 
+    if (Online()) {
+        // The friend's card stays unknown here: the server holds it, and the
+        // coin comes from the server once both have picked.
+        Show(panelElegirFicha, false);
+        Show(Child(panelElegirFicha, "close"), false);
+        m.Remoto().Pick(m.player1CharId);
+        return;
+    }
     if (twoPlayers && !m.personajePlayer2) {
         // Player 1 hands the device over before player 2 sees the choice grid.
         HideAllPanels();
@@ -942,6 +1047,12 @@ void ControlInterfaz::CerrarPanelConfirmarResolver() { Show(panelConfirmResolver
 
 void ControlInterfaz::ConfirmarResolucion() {
     if (!CtrlPartida) return;
+    if (Online()) {
+        // The server tells right from wrong; its verdict ends the match (ResultadoRemoto).
+        if (CtrlPartida->turnoDe == 1) OnlineSession::Of(engine()).Name(numeroResolver_);
+        Show(panelConfirmResolver, false);
+        return;
+    }
     const bool playerHasWon = CtrlPartida->ComprobarAciertoPlayer(nombreResolver);
     CtrlPartida->ResolverPartida(playerHasWon);
     ShowGameResult(playerHasWon);
@@ -964,6 +1075,8 @@ void ControlInterfaz::ShowGameResult(bool playerHasWon) {
         if (twoPlayers) {
             AddToPref(pref_keys::kGames2PPlayed, 1);
             Show(Child(result, "winLogo"), true);
+        } else if (Online()) {
+            AddToPref(pref_keys::kOnlineWins, 1);
         } else {
             AddToPref(pref_keys::kGamesWon, 1);
             const int level = CtrlPartida ? CtrlPartida->nivel : 1;
@@ -1017,13 +1130,14 @@ void ControlInterfaz::ShowGameResult(bool playerHasWon) {
     }
     // One name for the other side everywhere: "Opponent", or "Player 2".
     // Against the computer, the level it played.
-    SetText(Child(result, "player2/title"), !twoPlayers && CtrlPartida ? Diccionario::LevelName(CtrlPartida->nivel)
-                                                                       : Diccionario::GetPlayerTitle(2));
+    SetText(Child(result, "player2/title"), !twoPlayers && !Online() && CtrlPartida ? Diccionario::LevelName(CtrlPartida->nivel)
+                                                                                    : Diccionario::GetPlayerTitle(2));
     Show(result, true);
     if (Celebration* motion = celebracion.get()) {
         if (!motion->onStar) motion->onStar = [this] { options::PlayClip(SoundTouchCard); };
         motion->Play(playerHasWon || twoPlayers);
     }
+    if (Online()) AddToPref(pref_keys::kOnlineGames, 1);
     AddToPref(pref_keys::kGamesDone, 1);
 }
 

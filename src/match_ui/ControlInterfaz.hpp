@@ -191,6 +191,13 @@ public:
     /// panelRewarded.
     Object* PanelPista() const override { return panelRewarded.get(); }
 
+    // --- an online match --------------------------------------------------------------
+    void MostrarMonedaRemota(const std::string& lado, int starter) override;
+    void RespuestaPropia(bool si) override;
+    void FinTurnoRival() override;
+    void ResultadoRemoto(bool ganado, const std::string& motivo) override;
+    void RetomarPartida(int carta, const std::vector<int>& abajo) override;
+
     // --- the screen's controls ------------------------------------------------------
     /// A coin side, "cara" or "cruz"; the first tap tosses the coin, later taps are ignored.
     void ElegidoLadoCoin(const std::string& lado);
@@ -217,8 +224,10 @@ public:
     /// The options' switch: a picked question asked at once, or confirmed first ("QUICK_ASK").
     FF_METHOD(CambiarPreguntaRapida);
     FF_METHOD(ShowExitGame);
-    /// Loads the match scene again: a new match with the stored settings.
+    /// Loads the match scene again: a new match with the stored settings
+    /// (online: the menu, where the next room is made or joined).
     FF_METHOD(ReloadCurrentScene);
+    /// Loads the menu; online, a match not yet over is given up first.
     FF_METHOD(ReturnToMenu);
     /// Deactivates the 17 panels of the match, leaving the header, the result and the clue panel.
     FF_METHOD(HideAllPanels);
@@ -347,7 +356,16 @@ private:
     /// its counter (contadorMonedas), else written at once.
     void ShowCoinsPaid(int coins, CoinCount how);
 
+    /// Online: the band "estadoOnline" says what the match waits for, when it waits.
+    void MostrarEstadoOnline();
+
     FF_FIELD(Ref<ControlPartida>, CtrlPartida);
+    /// Online: this turn's question is sent and its answer not yet come.
+    bool preguntaEnviada_ = false;
+    /// Online: the answer panel shows the friend's question.
+    bool respuestaRival_ = false;
+    /// Online: the card number of the name picked to solve.
+    int numeroResolver_ = 0;
 };
 
 } // namespace ff

@@ -6,7 +6,10 @@
 #include "ads/ADManager.hpp"
 #include "localization/Diccionario.hpp"
 #include "localization/LanguageSelector.hpp"
+#include "localization/Localizator.hpp"
 #include "menu/MenuStartPrefs.hpp"
+#include "menu/OnlinePanel.hpp"
+#include "online_client/OnlineSession.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/PlayerPrefs.hpp"
@@ -104,6 +107,18 @@ void menuControl::Start() {
     coinWatch_ = Wallet::Subscribe([this](std::int32_t balance) { OnBalance(balance); });
     StartCoroutine(GiftAlertLoop());
     StartCoroutine(CoinCounterLoop());
+    // Opened from a friend's link: straight into their room. A match left
+    // under way (a reload) is taken up again where the server has it.
+    OnlineSession& session = OnlineSession::Of(e);
+    OnlinePanel* online = panelOnline ? panelOnline->GetComponent<OnlinePanel>() : nullptr;
+    if (const std::string code = session.TakeLinkedCode(); !code.empty() && online) {
+        SetGamePlayers(pref_keys::kOnlinePlayers);
+        online->JoinLinked(code);
+    } else if (online && session.connection() == net::ConnectionState::kIdle && session.Resume()) {
+        SetGamePlayers(pref_keys::kOnlinePlayers);
+        online->Open();
+        online->ShowWaiting();
+    }
 }
 
 Sequence menuControl::GiftAlertLoop() {
@@ -187,9 +202,10 @@ void menuControl::DrawControls() {
     SetText(C_ChangeLanguage, Diccionario::ChangeLanguage());
     SetText(C_OnePlayer, Diccionario::Button1Player());
     SetText(C_TwoPlayer, Diccionario::Button2Player());
+    SetText(C_Online, Localizator::GetLoc("Online"));
     SetText(C_ExitGame, Diccionario::OptionsExitGame());
-    SetText(C_ColorP1, Diccionario::ColorOf(1, nPlayers));
-    SetText(C_ColorP2, Diccionario::ColorOf(2, nPlayers));
+    SetText(C_ColorP1, Diccionario::ColorOf(1, pref_keys::OnePersonHere(nPlayers) ? 1 : nPlayers));
+    SetText(C_ColorP2, Diccionario::ColorOf(2, pref_keys::OnePersonHere(nPlayers) ? 1 : nPlayers));
     SetText(C_BoardTitle, Diccionario::BoardTitle());
     SetText(C_StartGame, Diccionario::StartGameMenu());
     SetText(C_Level, Diccionario::LevelCaption());
@@ -198,9 +214,10 @@ void menuControl::DrawControls() {
 
 void menuControl::SetGamePlayers(int players) {
     nPlayers = players;
-    // Against the computer the set-up names no player numbers.
-    SetText(C_ColorP1, Diccionario::ColorOf(1, players));
-    SetText(C_ColorP2, Diccionario::ColorOf(2, players));
+    // Against the computer, and online, the set-up names no player numbers.
+    const int named = pref_keys::OnePersonHere(players) ? 1 : players;
+    SetText(C_ColorP1, Diccionario::ColorOf(1, named));
+    SetText(C_ColorP2, Diccionario::ColorOf(2, named));
     // Two players on one device have no computer to set.
     Show(levelSelector, players == 1);
 }
@@ -214,6 +231,12 @@ void menuControl::ChangeLevel(int valueChange) {
 
 void menuControl::initGame() {
     if (matchAsked_) return;
+    if (nPlayers == pref_keys::kOnlinePlayers) {
+        Click();
+        Show(panelConfig, false);
+        if (OnlinePanel* online = panelOnline ? panelOnline->GetComponent<OnlinePanel>() : nullptr) online->Open();
+        return;
+    }
     Show(panelLoading, true);
     Click();
     PlayerPrefs::SetInt(pref_keys::kPlayers, nPlayers);

@@ -48,6 +48,9 @@ public:
     FF_FIELD(Ref<Object>, panelGifts);
     FF_FIELD(Ref<Label>, C_OnePlayer);
     FF_FIELD(Ref<Label>, C_TwoPlayer);
+    FF_FIELD(Ref<Label>, C_Online);
+    /// The online panel (an OnlinePanel), which the set-up's start opens in an online set-up.
+    FF_FIELD(Ref<Object>, panelOnline);
     FF_FIELD(Ref<Label>, C_ChangeLanguage);
     FF_FIELD(Ref<Label>, C_ExitGame);
     FF_FIELD(Ref<Label>, C_ColorP1);
@@ -120,7 +123,8 @@ public:
     /// Click; switch markers and the localised labels.
     FF_METHOD(DrawControls);
     void SetGamePlayers(int players);
-    /// Loading panel, click, "PLAYERS" = nPlayers, loads "room1".
+    /// Loading panel, click, "PLAYERS" = nPlayers, loads "room1"; in an
+    /// online set-up it opens the online panel instead, which starts the match.
     FF_METHOD(initGame);
     /// Click; toggles the configuration panel and redraws its selectors.
     FF_METHOD(ShowPanelConfig);

@@ -13,6 +13,22 @@ inline constexpr const char* kWhoStarts = "WHOSTARTS";
 inline constexpr const char* kGamesDone = "GAMES_DONE";
 inline constexpr const char* kGamesWon = "GAMES_WON";
 inline constexpr const char* kGames2PPlayed = "GAMES_2P_PLAYED";
+/// Online matches finished, and those won; counted apart from the matches
+/// against the computer (GAMES_WON and the level wins never count them).
+inline constexpr const char* kOnlineGames = "ONLINE_GAMES";
+inline constexpr const char* kOnlineWins = "ONLINE_WINS";
+/// The online room this device plays in and its seat there (0 or 1), with
+/// the seat's token: what a reload or a lost connection resumes with.
+/// Emptied when the match is over or the room is gone.
+inline constexpr const char* kOnlineCode = "ONLINE_CODE";
+inline constexpr const char* kOnlineSeat = "ONLINE_SEAT";
+inline constexpr const char* kOnlineToken = "ONLINE_TOKEN";
+/// The "PLAYERS" value of an online match: one person on this device, the
+/// other side on another device.
+inline constexpr int kOnlinePlayers = 3;
+/// True when `players` (a "PLAYERS" value) leaves one person on this device:
+/// against the computer, or online.
+constexpr bool OnePersonHere(int players) { return players == 1 || players == kOnlinePlayers; }
 inline constexpr const char* kNextChest = "NEXT_CHEST";
 inline constexpr const char* kInstallDate = "INSTALLDATE";
 inline constexpr const char* kRateScore = "RATESCORE";

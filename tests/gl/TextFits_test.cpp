@@ -94,6 +94,9 @@ std::map<std::string, std::vector<std::string>> MatchTextsShownLater() {
     shown["bannerTurno/texto"] = {Localizator::GetLoc("Your turn"), Localizator::GetLoc("Opponent plays"),
                                   Filled(Localizator::GetLoc("Player {0} plays"), "2")};
     shown["panelOptions/ventana/quickAsk/label"] = {Diccionario::QuickAsk()};
+    shown["estadoOnline/texto"] = {Localizator::GetLoc("Connection lost, reconnecting..."),
+                                   Localizator::GetLoc("Your friend is choosing"), Localizator::GetLoc("Your friend is away")};
+    shown["panelGameResult/title"].push_back(Localizator::GetLoc("Your friend left: you win"));
     std::vector<std::string> clues = {Diccionario::Skin(), Diccionario::Glasses(), Diccionario::Earrings(),
                                       Diccionario::Beard(), Diccionario::Moustache(), Diccionario::Hat(),
                                       Diccionario::AccHair()};
@@ -119,7 +122,8 @@ std::map<std::string, std::vector<std::string>> MatchTextsShownLater() {
 std::vector<std::string> MessagesOfTheMatch() {
     return {Diccionario::CoinWin(),         Diccionario::CoinLose(),     Diccionario::GameStart(),
             Diccionario::YourTurn(1),       Diccionario::YourTurn(2),    Diccionario::Replay1P_Player(),
-            Diccionario::Replay1P_CPU(),    Filled(Diccionario::Replay2P(), "1"), Filled(Diccionario::Replay2P(), "2")};
+            Diccionario::Replay1P_CPU(),    Filled(Diccionario::Replay2P(), "1"), Filled(Diccionario::Replay2P(), "2"),
+            Localizator::GetLoc("Same character as your friend: choose another")};
 }
 
 TEST(TextFits, EveryLabelOfTheMenuAndTheTableFitsItsBox) {
@@ -235,6 +239,14 @@ std::map<std::string, std::vector<std::string>> MenuTextsFilledByCode(const std:
     std::map<std::string, std::vector<std::string>> shown;
     shown["SetGamePlayers_1/label"] = {Diccionario::Button1Player()};
     shown["SetGamePlayers_2/label"] = {Diccionario::Button2Player()};
+    shown["SetGamePlayers_3/label"] = {Localizator::GetLoc("Online")};
+    // The widest code of the 31 letters, as shown and as typed.
+    shown["panelOnline/waiting/code"] = {"WWWWWW"};
+    shown["panelOnline/keypad/typed"] = {"WWWWWW"};
+    shown["panelOnline/waiting/link"] = {"https://facefold.example.org/play/#join=WWWWWW"};
+    shown["panelOnline/status"] = {Localizator::GetLoc("Connection lost, reconnecting..."),
+                                   Localizator::GetLoc("No game with this code"),
+                                   Localizator::GetLoc("Please update the game to play online")};
     shown["ShowLanguagePanel/label"] = {Diccionario::ChangeLanguage()};
     shown["coins/userCoins"] = {"x0", "x99999"};
     shown["panelConfig/C_ColorP1"] = {Diccionario::ColorPlayer(1), Diccionario::ColorOf(1, 1)};

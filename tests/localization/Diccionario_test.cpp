@@ -50,7 +50,10 @@ const Entry kEntries[] = {
     {"GetPlayerTitle(2) 1P", 1, [] { return D::GetPlayerTitle(2); }, "Opponent", "Rival"},
     {"GetPlayerTitle(7) 1P", 1, [] { return D::GetPlayerTitle(7); }, "Opponent", "Rival"},
     {"GetPlayerTitle(2) 2P", 2, [] { return D::GetPlayerTitle(2); }, "Player 2", "Jugador 2"},
-    {"GetPlayerTitle(1) PLAYERS 3", 3, [] { return D::GetPlayerTitle(1); }, "Player 1", "Jugador 1"},
+    {"GetPlayerTitle(1) PLAYERS 4", 4, [] { return D::GetPlayerTitle(1); }, "Player 1", "Jugador 1"},
+    // Online ("PLAYERS" 3) one person plays on this device, as against the computer.
+    {"GetPlayerTitle(1) online", 3, [] { return D::GetPlayerTitle(1); }, "You", "Tú"},
+    {"GetPlayerTitle(2) online", 3, [] { return D::GetPlayerTitle(2); }, "Opponent", "Rival"},
 
     // Captions of the match screen.
     {"ButtonResolve", 1, D::ButtonResolve, "Solve", "Resolver"},

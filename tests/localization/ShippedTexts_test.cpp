@@ -43,6 +43,10 @@ const std::vector<std::string> kGameTexts{
     // Captions the menu scene lays out itself (titles, hints, the publisher's links).
     "Game setup", "Gifts", "Free chest", "Tap to stop!", "Spin", "Tap the wheel to spin", "Your prize", "OK", "Shop", "Free coins", "Watch a video",
     "Later", "Clear all game data?", "Loading...", "Contact us", "More games", "Privacy policy", "Clear data",
+    // The online match: the menu's panel and the waiting states.
+    "Online", "Play online", "Create a game", "Join", "Waiting for your friend to join", "Your friend is choosing",
+    "Connection lost, reconnecting...", "Your friend left: you win", "Your friend is away",
+    "Same character as your friend: choose another", "No game with this code", "Please update the game to play online",
     // The browser page's own screen once the game has quit.
     "The game has ended. You can close this tab.",
 };

@@ -1,5 +1,8 @@
 // facefold in a browser page: the menu to the result, progress kept in the
 // browser's storage.
+#include <emscripten.h>
+
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -9,6 +12,7 @@
 #include "App.hpp"
 #include "localization/LanguageSelector.hpp"
 #include "localization/Localizator.hpp"
+#include "online_client/OnlineSession.hpp"
 #include "platform/host/DemoHost.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/KeyValuePreferenceStore.hpp"
@@ -17,6 +21,29 @@
 #include "platform/store/PlayerPrefs.hpp"
 #include "progress/PrefKeys.hpp"
 #include "rules/Board.hpp"
+
+// The page's own address without its fragment, and the room code of a
+// shared link (".../#join=K7QX9M"), "" when none: both freed by the caller.
+// `what` 0: the address, 1: the code, 2: the page's matches, at "/play" of
+// the page's own origin (wss:// behind TLS).
+EM_JS(char*, ff_page_location, (int what), {
+    const joined = /^#join=([A-Za-z0-9]{6})$/.exec(location.hash);
+    const text = what == 0   ? location.origin + location.pathname
+                 : what == 1 ? (joined ? joined[1] : "")
+                             : (location.protocol === "https:" ? "wss://" : "ws://") + location.host + "/play";
+    const size = lengthBytesUTF8(text) + 1;
+    const buffer = _malloc(size);
+    stringToUTF8(text, buffer, size);
+    return buffer;
+});
+
+namespace {
+std::string Taken(char* text) {
+    std::string copy = text ? text : "";
+    std::free(text);
+    return copy;
+}
+} // namespace
 
 int main() {
     // The page lives as long as its tab: nothing here is ever destroyed, and
@@ -40,6 +67,10 @@ int main() {
     static ff::DemoHost host(std::move(hostSettings));
     SetHostActivity(engine, &host);
     store.SetNoticeSink([](const std::string& line) { engine.log().Write("facefold: " + line); });
+    ff::OnlineSession& online = ff::OnlineSession::Of(engine);
+    online.SetServer(Taken(ff_page_location(2)));
+    online.SetPageAddress(Taken(ff_page_location(0)));
+    online.SetLinkedCode(Taken(ff_page_location(1)));
     ff::web::PageOptions options;
     options.boot = [](ff::Engine& e) { ff::BootGame(e, ""); };
     // The table's pictures first, then the sounds, both once the first frame is on screen.
