@@ -36,7 +36,12 @@ double SteadySeconds() { return std::chrono::duration<double>(Clock::now().time_
 
 int PlayInWindow(Engine& engine, const PlayOptions& options) {
     std::string why;
-    auto window = GameWindow::Open(WindowOptions{}, why);
+    // Single-sampled: the renderer samples only the frames with 3D shapes in
+    // them (FrameRenderer::kSamples), so showing a frame of the UI alone costs
+    // no resolve, and a screen that never shows a shape holds no samples.
+    WindowOptions shape;
+    shape.samples = 0;
+    auto window = GameWindow::Open(shape, why);
     if (!window) {
         std::cerr << "facefold: no window can be opened (" << why
                   << "); to play without one, run `facefold --script FILE` (see tests/driver/ for scripts)\n";
