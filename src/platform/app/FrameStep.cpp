@@ -64,7 +64,7 @@ FrameStep::Result FrameStep::Run() {
             result.drew = true;
         }
     }
-    wait_ = result.settling ? 0.0 : change_.SecondsToWait(engine_, result.drew || !events.empty());
+    wait_ = result.settling ? 0.0 : change_.SecondsToWait(engine_, result.drew, !events.empty());
     return result;
 }
 
@@ -78,7 +78,7 @@ void FrameStep::Wait() {
     const double longest = backend_.longestSleep ? backend_.longestSleep() : std::numeric_limits<double>::infinity();
     const double seconds = std::min(wait_, longest);
     if (seconds > 0.0) {
-        // The frame after a sleep counts as activity: the settle ticks run again.
+        // A wake-up runs a few ticks for what the due call starts, the whole settle once they draw.
         change_.WokeUp();
         slept_ = true;
         backend_.sleep(seconds);
