@@ -58,8 +58,18 @@ FrameStep::Result FrameStep::Run() {
         FrameDrawer& drawer = backend_.drawer();
         drawer.Prepare(engine_, size, UiPointer{pressed, hovered});
         if (change_.Differs(drawer.preparedUi(), drawer.preparedScene())) {
+            const bool inPlace = static_cast<bool>(backend_.presentPart);
+            if (inPlace) drawer.DrawNextInPlace(targetHoldsLast_);
             drawer.Draw();
-            if (backend_.present) backend_.present();
+            const std::optional<Rect> part = inPlace ? drawer.drawnPart() : std::nullopt;
+            if (part) {
+                if (part->max.x > part->min.x && part->max.y > part->min.y) backend_.presentPart(*part);
+                targetHoldsLast_ = true;
+            } else {
+                if (backend_.present) backend_.present();
+                // A swap leaves the target's pixels undefined.
+                targetHoldsLast_ = false;
+            }
             change_.MarkShown(drawer.preparedUi(), drawer.preparedScene());
             result.drew = true;
         }

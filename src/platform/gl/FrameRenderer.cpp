@@ -1,5 +1,6 @@
 #include "platform/gl/FrameRenderer.hpp"
 
+#include <utility>
 #include <variant>
 
 #include "platform/gl/GlHeaders.hpp"
@@ -53,9 +54,24 @@ bool CoversScreen(const UiDrawList& list) {
 } // namespace
 
 void FrameRenderer::Draw() {
+    const bool inPlace = std::exchange(inPlace_, false);
+    const bool targetHoldsLast = std::exchange(targetHoldsLast_, false);
+    drawnPart_.reset();
     if (!uiListBuilt_ || sceneView_.viewport.x <= 0 || sceneView_.viewport.y <= 0) return;
     const glm::ivec2 viewport = sceneView_.viewport;
     const bool uiAlone = keepFrames_ && CoversScreen(*uiListBuilt_);
+    if (uiAlone && inPlace) {
+        // The target is its own kept frame: no copy, and only the changed
+        // part goes on screen.
+        kept_.Forget();
+        const Rect whole{glm::vec2(0.0f), glm::vec2(viewport)};
+        const Rect damage = targetHoldsLast ? DamagedArea(keptList_, *uiListBuilt_) : whole;
+        if (damage.max.x > damage.min.x && damage.max.y > damage.min.y)
+            ui_.Render(*uiListBuilt_, viewport, textures_, damage);
+        keptList_ = *uiListBuilt_;
+        drawnPart_ = damage;
+        return;
+    }
     const bool kept = uiAlone && kept_.Keep(viewport);
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);

@@ -56,6 +56,15 @@ public:
     /// a frame with 3D shapes in view bound for a single-sampled framebuffer
     /// is drawn with kSamples samples a pixel and resolved into it.
     void Draw() override;
+    /// In the desktop dialect a frame of the UI alone is then drawn into the
+    /// bound framebuffer itself, where it changed since the last one drawn
+    /// there when that is still in it, and whole otherwise; other frames are
+    /// drawn as Draw says.
+    void DrawNextInPlace(bool targetHoldsLast) override {
+        inPlace_ = true;
+        targetHoldsLast_ = targetHoldsLast;
+    }
+    std::optional<Rect> drawnPart() const override { return drawnPart_; }
     const UiDrawList& preparedUi() const override { return *uiListBuilt_; }
     const SceneView& preparedScene() const override { return sceneView_; }
     const SceneRenderer& sceneRenderer() const { return scene_; }
@@ -80,7 +89,9 @@ private:
     bool keepFrames_ = true;
     KeptFrame kept_;
     MultisampledFrame multisampled_;
-    UiDrawList keptList_; // what kept_ holds, while it holds anything
+    UiDrawList keptList_; // what kept_ holds, while it holds anything; or the target, drawn in place
+    bool inPlace_ = false, targetHoldsLast_ = false; // asked for the next Draw
+    std::optional<Rect> drawnPart_;
 };
 
 } // namespace ff::gl
