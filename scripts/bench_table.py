@@ -5,8 +5,10 @@
     bench_table.py --check NAME=BINARY...
 
 RESULTS_DIR holds the Google Benchmark JSON files of the run (engine.json,
-match.json, catalogue.json, store.json, desktop.json) and run.json, what the
-shell script knows about the run (display, build folder, scratch folder). The
+match.json, catalogue.json, store.json, desktop.json), install.json (the
+install's size, written by the shell script in the same form) and run.json,
+what the shell script knows about the run (display, build folder, scratch
+folder). The
 table goes to standard output and, with the machine described, to OUT.md.
 
 --check asks each benchmark binary (NAME as in RESULTS_DIR: engine=PATH ...)
@@ -35,7 +37,7 @@ class Results:
         self.runs = {}
         self.errors = {}
         self.contexts = {}
-        for name in ("engine", "match", "catalogue", "store", "desktop"):
+        for name in ("engine", "match", "catalogue", "store", "desktop", "install"):
             path = os.path.join(folder, name + ".json")
             try:
                 with open(path, encoding="utf-8") as f:
@@ -147,6 +149,11 @@ ROWS = [
     ("CPU while idle at the menu, over 10 s", "% of a core", 1.0,
      ("desktop", "BM_IdleCpu/1/iterations:1/repeats:3/manual_time", "core_percent"),
      ("desktop", "BM_IdleCpu/0/iterations:1/repeats:3/manual_time", "core_percent"), False),
+    ("CPU while the gifts panel counts down to the chest (a new second each second), over 10 s", "% of a core", 1.0,
+     ("desktop", "BM_IdleCpu/3/iterations:1/repeats:3/manual_time", "core_percent"),
+     ("desktop", "BM_IdleCpu/0/iterations:1/repeats:3/manual_time", "core_percent"), False),
+    ("Desktop install, stripped ({files:.0f} files; du in bytes)", "MB", 1e-6,
+     ("install", "DesktopInstall", "bytes"), None, False),
 ]
 
 
