@@ -254,8 +254,11 @@ NOTES = """How each figure is made (`scripts/bench` runs them all; each source f
   (`bench/platform/store/PreferenceWrite_bench.cpp`).
 - Start to first frame, peak memory, idle CPU: whole processes, one per run, the game beside the floor program
   (`bench/floor/facefold_floor`, a bare window that clears) (`bench/desktop/Processes.cpp`). Start-up is launch to
-  the process's exit after its first frame; peak memory is the largest resident set over 120 frames (or the first
-  6 s when the screen stops changing); idle CPU is clock ticks from `/proc/PID/stat` over 10 s, from 5 s after start.
+  the process's exit after its first frame; peak memory is the process's own largest resident set (VmHWM, read as
+  it exits) over 120 frames (or the first 6 s when the screen stops changing); idle CPU is clock ticks from
+  `/proc/PID/stat` over 10 s, from 5 s after start (the gifts panel: opened by a tap through xdotool, on a chest due
+  in 11 h, from 2 s after the tap).
+- Desktop install: `cmake --install build/release --prefix DIR --strip`, its size as `du -sb` counts it.
 - Frame with rendering: a real 1280 \u00d7 720 window, the menu with a button blinking every frame (tick, draw
   list, comparison with the frame shown, drawing, swap) beside the floor's clear and swap in the same window
   (`bench/desktop/MovingFrame.cpp`).
