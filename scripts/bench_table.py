@@ -5,8 +5,10 @@
     bench_table.py --check NAME=BINARY...
 
 RESULTS_DIR holds the Google Benchmark JSON files of the run (engine.json,
-match.json, catalogue.json, store.json, desktop.json) and run.json, what the
-shell script knows about the run (display, build folder, scratch folder). The
+match.json, catalogue.json, store.json, desktop.json), install.json (the
+install's size, written by the shell script in the same form) and run.json,
+what the shell script knows about the run (display, build folder, scratch
+folder). The
 table goes to standard output and, with the machine described, to OUT.md.
 
 --check asks each benchmark binary (NAME as in RESULTS_DIR: engine=PATH ...)
@@ -35,7 +37,7 @@ class Results:
         self.runs = {}
         self.errors = {}
         self.contexts = {}
-        for name in ("engine", "match", "catalogue", "store", "desktop"):
+        for name in ("engine", "match", "catalogue", "store", "desktop", "install"):
             path = os.path.join(folder, name + ".json")
             try:
                 with open(path, encoding="utf-8") as f:
@@ -165,6 +167,11 @@ ROWS = [
     ("CPU while idle at the menu, over 10 s", "% of a core", 1.0,
      ("desktop", "BM_IdleCpu/1/iterations:1/repeats:3/manual_time", "core_percent"),
      ("desktop", "BM_IdleCpu/0/iterations:1/repeats:3/manual_time", "core_percent"), False),
+    ("CPU while the gifts panel counts down to the chest (a new second each second), over 10 s", "% of a core", 1.0,
+     ("desktop", "BM_IdleCpu/3/iterations:1/repeats:3/manual_time", "core_percent"),
+     ("desktop", "BM_IdleCpu/0/iterations:1/repeats:3/manual_time", "core_percent"), False),
+    ("Desktop install, stripped ({files:.0f} files; du in bytes)", "MB", 1e-6,
+     ("install", "DesktopInstall", "bytes"), None, False),
 ]
 
 
@@ -265,8 +272,11 @@ NOTES = """How each figure is made (`scripts/bench` runs them all; each source f
   (`bench/platform/store/PreferenceWrite_bench.cpp`).
 - Start to first frame, peak memory, idle CPU: whole processes, one per run, the game beside the floor program
   (`bench/floor/facefold_floor`, a bare window that clears) (`bench/desktop/Processes.cpp`). Start-up is launch to
-  the process's exit after its first frame; peak memory is the largest resident set over 120 frames (or the first
-  6 s when the screen stops changing); idle CPU is clock ticks from `/proc/PID/stat` over 10 s, from 5 s after start.
+  the process's exit after its first frame; peak memory is the process's own largest resident set (VmHWM, read as
+  it exits) over 120 frames (or the first 6 s when the screen stops changing); idle CPU is clock ticks from
+  `/proc/PID/stat` over 10 s, from 5 s after start (the gifts panel: opened by a tap through xdotool, on a chest due
+  in 11 h, from 2 s after the tap).
+- Desktop install: `cmake --install build/release --prefix DIR --strip`, its size as `du -sb` counts it.
 - Frame with rendering: a real 1280 \u00d7 720 window, the menu with a button blinking every frame (tick, draw
   list, comparison with the frame shown, drawing, swap) beside the floor's clear and swap in the same window
   (`bench/desktop/MovingFrame.cpp`); the table's rows the same way: the camera's recorded travel to the seat played

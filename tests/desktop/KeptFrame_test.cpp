@@ -1,7 +1,11 @@
 // A menu frame drawn over the kept last one, only where it changed, holds the
 // same pixels as the frame drawn whole by a renderer that never saw the last
-// one. Needs a display (run under Xvfb); without one it is skipped.
+// one, whether the last one is kept aside or is still in the target (drawn in
+// place); a table frame drawn for a target without samples is smoothed as
+// one drawn with them. Needs a display (run under Xvfb); without one it is
+// skipped.
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -44,13 +48,15 @@ TEST(KeptFrame, DamagedMenuFrame) {
     struct Case {
         const char* name;
         std::function<void(Engine&)> change;
+        bool inPart; // the lists match command for command: only the change is redrawn
     };
     const Case cases[] = {
-        {"a button fades", [](Engine& e) { LastShown<Image>(e)->CrossFadeAlpha(0.5f, 0.0, true); }},
+        {"a button fades", [](Engine& e) { LastShown<Image>(e)->CrossFadeAlpha(0.5f, 0.0, true); }, true},
         {"an image moves",
-         [](Engine& e) { LastShown<Image>(e)->gameObject()->GetComponent<RectTransform>()->anchoredPosition += glm::vec2(37.0f, -21.0f); }},
-        {"a text changes", [](Engine& e) { LastShown<Label>(e)->text = "Wq"; }},
-        {"a picture goes", [](Engine& e) { LastShown<Image>(e)->gameObject()->SetActive(false); }},
+         [](Engine& e) { LastShown<Image>(e)->gameObject()->GetComponent<RectTransform>()->anchoredPosition += glm::vec2(37.0f, -21.0f); },
+         true},
+        {"a text changes", [](Engine& e) { LastShown<Label>(e)->text = "Wq"; }, true},
+        {"a picture goes", [](Engine& e) { LastShown<Image>(e)->gameObject()->SetActive(false); }, false},
     };
     for (const Case& c : cases) {
         MemoryPreferenceStore store;
@@ -69,11 +75,29 @@ TEST(KeptFrame, DamagedMenuFrame) {
         keeping->Render(engine, kSize);
         const gl::RgbaImage before = target.Read();
 
+        // The same two frames drawn into a target of their own, in place.
+        gl::OffscreenTarget own;
+        ASSERT_TRUE(own.Create(kSize, 0, why)) << why;
+        auto inPlace = gl::FrameRenderer::Create(gl::FontFiles::SystemDefault(), why);
+        ASSERT_TRUE(inPlace) << why;
+        own.Bind();
+        inPlace->Prepare(engine, kSize);
+        inPlace->DrawNextInPlace(false);
+        inPlace->Draw();
+        ASSERT_TRUE(inPlace->drawnPart()) << c.name << ": a menu frame can be drawn in place";
+        EXPECT_TRUE(*inPlace->drawnPart() == (Rect{glm::vec2(0.0f), glm::vec2(kSize)})) << c.name << ": the first is whole";
+
         c.change(engine);
         engine.Tick(1.0 / 60.0);
         target.Bind();
         keeping->Render(engine, kSize);
         const gl::RgbaImage damaged = target.Read();
+        own.Bind();
+        inPlace->Prepare(engine, kSize);
+        inPlace->DrawNextInPlace(true);
+        inPlace->Draw();
+        const std::optional<Rect> part = inPlace->drawnPart();
+        const gl::RgbaImage drawnInPlace = own.Read();
 
         auto fresh = gl::FrameRenderer::Create(gl::FontFiles::SystemDefault(), why);
         ASSERT_TRUE(fresh) << why;
@@ -84,7 +108,56 @@ TEST(KeptFrame, DamagedMenuFrame) {
 
         EXPECT_TRUE(before.pixels != whole.pixels) << c.name << ": the change shows";
         EXPECT_TRUE(damaged.pixels == whole.pixels) << c.name << ": the pixels differ";
+        EXPECT_TRUE(drawnInPlace.pixels == whole.pixels) << c.name << ": the pixels drawn in place differ";
+        ASSERT_TRUE(part) << c.name;
+        const float area = part->size().x * part->size().y, screen = static_cast<float>(kSize.x * kSize.y);
+        EXPECT_GT(area, 0.0f) << c.name << ": the change is in the part shown";
+        if (c.inPart) {
+            EXPECT_LT(area, 0.5f * screen) << c.name << ": only the change is shown";
+        } else {
+            EXPECT_EQ(area, screen) << c.name << ": a list that does not match is drawn whole";
+        }
     }
+}
+
+TEST(KeptFrame, TableFrameWithoutSamplesOfItsOwn) {
+    WindowOptions options;
+    options.visible = false;
+    options.size = {64, 64};
+    options.samples = 0;
+    std::string why;
+    auto window = GameWindow::Open(options, why);
+    if (!window) GTEST_SKIP() << "no display: " << why;
+
+    MemoryPreferenceStore store;
+    std::ostringstream out, err;
+    ScriptDriver driver(store, out, err);
+    std::istringstream script("pref-int PLAYERS 1\nstart room1\nwait 8\n");
+    ASSERT_EQ(driver.Run(script), 0) << err.str();
+    Engine& engine = driver.engine();
+    engine.screenSize = glm::vec2(kSize);
+
+    // Drawn as the window draws it (no samples in the target), and into a
+    // target with samples of its own, as screenshots are.
+    const auto draw = [&](int samples, bool inPlace) {
+        gl::OffscreenTarget target;
+        EXPECT_TRUE(target.Create(kSize, samples, why)) << why;
+        auto renderer = gl::FrameRenderer::Create(gl::FontFiles::SystemDefault(), why);
+        EXPECT_TRUE(renderer) << why;
+        if (!renderer) return gl::RgbaImage{};
+        target.Bind();
+        renderer->Prepare(engine, kSize);
+        if (inPlace) renderer->DrawNextInPlace(true);
+        renderer->Draw();
+        // Shapes in view: never in place, always presented whole.
+        EXPECT_FALSE(renderer->drawnPart());
+        return target.Read();
+    };
+    const gl::RgbaImage single = draw(0, true);
+    const gl::RgbaImage sampled = draw(gl::FrameRenderer::kSamples, false);
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_FALSE(single.pixels.empty());
+    EXPECT_TRUE(single.pixels == sampled.pixels) << "the edges of the shapes are not smoothed alike";
 }
 
 } // namespace

@@ -51,6 +51,8 @@ class Table(unittest.TestCase):
         write(d, "desktop", repetitions(idle % 1, "ms", [0, 0, 0], core_percent=[0.0, 0.0, 0.0], tick_percent=[0.1] * 3) +
               repetitions(idle % 0, "ms", [0, 0, 0], core_percent=[0.2, 0.0, 0.1], tick_percent=[0.1] * 3),
               context={"gl_renderer": "a test rasteriser"})
+        write(d, "install", [{"name": "DesktopInstall", "run_name": "DesktopInstall", "run_type": "iteration",
+                              "bytes": 7500000, "files": 42}])
         # No match.json: that binary did not run.
         self.results = bench_table.Results(d)
         self.rows = {line.split(" | ")[0].lstrip("| "): line.split(" | ")
@@ -70,6 +72,8 @@ class Table(unittest.TestCase):
             ("Engine loop, menu", "200 (100\u2013300)", "1\u202f000 (1\u202f000\u20131\u202f000)", "\u00d75.00", "3"),
             ("Engine loop, match", "50.0 (1 run)", "1\u202f000 (1\u202f000\u20131\u202f000)", "\u00d720.0", "1"),
             ("Catalogue load", "0.65 (0.5\u20130.9)", "\u2014", "", "4"),
+            # Written by the shell script, not a benchmark binary.
+            ("Desktop install, stripped (42 files", "7.50 (1 run)", "\u2014", "", "1"),
         ]
         for figure, game, floor, cost, runs in cases:
             with self.subTest(figure=figure):

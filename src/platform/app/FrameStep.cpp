@@ -58,13 +58,23 @@ FrameStep::Result FrameStep::Run() {
         FrameDrawer& drawer = backend_.drawer();
         drawer.Prepare(engine_, size, UiPointer{pressed, hovered});
         if (change_.Differs(drawer.preparedUi(), drawer.preparedScene()) || drawer.WantsStillFrame()) {
+            const bool inPlace = static_cast<bool>(backend_.presentPart);
+            if (inPlace) drawer.DrawNextInPlace(targetHoldsLast_);
             drawer.Draw();
-            if (backend_.present) backend_.present();
+            const std::optional<Rect> part = inPlace ? drawer.drawnPart() : std::nullopt;
+            if (part) {
+                if (part->max.x > part->min.x && part->max.y > part->min.y) backend_.presentPart(*part);
+                targetHoldsLast_ = true;
+            } else {
+                if (backend_.present) backend_.present();
+                // A swap leaves the target's pixels undefined.
+                targetHoldsLast_ = false;
+            }
             change_.MarkShown(drawer.preparedUi(), drawer.preparedScene());
             result.drew = true;
         }
     }
-    wait_ = result.settling ? 0.0 : change_.SecondsToWait(engine_, result.drew || !events.empty());
+    wait_ = result.settling ? 0.0 : change_.SecondsToWait(engine_, result.drew, !events.empty());
     return result;
 }
 
@@ -78,7 +88,7 @@ void FrameStep::Wait() {
     const double longest = backend_.longestSleep ? backend_.longestSleep() : std::numeric_limits<double>::infinity();
     const double seconds = std::min(wait_, longest);
     if (seconds > 0.0) {
-        // The frame after a sleep counts as activity: the settle ticks run again.
+        // A wake-up runs a few ticks for what the due call starts, the whole settle once they draw.
         change_.WokeUp();
         slept_ = true;
         backend_.sleep(seconds);

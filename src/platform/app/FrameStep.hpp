@@ -41,6 +41,11 @@ struct FrameBackend {
     std::function<FrameDrawer&()> drawer;
     /// Optional: puts the frame just drawn on screen (swaps the buffers).
     std::function<void()> present;
+    /// Optional: puts only this rectangle of the frame just drawn on screen
+    /// (pixels, y down), leaving the target's pixels as they are, so that
+    /// the next frame can be drawn over them where it changed
+    /// (FrameDrawer::DrawNextInPlace). Empty: frames are presented whole.
+    std::function<void(const Rect& part)> presentPart;
     /// Optional: runs after every Tick (the sounds follow the game).
     std::function<void()> afterTick;
     /// Waits for input or for `seconds` (+infinity: for input only), then
@@ -69,7 +74,8 @@ struct FrameBackend {
 /// - The pointer's look: the button it hovers, and the button the press of
 ///   touch 0 landed on (the engine's TouchRouter) while the pointer is still on it.
 /// - The frame is prepared and drawn only when it differs from the one on
-///   screen (FrameChange); then the backend presents it.
+///   screen (FrameChange); then the backend presents it, only the part that
+///   changed where the backend and the drawer can.
 /// - Then the step decides how long the backend may sleep: not at all while
 ///   anything moves, otherwise until input or the scheduler's next due call.
 ///
@@ -104,7 +110,10 @@ public:
     double secondsToWait() const { return wait_; }
     /// The frame on screen is lost (uncovered, a new font, pictures that
     /// arrived): the next frame is drawn whatever it holds.
-    void Invalidate() { change_.Invalidate(); }
+    void Invalidate() {
+        change_.Invalidate();
+        targetHoldsLast_ = false;
+    }
 
 private:
     Engine& engine_;
@@ -115,6 +124,7 @@ private:
     bool slept_ = false;          // the backend slept on purpose since the last frame
     bool hidden_ = false;         // the canvas had no pixels at the last frame
     int settled_ = 0;             // frames held back in a row while components wait for their Start
+    bool targetHoldsLast_ = false; // the last frame was shown in part: its pixels are still in the target
 };
 
 } // namespace ff

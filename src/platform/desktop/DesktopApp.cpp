@@ -7,11 +7,14 @@
 #include <optional>
 #include <thread>
 
+#include <glm/common.hpp>
+
 #include "platform/app/FrameStep.hpp"
 #include "platform/beast/BeastTransport.hpp"
 #include "platform/desktop/GameWindow.hpp"
 #include "platform/desktop/LinkOpener.hpp"
 #include "platform/desktop/NetworkReachability.hpp"
+#include "platform/desktop/PartPresenter.hpp"
 #include "platform/desktop/SystemLanguage.hpp"
 #include "platform/gl/FrameRenderer.hpp"
 #include "platform/net/Connection.hpp"
@@ -43,7 +46,12 @@ double SteadySeconds() { return std::chrono::duration<double>(Clock::now().time_
 
 int PlayInWindow(Engine& engine, const PlayOptions& options) {
     std::string why;
-    auto window = GameWindow::Open(WindowOptions{}, why);
+    // Single-sampled: the renderer samples only the frames with 3D shapes in
+    // them (FrameRenderer::kSamples), so showing a frame of the UI alone costs
+    // no resolve, and a screen that never shows a shape holds no samples.
+    WindowOptions shape;
+    shape.samples = 0;
+    auto window = GameWindow::Open(shape, why);
     if (!window) {
         std::cerr << "facefold: no window can be opened (" << why
                   << "); to play without one, run `facefold --script FILE` (see tests/driver/ for scripts)\n";
@@ -86,6 +94,16 @@ int PlayInWindow(Engine& engine, const PlayOptions& options) {
     backend.showHand = [&window](bool hand) { window->SetHandCursor(hand); };
     backend.drawer = [&renderer]() -> FrameDrawer& { return *renderer; };
     backend.present = [&window] { window->SwapBuffers(); };
+    // A frame that changed in one place (a countdown's new second) is shown
+    // there alone, over the last one, where the system can.
+    const PartPresenter part = PartPresenter::ForCurrentContext();
+    if (part.usable())
+        backend.presentPart = [&window, part](const Rect& r) {
+            const glm::ivec2 size = window->framebufferSize();
+            const glm::ivec2 min = glm::clamp(glm::ivec2(glm::floor(r.min)), glm::ivec2(0), size);
+            const glm::ivec2 max = glm::clamp(glm::ivec2(glm::ceil(r.max)), glm::ivec2(0), size);
+            if (max.x > min.x && max.y > min.y) part.Show(min, max, size.y);
+        };
     backend.afterTick = [&engine, &audio] {
         if (audio) audio->Update(engine);
     };

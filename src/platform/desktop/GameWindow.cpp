@@ -60,6 +60,13 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, std::
     glfwMakeContextCurrent(w);
     glfwSwapInterval(1);
     glfwSetWindowSizeLimits(w, 320, 180, GLFW_DONT_CARE, GLFW_DONT_CARE);
+    // Sizes and the cursor are asked once and then follow the window's
+    // events: asking X for them is a round trip, and the loop wants them
+    // every tick.
+    glfwGetWindowSize(w, &window->windowSize_.x, &window->windowSize_.y);
+    glfwGetFramebufferSize(w, &window->framebufferSize_.x, &window->framebufferSize_.y);
+    glfwGetCursorPos(w, &window->cursorX_, &window->cursorY_);
+    glfwSetWindowSizeCallback(w, [](GLFWwindow* gw, int width, int height) { From(gw)->windowSize_ = {width, height}; });
 
     glfwSetMouseButtonCallback(w, [](GLFWwindow* gw, int button, int action, int) {
         GameWindow* self = From(gw);
@@ -70,6 +77,8 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, std::
     });
     glfwSetCursorPosCallback(w, [](GLFWwindow* gw, double x, double y) {
         GameWindow* self = From(gw);
+        self->cursorX_ = x;
+        self->cursorY_ = y;
         self->input_.MouseMove(self->ToFramebuffer(x, y));
     });
     glfwSetScrollCallback(w, [](GLFWwindow* gw, double, double dy) {
@@ -84,7 +93,10 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, std::
         else if (action == GLFW_RELEASE) From(gw)->input_.BackKey(false);
     });
     glfwSetWindowRefreshCallback(w, [](GLFWwindow* gw) { From(gw)->damaged_ = true; });
-    glfwSetFramebufferSizeCallback(w, [](GLFWwindow* gw, int, int) { From(gw)->damaged_ = true; });
+    glfwSetFramebufferSizeCallback(w, [](GLFWwindow* gw, int width, int height) {
+        From(gw)->framebufferSize_ = {width, height};
+        From(gw)->damaged_ = true;
+    });
     glfwSetWindowFocusCallback(w, [](GLFWwindow* gw, int focused) {
         // A release that happens in another window would never reach us.
         if (!focused) From(gw)->input_.ReleaseAll();
@@ -100,9 +112,7 @@ GameWindow::~GameWindow() {
 
 glm::vec2 GameWindow::ToFramebuffer(double x, double y) const {
     // Cursor positions come in screen coordinates; HiDPI framebuffers have more pixels.
-    int ww = 0, wh = 0, fw = 0, fh = 0;
-    glfwGetWindowSize(window_, &ww, &wh);
-    glfwGetFramebufferSize(window_, &fw, &fh);
+    const int ww = windowSize_.x, wh = windowSize_.y, fw = framebufferSize_.x, fh = framebufferSize_.y;
     const double sx = ww > 0 ? static_cast<double>(fw) / ww : 1.0;
     const double sy = wh > 0 ? static_cast<double>(fh) / wh : 1.0;
     return {static_cast<float>(x * sx), static_cast<float>(y * sy)};
@@ -127,17 +137,9 @@ double GameWindow::refreshRate() const {
 void GameWindow::SwapBuffers() { glfwSwapBuffers(window_); }
 bool GameWindow::closeRequested() const { return glfwWindowShouldClose(window_) == GLFW_TRUE; }
 
-glm::ivec2 GameWindow::framebufferSize() const {
-    int w = 0, h = 0;
-    glfwGetFramebufferSize(window_, &w, &h);
-    return {w, h};
-}
+glm::ivec2 GameWindow::framebufferSize() const { return framebufferSize_; }
 
-glm::vec2 GameWindow::cursor() const {
-    double x = 0.0, y = 0.0;
-    glfwGetCursorPos(window_, &x, &y);
-    return ToFramebuffer(x, y);
-}
+glm::vec2 GameWindow::cursor() const { return ToFramebuffer(cursorX_, cursorY_); }
 
 void GameWindow::SetHandCursor(bool hand) {
     if (hand == handShown_) return;

@@ -50,9 +50,9 @@ public:
     double refreshRate() const;
     void SwapBuffers();
     bool closeRequested() const;
-    /// Framebuffer size in pixels.
+    /// Framebuffer size in pixels, as of the last events handled.
     glm::ivec2 framebufferSize() const;
-    /// The cursor in framebuffer pixels.
+    /// The cursor in framebuffer pixels, as of the last events handled.
     glm::vec2 cursor() const;
     /// Shows a pointing hand (over something tappable) or the arrow.
     void SetHandCursor(bool hand);
@@ -67,6 +67,9 @@ private:
     GLFWcursor* hand_ = nullptr;
     bool handShown_ = false;
     bool damaged_ = true;
+    // As the window's events last told them.
+    glm::ivec2 windowSize_{0}, framebufferSize_{0};
+    double cursorX_ = 0.0, cursorY_ = 0.0;
     InputTranslator input_;
 };
 

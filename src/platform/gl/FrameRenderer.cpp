@@ -62,20 +62,46 @@ bool CoversScreen(const UiDrawList& list) {
 } // namespace
 
 void FrameRenderer::Draw() {
+    const bool inPlace = std::exchange(inPlace_, false);
+    const bool targetHoldsLast = std::exchange(targetHoldsLast_, false);
+    drawnPart_.reset();
     if (!uiListBuilt_ || sceneView_.viewport.x <= 0 || sceneView_.viewport.y <= 0) return;
     const glm::ivec2 viewport = sceneView_.viewport;
     const bool uiAlone = keepFrames_ && CoversScreen(*uiListBuilt_);
+    if (uiAlone && inPlace) {
+        // The target is its own kept frame: no copy, and only the changed
+        // part goes on screen.
+        kept_.Forget();
+        const Rect whole{glm::vec2(0.0f), glm::vec2(viewport)};
+        const Rect damage = targetHoldsLast ? DamagedArea(keptList_, *uiListBuilt_) : whole;
+        if (damage.max.x > damage.min.x && damage.max.y > damage.min.y)
+            ui_.Render(*uiListBuilt_, viewport, textures_, damage);
+        keptList_ = *uiListBuilt_;
+        drawnPart_ = damage;
+        return;
+    }
     const bool kept = uiAlone && kept_.Keep(viewport);
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
     if (!uiAlone || !kept_.ready()) {
         kept_.Forget();
-        scene_.Render(sceneView_, textures_, CoversScreen(*uiListBuilt_));
+        const bool covered = CoversScreen(*uiListBuilt_);
+        // Shapes in view need their edges smoothed by samples; a single-sampled
+        // target (the window's) gets them from a multisampled frame resolved
+        // into it. The UI smooths its own edges, so frames without shapes go
+        // straight to the target.
+        const bool shapes = !covered && sceneView_.hasCamera && sceneView_.AnyVisible();
+        GLint samples = 0;
+        if (keepFrames_ && shapes) glGetIntegerv(GL_SAMPLES, &samples);
+        const bool resolve = keepFrames_ && shapes && samples == 0 && multisampled_.Make(viewport, kSamples);
+        if (resolve) multisampled_.Bind();
+        scene_.Render(sceneView_, textures_, covered);
         ui_.Render(*uiListBuilt_, viewport, textures_);
+        if (resolve) multisampled_.ResolveInto(static_cast<unsigned>(target));
         return;
     }
     // The UI's backdrop hides the scene, so the frame is the list alone; where
     // the list did not change the kept pixels are already right.
-    GLint target = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
     const Rect damage = kept ? DamagedArea(keptList_, *uiListBuilt_) : Rect{glm::vec2(0.0f), glm::vec2(viewport)};
     if (damage.max.x > damage.min.x && damage.max.y > damage.min.y) {
         kept_.Bind();

@@ -8,6 +8,7 @@
 
 #include "platform/gl/FontSet.hpp"
 #include "platform/gl/KeptFrame.hpp"
+#include "platform/gl/MultisampledFrame.hpp"
 #include "platform/gl/SceneRenderer.hpp"
 #include "platform/gl/TextureCache.hpp"
 #include "platform/gl/UiRenderer.hpp"
@@ -26,6 +27,10 @@ namespace ff::gl {
 /// through it (FrameDrawer).
 class FrameRenderer final : public FrameDrawer {
 public:
+    /// Samples a pixel of the frames with 3D shapes in view, where the bound
+    /// framebuffer has none of its own (the window's).
+    static constexpr int kSamples = 4;
+
     /// Builds the renderer for a context of the given shader dialect, or
     /// returns nullptr with a one-line reason. Fonts, pictures and glyph files
     /// that cannot be used are reported to `log` when given (it must outlive
@@ -50,8 +55,19 @@ public:
     void Prepare(const Engine& engine, glm::ivec2 viewport, const UiPointer& pointer = {}) override;
     /// Draws the frame last prepared into the bound framebuffer. In the
     /// desktop dialect a frame of the UI alone is drawn over a kept copy of
-    /// the last such frame, only where the two differ, and copied out whole.
+    /// the last such frame, only where the two differ, and copied out whole;
+    /// a frame with 3D shapes in view bound for a single-sampled framebuffer
+    /// is drawn with kSamples samples a pixel and resolved into it.
     void Draw() override;
+    /// In the desktop dialect a frame of the UI alone is then drawn into the
+    /// bound framebuffer itself, where it changed since the last one drawn
+    /// there when that is still in it, and whole otherwise; other frames are
+    /// drawn as Draw says.
+    void DrawNextInPlace(bool targetHoldsLast) override {
+        inPlace_ = true;
+        targetHoldsLast_ = targetHoldsLast;
+    }
+    std::optional<Rect> drawnPart() const override { return drawnPart_; }
     const UiDrawList& preparedUi() const override { return *uiListBuilt_; }
     const SceneView& preparedScene() const override { return sceneView_; }
     bool WantsStillFrame() const override { return scene_.wantsStillFrame(); }
@@ -76,7 +92,10 @@ private:
     // frame is drawn whole.
     bool keepFrames_ = true;
     KeptFrame kept_;
-    UiDrawList keptList_; // what kept_ holds, while it holds anything
+    MultisampledFrame multisampled_;
+    UiDrawList keptList_; // what kept_ holds, while it holds anything; or the target, drawn in place
+    bool inPlace_ = false, targetHoldsLast_ = false; // asked for the next Draw
+    std::optional<Rect> drawnPart_;
 };
 
 } // namespace ff::gl

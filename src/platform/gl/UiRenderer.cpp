@@ -6,6 +6,7 @@
 
 #include "platform/gl/GlHeaders.hpp"
 #include "platform/gl/TextureCache.hpp"
+#include "platform/render/FrameDamage.hpp"
 
 namespace ff::gl {
 
@@ -199,10 +200,19 @@ void UiRenderer::AddGlyphs(const UiGlyphRun& run) {
     }
 }
 
-void UiRenderer::Rasterise(const UiDrawList& list, TextureCache& textures) {
+void UiRenderer::Rasterise(const UiDrawList& list, TextureCache& textures, const std::optional<Rect>& only) {
     vertices_.clear();
     batches_.clear();
     for (const UiDrawCommand& c : list.commands) {
+        // A command that touches nothing of the part redrawn costs nothing:
+        // on a software rasteriser even a triangle cut away by the scissor
+        // is set up.
+        if (only) {
+            const Rect bounds = CommandBounds(c);
+            if (bounds.max.x <= only->min.x || bounds.min.x >= only->max.x || bounds.max.y <= only->min.y ||
+                bounds.min.y >= only->max.y)
+                continue;
+        }
         clip_ = c.clip;
         if (const auto* fill = std::get_if<UiFill>(&c.shape)) {
             AddRect(fill->rect, fill->top, fill->bottom, fill->radius, fill->blur > 0.0f ? kSoftShadow : kSolid, fill->blur, 0);
@@ -221,9 +231,9 @@ void UiRenderer::Render(const UiDrawList& list, glm::ivec2 viewport, TextureCach
     viewport_ = viewport;
     const glm::vec2 screen{viewport};
     const int generation = atlas_.generation();
-    Rasterise(list, textures);
+    Rasterise(list, textures, only);
     // A full atlas starts over mid-frame; the glyphs placed before then moved.
-    if (atlas_.generation() != generation) Rasterise(list, textures);
+    if (atlas_.generation() != generation) Rasterise(list, textures, only);
 
     glBindTexture(GL_TEXTURE_2D, atlasTexture_);
     if (int first = 0, last = 0; atlas_.TakeDirtyRows(first, last) || uploadedGeneration_ != atlas_.generation()) {

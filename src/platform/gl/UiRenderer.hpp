@@ -56,7 +56,8 @@ private:
         int count;
     };
 
-    void Rasterise(const UiDrawList& list, TextureCache& textures);
+    /// With `only`, the commands that touch nothing inside it are left out.
+    void Rasterise(const UiDrawList& list, TextureCache& textures, const std::optional<Rect>& only);
     /// `angle` turns the quad about the centre of `r` (radians, counter-clockwise on screen).
     void AddRect(Rect r, glm::vec4 top, glm::vec4 bottom, float radius, float mode, float soft, unsigned texture,
                  glm::vec2 uv0 = glm::vec2(0.0f), glm::vec2 uv1 = glm::vec2(1.0f), float angle = 0.0f);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include <glm/vec4.hpp>
 
@@ -76,8 +77,11 @@ void FrameChange::MarkShown(const UiDrawList& ui, const SceneView& scene) {
     shown_ = true;
 }
 
-double FrameChange::SecondsToWait(const Engine& engine, bool active) {
-    quietTicks_ = active ? 0 : quietTicks_ + 1;
+double FrameChange::SecondsToWait(const Engine& engine, bool drew, bool input) {
+    const bool wakeUpsOwn = std::exchange(woken_, false) && drew && !input;
+    if (input || (drew && !wakeUpsOwn)) quietTicks_ = 0;
+    else if (drew) quietTicks_ = kSettleTicks - kWakeTicks + 1;
+    else ++quietTicks_;
     if (quietTicks_ < kSettleTicks) return 0.0;
     const double due = EngineInternal::scheduler(engine).SecondsUntilNextDue();
     return due < kDueNow ? 0.0 : due;

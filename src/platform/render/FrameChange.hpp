@@ -58,6 +58,10 @@ public:
     /// may sleep: an animation started by a call often shows only from the
     /// frame after it (a cross-fade moves in the next Update).
     static constexpr int kSettleTicks = 10;
+    /// Ticks a wake-up for the scheduler's due call runs when they draw
+    /// nothing: what the call starts shows by the tick after it, and a screen
+    /// whose only change is a countdown wakes every half second or so.
+    static constexpr int kWakeTicks = 3;
 
     /// Whether a frame of `ui` and `scene` must be drawn: it differs from the
     /// last one marked shown, or nothing was shown since Invalidate.
@@ -71,17 +75,23 @@ public:
     /// After a tick: real seconds the backend may wait for input before it
     /// ticks again. 0 means tick at the display's rate (something moved, input
     /// came, or a sequence waits on frames); +infinity means only input can
-    /// change anything. `active` is whether this tick drew or had input.
-    double SecondsToWait(const Engine& engine, bool active);
-    /// Tells that the backend slept: the tick after a wake-up counts as
-    /// activity, so the settle ticks run again.
-    void WokeUp() { quietTicks_ = 0; }
+    /// change anything. `drew` and `input`: whether this tick drew, had input.
+    double SecondsToWait(const Engine& engine, bool drew, bool input = false);
+    /// Tells that the backend slept: the wake-up runs kWakeTicks ticks
+    /// before it may sleep again, also when its first tick draws the due
+    /// call's own change (a countdown's new second); a later tick that draws,
+    /// or input, runs the whole settle ticks.
+    void WokeUp() {
+        quietTicks_ = kSettleTicks - kWakeTicks;
+        woken_ = true;
+    }
 
 private:
     UiDrawList ui_;
     SceneView scene_;
     bool shown_ = false;
     int quietTicks_ = 0;
+    bool woken_ = false; // the next tick is a wake-up's first
 };
 
 } // namespace ff

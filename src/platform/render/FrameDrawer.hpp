@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include <glm/vec2.hpp>
 
 #include "platform/render/FrameChange.hpp"
@@ -25,6 +27,18 @@ public:
     /// The frame on screen was drawn in the cheaper form kept for motion:
     /// draw the frame again, even unchanged, once nothing moves.
     virtual bool WantsStillFrame() const { return false; }
+
+    /// For the next Draw only, from a backend that can show a part of its
+    /// target (FrameBackend::presentPart): a frame that allows it may be
+    /// drawn into the target itself, only where it changed when
+    /// `targetHoldsLast` (the target still holds the last frame this drawer
+    /// drew, shown in part) and whole otherwise; drawnPart then says where.
+    virtual void DrawNextInPlace(bool targetHoldsLast) { (void)targetHoldsLast; }
+    /// After a Draw asked to be in place: the rectangle of the target it
+    /// changed (pixels, y down; empty when nothing), to be shown alone, the
+    /// rest of the target keeping its pixels. Nothing: the whole frame was
+    /// drawn as usual and must be presented whole.
+    virtual std::optional<Rect> drawnPart() const { return std::nullopt; }
 };
 
 } // namespace ff

@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -66,11 +67,19 @@ public:
         drawn.push_back(texts_);
         lastRough_ = roughDraws > 0;
         if (roughDraws > 0) --roughDraws;
+        askedInPlace.push_back(std::exchange(inPlace_, std::nullopt));
     }
     bool WantsStillFrame() const override { return lastRough_; }
+    void DrawNextInPlace(bool targetHoldsLast) override { inPlace_ = targetHoldsLast; }
+    std::optional<Rect> drawnPart() const override { return askedInPlace.back() ? part : std::nullopt; }
 
     int roughDraws = 0; // how many of the next frames drawn are the cheaper kind drawn in motion
     UiPointer lastPointer;
+    // For each frame drawn: whether it was asked to be in place, and whether
+    // the target held the last frame then.
+    std::vector<std::optional<bool>> askedInPlace;
+    // What a frame asked to be in place changed; nothing: it was drawn whole.
+    std::optional<Rect> part;
     std::vector<std::vector<std::string>> drawn; // the labels' texts of each frame drawn
 
 private:
@@ -81,6 +90,7 @@ private:
     SceneView scene_;
     std::vector<std::string> texts_;
     bool lastRough_ = false;
+    std::optional<bool> inPlace_;
 };
 
 // A scene's caption built in English and put in the player's language when
@@ -361,6 +371,67 @@ TEST_F(FrameStepTest, TheFirstFrameIsOneFrameLongAndQuittingDrawsNothingMore) {
     engine.device().Quit();
     Frames(step, 1);
     EXPECT_EQ(presents, 1) << "a frame was drawn after the game quit";
+}
+
+} // namespace
+} // namespace ff
+
+namespace ff {
+namespace {
+
+// A backend that can show part of its target: each frame the drawer can draw
+// in place is shown in part, and the drawer hears whether the target still
+// holds its last frame, which a swap or a lost frame ends.
+TEST_F(FrameStepTest, AFrameDrawnInPlaceIsShownInPartUntilASwapOrALostFrame) {
+    auto* ticker = engine.CreateObject("Ticker")->AddComponent<Ticker>();
+    ticker->label = Caption("0");
+    FrameBackend backend = Table();
+    std::vector<Rect> shownParts;
+    backend.presentPart = [&shownParts](const Rect& r) { shownParts.push_back(r); };
+    FrameStep step(engine, std::move(backend));
+    const Rect digit{{100.0f, 100.0f}, {160.0f, 140.0f}};
+    struct Case {
+        const char* what;
+        std::optional<Rect> part; // what the drawer changes in place; nothing: a whole frame
+        bool lose;                // the frame on screen is lost before this one
+        bool holdsLast;           // what the drawer hears
+        bool shownInPart, swapped;
+    };
+    const Case cases[] = {
+        {"the first frame, in place", digit, false, false, true, false},
+        {"the next, over it", digit, false, true, true, false},
+        {"nothing changed in place", Rect{}, false, true, false, false},
+        {"still over the last", digit, false, true, true, false},
+        {"a whole frame (shapes in view)", std::nullopt, false, true, false, true},
+        {"after the swap", digit, false, false, true, false},
+        {"over it again", digit, false, true, true, false},
+        {"after the frame was lost", digit, true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        drawer.part = c.part;
+        if (c.lose) step.Invalidate();
+        const std::size_t parts = shownParts.size();
+        const int swaps = presents;
+        Frames(step, 1);
+        ASSERT_FALSE(drawer.askedInPlace.empty());
+        EXPECT_EQ(drawer.askedInPlace.back(), std::optional<bool>(c.holdsLast));
+        EXPECT_EQ(shownParts.size(), parts + (c.shownInPart ? 1 : 0));
+        if (c.shownInPart && !shownParts.empty()) {
+            EXPECT_TRUE(shownParts.back() == digit);
+        }
+        EXPECT_EQ(presents, swaps + (c.swapped ? 1 : 0));
+    }
+}
+
+TEST_F(FrameStepTest, ABackendThatCannotShowAPartPresentsWholeFramesAndAsksForNone) {
+    auto* ticker = engine.CreateObject("Ticker")->AddComponent<Ticker>();
+    ticker->label = Caption("0");
+    drawer.part = Rect{{0.0f, 0.0f}, {10.0f, 10.0f}};
+    FrameStep step(engine, Table());
+    Frames(step, 3);
+    EXPECT_EQ(presents, 3);
+    for (const auto& asked : drawer.askedInPlace) EXPECT_FALSE(asked.has_value());
 }
 
 } // namespace

@@ -226,9 +226,10 @@ TEST_F(FrameChangeTest, ACountdownDrawsOnceASecondAtItsCallAndSleepsBetween) {
             EXPECT_NEAR(t.at - std::round(t.at), 0.0, 1e-6) << "drawn late, at " << t.at;
         }
     }
-    // The settle ticks after each call, and sleeps for the rest of each second.
-    EXPECT_LE(ticks.size(), 10u * (FrameChange::kSettleTicks + 2));
-    EXPECT_GT(sleptSeconds, 10.5 - 10.0 * (FrameChange::kSettleTicks + 1) * kFrame);
+    // A wake-up's few ticks after each call (its own change drawn at the
+    // first), and sleeps for the rest of each second.
+    EXPECT_LE(ticks.size(), 10u * FrameChange::kWakeTicks + 1);
+    EXPECT_GT(sleptSeconds, 10.5 - (10.0 * FrameChange::kWakeTicks + 1) * kFrame);
 }
 
 TEST_F(FrameChangeTest, ALostFrameIsDrawnAgainAndAMovedPointerShows) {
