@@ -209,9 +209,9 @@ def main():
             g("expect online winner 0")
             g("expect online reason named")
         creator('expect text //panelGameResult/title "VICTORY!"')
-        creator('expect text //panelGameResult/rewardPanel/qty "+4"')
+        creator('await 5 expect text //panelGameResult/rewardPanel/qty "+4"')
         joiner('expect text //panelGameResult/title "YOU LOSE"')
-        joiner('expect text //panelGameResult/rewardPanel/qty "+2"')
+        joiner('await 5 expect text //panelGameResult/rewardPanel/qty "+2"')
         # The end shows each side the other's card.
         creator("expect field //GameController ControlPartida player2CharId %d" % JOINER_CARD)
         joiner("expect field //GameController ControlPartida player2CharId %d" % CREATOR_CARD)
