@@ -33,11 +33,20 @@ double ProcessCpu() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// The window as the game opens it: single-sampled, the renderer sampling
+// only the still frames with 3D shapes in them; the floor's clear and swap
+// runs in the same window.
+WindowOptions GameLikeWindow() {
+    WindowOptions options;
+    options.samples = 0;
+    return options;
+}
+
 void BM_MovingMenuFrame(benchmark::State& state) {
     const bool floor = state.range(0) == 0;
     state.SetLabel(floor ? "floor: clear and swap" : "menu, a button blinking");
     std::string why;
-    auto window = GameWindow::Open(WindowOptions{}, why);
+    auto window = GameWindow::Open(GameLikeWindow(), why);
     if (!window) {
         state.SkipWithError(("no window: " + why).c_str());
         return;
@@ -127,7 +136,7 @@ void BM_MovingTableFrame(benchmark::State& state) {
     const int what = static_cast<int>(state.range(0));
     state.SetLabel(what == 1 ? "camera travel to the seat" : what == 2 ? "cards folding and standing up" : "roulette spinning");
     std::string why;
-    auto window = GameWindow::Open(WindowOptions{}, why);
+    auto window = GameWindow::Open(GameLikeWindow(), why);
     if (!window) {
         state.SkipWithError(("no window: " + why).c_str());
         return;

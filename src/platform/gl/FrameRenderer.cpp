@@ -93,7 +93,10 @@ void FrameRenderer::Draw() {
         const bool shapes = !covered && sceneView_.hasCamera && sceneView_.AnyVisible();
         GLint samples = 0;
         if (keepFrames_ && shapes) glGetIntegerv(GL_SAMPLES, &samples);
-        const bool resolve = keepFrames_ && shapes && samples == 0 && multisampled_.Make(viewport, kSamples);
+        // A frame in motion is drawn rough, a sample a pixel: straight into
+        // the target, which spares the samples' memory traffic and the resolve.
+        const bool resolve = keepFrames_ && shapes && samples == 0 && !scene_.WouldDrawRough(sceneView_) &&
+                             multisampled_.Make(viewport, kSamples);
         if (resolve) multisampled_.Bind();
         scene_.Render(sceneView_, textures_, covered);
         ui_.Render(*uiListBuilt_, viewport, textures_);
