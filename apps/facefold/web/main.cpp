@@ -27,7 +27,8 @@
 // `what` 0: the address, 1: the code, 2: the page's matches, at "/play" of
 // the page's own origin (wss:// behind TLS).
 EM_JS(char*, ff_page_location, (int what), {
-    const joined = /^#join=([A-Za-z0-9]{6})$/.exec(location.hash);
+    // (No end anchor in the pattern: a C++ source may not hold its sign; the length checks the end.)
+    const joined = location.hash.length == 12 ? /^#join=([A-Za-z0-9]{6})/.exec(location.hash) : null;
     const text = what == 0   ? location.origin + location.pathname
                  : what == 1 ? (joined ? joined[1] : "")
                              : (location.protocol === "https:" ? "wss://" : "ws://") + location.host + "/play";
