@@ -98,7 +98,8 @@ void RemoteOpponent::OnMessage(const online::Message& m) {
             folding_ = false;
             if (match.turnoDe == 1) match.CambiarTurnoJugador();
         }
-    } else if (m.type == "end" || m.type == "left") {
+    } else if (m.type == "end" || m.type == "left" || (m.type == "state" && room.phase == "over")) {
+        // The end, as it happens or as the server resends it after a lost link.
         match.FinRemoto(room.winner == room.seat, room.reason, room.theirSecret);
     } else if (m.type == "state" && room.phase == "pick") {
         // Back after a lost link: a pick the server never got goes again.
@@ -118,8 +119,6 @@ void RemoteOpponent::OnMessage(const online::Message& m) {
             if (match.turnoDe == 1) match.CambiarTurnoJugador();
         }
         match.PliegueRival(room.theirs, ours && !folding_);
-    } else if (m.type == "state" && room.phase == "over") {
-        match.FinRemoto(room.winner == room.seat, room.reason, room.theirSecret);
     }
 }
 

@@ -261,10 +261,9 @@ void OnlineSession::Apply(const online::Message& m) {
             intent_ = Intent::kNone;
             room_.phase.clear();
             Store();
-        } else if (code == "update" || code == "version" || code == "replaced") {
+        } else if (code == "update" || code == "version" || code == "replaced" ||
+                   ((code == "no-room" || code == "full") && intent_ == Intent::kJoin)) {
             // Trying again would meet the same refusal.
-            intent_ = Intent::kNone;
-        } else if ((code == "no-room" || code == "full") && intent_ == Intent::kJoin) {
             intent_ = Intent::kNone;
         }
     }

@@ -69,7 +69,7 @@ public:
     const std::string& pageAddress() const { return pageAddress_; }
     /// The room code of the link the game was opened with ("" when none);
     /// the menu takes it once and joins that room.
-    void SetLinkedCode(std::string code) { linkedCode_ = NormalCode(code); }
+    void SetLinkedCode(const std::string& code) { linkedCode_ = NormalCode(code); }
     std::string TakeLinkedCode() { return std::exchange(linkedCode_, std::string()); }
 
     /// Starts a new room (any room before is forgotten); the reply is the
