@@ -373,16 +373,18 @@ private:
 };
 
 void Server::State::Start() {
+    online::Limits limits;
+    limits.forfeitMs = static_cast<std::int64_t>(options.awaySeconds * 1000.0);
     if (options.redis.empty()) {
         clock = std::make_unique<SteadyClock>();
         rooms = std::make_unique<online::MemoryRoomStore>();
-        authority = std::make_unique<online::Authority>(*rooms, *clock, entropy);
+        authority = std::make_unique<online::Authority>(*rooms, *clock, entropy, limits);
     } else {
         clock = std::make_unique<SharedClock>();
-        auto store = std::make_unique<RedisRoomStore>(RedisAddress::Parse(options.redis), *clock, entropy, online::Limits{});
+        auto store = std::make_unique<RedisRoomStore>(RedisAddress::Parse(options.redis), *clock, entropy, limits);
         redis = store.get();
         rooms = std::move(store);
-        authority = std::make_unique<online::Authority>(*rooms, *clock, entropy, online::Limits{}, redis->process());
+        authority = std::make_unique<online::Authority>(*rooms, *clock, entropy, limits, redis->process());
         // Lines from other processes for connections here. The state outlives its inbox, so a plain pointer will do.
         inbox = std::make_unique<RedisInbox>(io, RedisAddress::Parse(options.redis), redis->process(),
                                              [this](std::uint64_t to, std::string line, bool close) {

@@ -27,6 +27,9 @@ struct Options {
     /// "HOST:PORT" of a Redis that holds the rooms, shared with every other
     /// server process given the same; empty keeps the rooms in this process.
     std::string redis;
+    /// How long a seat may be away while its opponent waits before it loses
+    /// the match (seconds; tests shorten it).
+    double awaySeconds = 120;
 };
 
 /// One process serving the page and its matches: plain HTTP GET of the

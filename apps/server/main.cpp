@@ -2,7 +2,7 @@
 // online matches (see docs/online.md).
 //
 // Usage: facefold-server [--host ADDRESS] [--port N] [--www DIR] [--origin ORIGIN]...
-//                        [--accept-rate N] [--redis HOST:PORT]
+//                        [--accept-rate N] [--redis HOST:PORT] [--away-seconds N]
 //   --host         address to listen on (default 127.0.0.1)
 //   --port         TCP port (default 8080; 0 picks a free one)
 //   --www          folder of files served by HTTP GET (default: none)
@@ -10,6 +10,7 @@
 //   --accept-rate  new connections a second from one address (default 20, bursts of 60; 0: no limit)
 //   --redis        keep the rooms in this Redis, shared with every server process given the same
 //                  (default: in this process's memory)
+//   --away-seconds a seat gone this long while its opponent waits loses the match (default 120)
 // The first line on stdout is "listening on HOST:PORT" once it accepts connections.
 #include <sys/resource.h>
 
@@ -27,10 +28,19 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: facefold-server [--host ADDRESS] [--port N] [--www DIR] [--origin ORIGIN]... [--accept-rate N]"
+    " [--redis HOST:PORT] [--away-seconds N]\n"
+    "  --host          address to listen on (default 127.0.0.1)\n"
+    "  --port          TCP port (default 8080; 0 picks a free one)\n"
+    "  --www           folder of files served by HTTP GET (default: none)\n"
+    "  --origin        another browser origin allowed to play (repeatable)\n"
+    "  --accept-rate   new connections a second from one address (default 20; 0: no limit)\n"
+    "  --redis         keep the rooms in this Redis (default: in this process's memory)\n"
+    "  --away-seconds  a seat gone this long while its opponent waits loses (default 120)\n";
+
 int Usage(const char* why) {
-    std::cerr << "facefold-server: " << why
-              << "\nusage: facefold-server [--host ADDRESS] [--port N] [--www DIR] [--origin ORIGIN]... [--accept-rate N]"
-                 " [--redis HOST:PORT]\n";
+    std::cerr << "facefold-server: " << why << '\n' << kUsage;
     return 2;
 }
 
@@ -47,6 +57,10 @@ int Run(int argc, char** argv) {
     ff::server::Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
         if (i + 1 >= argc) return Usage("missing value");
         const std::string value = argv[++i];
         try {
@@ -62,6 +76,10 @@ int Run(int argc, char** argv) {
                 options.origins.push_back(value);
             } else if (arg == "--redis") {
                 options.redis = value;
+            } else if (arg == "--away-seconds") {
+                const double seconds = std::stod(value);
+                if (!(seconds > 0)) return Usage("--away-seconds takes a time above 0");
+                options.awaySeconds = seconds;
             } else if (arg == "--accept-rate") {
                 const double rate = std::stod(value);
                 options.acceptPerSecond = rate;
