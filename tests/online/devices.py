@@ -30,7 +30,6 @@ ANSWERS = {  # card -> question -> yes
     16: {"accGlasses": True, "accHat": False, "otherBeard": False},
     5: {"accGlasses": False, "accHat": True, "otherBeard": False},
 }
-BAND = "//estadoOnline/texto"
 
 
 class Failed(Exception):
@@ -251,7 +250,7 @@ def into_match(creator, joiner):
     # Both choose; the one who has chosen first waits for the other, and says so.
     creator("tap //panelElegirFicha/%d" % CREATOR_CARD)
     creator("tap //panelElegirFicha/close")
-    creator('await 20 expect text %s "Your friend is choosing"' % BAND)
+    band_says(creator, "Your friend is choosing")
     joiner("tap //panelElegirFicha/%d" % JOINER_CARD)
     joiner("tap //panelElegirFicha/close")
     for g in games:
@@ -262,6 +261,14 @@ def into_match(creator, joiner):
     if joiner.get("online first") != first:
         raise Failed("the two devices saw different tosses")
     return int(first)
+
+
+def band_says(game, text):
+    """Waits for the band over the table to show `text`. The band keeps its
+    last words while hidden, so it must be up too."""
+    game("await 20 expect active //estadoOnline")
+    game('await 20 expect text //estadoOnline/texto "%s"' % text)
+    game("expect active //estadoOnline")
 
 
 def put_question(asker, key):

@@ -14,7 +14,7 @@ usage: faults.py cut|gone FACEFOLD FACEFOLD_SERVER
 """
 import sys
 
-from devices import (BAND, CREATOR_CARD, JOINER_CARD, Failed, Game, Relay, Server, answer_text, ask, fold,
+from devices import (CREATOR_CARD, JOINER_CARD, Failed, Game, Relay, Server, answer_text, ask, band_says, fold,
                      into_match, name_elske, put_question, question, run, same_boards)
 
 # The server's away time in the test of a friend gone for good (seconds).
@@ -30,8 +30,7 @@ def still_cut(game):
 def cut_off(game, relay):
     """Closes the game's link and holds it closed until the game has said so."""
     relay.cut()
-    game('await 20 expect text %s "Connection lost, reconnecting..."' % BAND)
-    game("expect active //estadoOnline")
+    band_says(game, "Connection lost, reconnecting...")
     still_cut(game)
 
 
@@ -70,7 +69,7 @@ def play_with_cuts(facefold, server, games):
                 question(joiner, creator, key, secret)
                 links = relay.accepted
                 cut_off(joiner, relay)
-                creator('await 20 expect text %s "Your friend is away"' % BAND)
+                band_says(creator, "Your friend is away")
                 creator("expect online theyHere false")
                 reconnect(joiner, creator, relay, links)
                 joiner("expect online turn " + joiner_seat)
@@ -127,7 +126,7 @@ def friend_gone(facefold, server, games):
     joiner.proc.kill()
     joiner.proc.wait()
     games.remove(joiner)
-    creator('await 20 expect text %s "Your friend is away"' % BAND)
+    band_says(creator, "Your friend is away")
     creator("expect online theyHere false")
     creator("expect online phase play")
     creator("await %d expect online phase over" % (AWAY_SECONDS + 30))
