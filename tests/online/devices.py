@@ -128,13 +128,23 @@ class Relay:
                 except OSError:
                     near.close()
                     continue
+                far.settimeout(None)  # a quiet link is no lost one
                 self.accepted += 1
                 self.links += [near, far]
             for a, b in ((near, far), (far, near)):
                 threading.Thread(target=self._pump, args=(a, b), daemon=True).start()
 
     @staticmethod
+    def _shut(s):
+        try:
+            s.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass  # closed already
+
+    @staticmethod
     def _pump(src, dst):
+        # Each socket is the source of one pump, which alone closes it; others
+        # only shut it down, which wakes this pump's read.
         try:
             while True:
                 data = src.recv(65536)
@@ -143,22 +153,16 @@ class Relay:
                 dst.sendall(data)
         except OSError:
             pass
-        for s in (src, dst):
-            try:
-                s.shutdown(socket.SHUT_RDWR)
-            except OSError:
-                pass
+        Relay._shut(src)
+        Relay._shut(dst)
+        src.close()
 
     def cut(self):
         with self.lock:
             self.open = False
             links, self.links = self.links, []
         for s in links:
-            try:
-                s.shutdown(socket.SHUT_RDWR)
-            except OSError:
-                pass
-            s.close()
+            Relay._shut(s)
 
     def mend(self):
         with self.lock:
@@ -166,6 +170,7 @@ class Relay:
 
     def close(self):
         self.cut()
+        Relay._shut(self.listener)  # wakes the accepting thread
         self.listener.close()
 
 
