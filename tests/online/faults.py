@@ -34,10 +34,11 @@ def cut_off(game, relay):
     still_cut(game)
 
 
-def reconnect(game, other, relay, links_before):
+def reconnect(game, other, relay, links_before, seat):
     """Lets the game through again: it takes its seat back with its token."""
     relay.mend()
     game("await 30 expect online connection ready")
+    game("expect online seat " + seat)
     game("await 20 expect inactive //estadoOnline")
     other("await 20 expect online theyHere true")
     if relay.accepted <= links_before:
@@ -71,7 +72,7 @@ def play_with_cuts(facefold, server, games):
                 cut_off(joiner, relay)
                 band_says(creator, "Your friend is away")
                 creator("expect online theyHere false")
-                reconnect(joiner, creator, relay, links)
+                reconnect(joiner, creator, relay, links, joiner_seat)
                 joiner("expect online turn " + joiner_seat)
                 joiner("expect online step fold")
                 joiner("expect active //panelRespuesta")
@@ -90,7 +91,7 @@ def play_with_cuts(facefold, server, games):
                 creator("await 20 expect online turn " + joiner_seat)
                 # Still cut: the joiner has seen none of it.
                 still_cut(joiner)
-                reconnect(joiner, creator, relay, links)
+                reconnect(joiner, creator, relay, links, joiner_seat)
                 same_boards(creator, joiner, folded)
                 joiner("await 20 expect interactable //panelJuego/newQuestion")
             else:
