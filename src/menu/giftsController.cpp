@@ -32,8 +32,9 @@ constexpr int kFirstColorSector = 4;
 constexpr int kLastColorSector = 5;
 // Finished matches that open the roulette.
 constexpr int kGamesForRoulette = 5;
-// Seconds between two steps of the chest countdown.
-constexpr double kCountdownStep = 0.5;
+// Real seconds the countdown wakes after the instant its shown second ends,
+// so that summed frame times a hair short of it still find the new second.
+constexpr double kSecondAllowance = 1e-3;
 // Seconds the running light stays dark between two sectors.
 constexpr double kLightGap = 0.05;
 
@@ -66,8 +67,7 @@ void giftsController::OnEnable() {
     // show, no countdown to run.
     if (!ComputeAllowChest()) return;
     RefreshChestStatus();
-    if (countdown_ != 0) StopCoroutine(countdown_); // one countdown per showing
-    countdown_ = StartCoroutine(RefreshChestTime());
+    StartCountdown();
     // A spin that was going when the panel was hidden lost its light with the
     // panel; it runs on, so the light comes back with it.
     if (rouletteRunning) StartRunningLight();
@@ -148,6 +148,8 @@ void giftsController::LootChest() {
     Wallet::Earn(coins, {PreferenceWrite::SetText(pref_keys::kNextChest, date_time_text::Format(next))});
     ComputeAllowChest();
     RefreshChestStatus();
+    // The countdown ended while the chest stood ready: the locked chest counts again.
+    if (showing) StartCountdown();
     options::PlayClip(soundChestOpen);
     if (Image* img = rewardDetailImg.get()) img->sprite = ChestLoot; // the tint of the last prize stays
     SetText(lootDetailDesc, PrizeText(coins));
@@ -272,20 +274,21 @@ std::string giftsController::CountdownText(long long secondsLeft) {
 }
 
 Sequence giftsController::RefreshChestTime() {
-    co_await WaitForSeconds{kCountdownStep};
+    // Runs at once to its first wait: the showing's first frame has the text.
     for (;;) {
-        if (!showing) co_return;
-        if (!allowChest) {
-            const std::optional<long long> left = SecondsToChest();
-            if (!left) co_return; // no instant to count to; the label keeps what it shows
-            if (*left <= 0) {
-                allowChest = true;
-                RefreshChestStatus();
-            } else {
-                SetText(chestCountdown, Diccionario::nextChest(CountdownText(WholeSecondsToChest().value_or(*left))));
-            }
+        if (!showing || allowChest) co_return;
+        const std::optional<double> left = ExactSecondsToChest();
+        if (!left) co_return; // no instant to count to; the label keeps what it shows
+        if (*left <= 0.0) {
+            allowChest = true;
+            RefreshChestStatus();
+            co_return;
         }
-        co_await WaitForSeconds{kCountdownStep};
+        const double shown = std::floor(*left);
+        SetText(chestCountdown, Diccionario::nextChest(CountdownText(static_cast<long long>(shown))));
+        // Asleep until the shown second ends: the text changes then and only then,
+        // so an idle panel wakes once a second rather than polling.
+        co_await WaitForSecondsRealtime{*left - shown + kSecondAllowance};
     }
 }
 
@@ -317,12 +320,12 @@ std::optional<long long> giftsController::SecondsToChest() const {
     return static_cast<long long>(*next - engine().time().UtcNow());
 }
 
-std::optional<long long> giftsController::WholeSecondsToChest() const {
+std::optional<double> giftsController::ExactSecondsToChest() const {
     const std::optional<std::int64_t> next = date_time_text::Parse(PlayerPrefs::GetString(pref_keys::kNextChest));
     if (!next) return std::nullopt;
     // A countdown shows the whole seconds left, as a clock does: 11:59:59.4
     // to go reads 11:59:59, never a second high.
-    return static_cast<long long>(std::floor(static_cast<double>(*next) - engine().time().utc));
+    return static_cast<double>(*next) - engine().time().utc;
 }
 
 bool giftsController::ComputeAllowChest() {
@@ -335,6 +338,11 @@ bool giftsController::ComputeAllowChest() {
 void giftsController::WriteNextChestIfMissing() {
     if (!PlayerPrefs::HasKey(pref_keys::kNextChest))
         PlayerPrefs::SetString(pref_keys::kNextChest, date_time_text::Format(engine().time().UtcNow()));
+}
+
+void giftsController::StartCountdown() {
+    if (countdown_ != 0) StopCoroutine(countdown_); // one countdown per showing
+    countdown_ = StartCoroutine(RefreshChestTime());
 }
 
 void giftsController::StartRunningLight() {

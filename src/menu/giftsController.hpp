@@ -97,7 +97,7 @@ public:
     /// Writes "NEXT_CHEST" = now when it is missing.
     void Start() override;
     /// Each showing: "NEXT_CHEST" = now when missing, then the chest state,
-    /// its countdown (a step every 0.5 s while shown) and the roulette state.
+    /// its countdown (stepped as each shown second ends, while shown) and the roulette state.
     /// A "NEXT_CHEST" that does not parse stops it before anything is shown.
     void OnEnable() override;
     /// showing = false: the countdown ends at its next step.
@@ -139,13 +139,18 @@ private:
     /// The prize of the lit sector, written in one go with `writes` (the
     /// spin's own reset when the roulette stops): all of it or none.
     void PayRoulette(std::vector<PreferenceWrite> writes);
+    /// Shows the seconds left while the chest is locked, waking only when the
+    /// shown second ends; ends once the chest is ready, the panel hidden, or
+    /// "NEXT_CHEST" unreadable.
     Sequence RefreshChestTime();
+    /// Starts RefreshChestTime, ending one still going.
+    void StartCountdown();
     Sequence MoveRoulette();
     /// Seconds from now until "NEXT_CHEST"; nothing when it does not parse.
     std::optional<long long> SecondsToChest() const;
-    /// The whole seconds left until "NEXT_CHEST" as the countdown shows them
-    /// (the fraction dropped); nothing when it does not parse.
-    std::optional<long long> WholeSecondsToChest() const;
+    /// Seconds, with fractions, from this frame's UTC instant until
+    /// "NEXT_CHEST"; nothing when it does not parse.
+    std::optional<double> ExactSecondsToChest() const;
     /// allowChest = the chest is due; false (allowChest untouched) when
     /// "NEXT_CHEST" does not parse.
     bool ComputeAllowChest();

@@ -1,5 +1,6 @@
 #include "menu/menuControl.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -105,8 +106,7 @@ void menuControl::Start() {
     if (CoinCounter* counter = coinCounter.get()) counter->Show(Wallet::Balance());
     videosPaidSeen_ = ADManager::RewardsPaid(ADName::FreeCoinVideo);
     coinWatch_ = Wallet::Subscribe([this](std::int32_t balance) { OnBalance(balance); });
-    StartCoroutine(GiftAlertLoop());
-    StartCoroutine(CoinCounterLoop());
+    StartCoroutine(RefreshLoop());
     // Opened from a friend's link: straight into their room. A match left
     // under way (a reload) is taken up again where the server has it.
     OnlineSession& session = OnlineSession::Of(e);
@@ -121,20 +121,26 @@ void menuControl::Start() {
     }
 }
 
-Sequence menuControl::GiftAlertLoop() {
+Sequence menuControl::RefreshLoop() {
+    // One loop for both checks, so that an idle menu wakes once per period
+    // rather than once for each.
     for (;;) {
         GiftOrChestAvailable();
-        co_await WaitForSeconds{kRefreshSeconds};
+        // The wallet tells the counter of its own changes at once; this
+        // catches those it cannot see (another copy of the game on the same store).
+        ShowCoins(Wallet::Balance());
+        co_await WaitForSecondsRealtime{SecondsToNextRefresh()};
     }
 }
 
-Sequence menuControl::CoinCounterLoop() {
-    // The wallet tells the counter of its own changes at once; the loop
-    // catches those it cannot see (another copy of the game on the same store).
-    for (;;) {
-        ShowCoins(Wallet::Balance());
-        co_await WaitForSeconds{kRefreshSeconds};
-    }
+double menuControl::SecondsToNextRefresh() const {
+    // A locked chest falling due before the next look shows its badge at that
+    // instant, a hair after it so that the clock has reached it.
+    constexpr double kAfterDue = 1e-3;
+    const auto nextChest = date_time_text::Parse(PlayerPrefs::GetString(pref_keys::kNextChest));
+    if (!nextChest) return kRefreshSeconds;
+    const double toChest = static_cast<double>(*nextChest) - engine().time().utc;
+    return toChest > 0.0 ? std::min(kRefreshSeconds, toChest + kAfterDue) : kRefreshSeconds;
 }
 
 void menuControl::ShowCoins(std::int32_t balance) {

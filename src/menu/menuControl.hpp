@@ -174,12 +174,15 @@ public:
 
     /// The menu's free-coins video pays this, coins (the Wallet's table).
     static constexpr int kFreeCoinsReward = kCoinTable.freeCoinsReward;
-    /// Period of the gift alert and coin counter loops, seconds.
+    /// Real seconds between two looks of the menu at the gift badge and the
+    /// coins; a locked chest falling due sooner is looked at when it does.
     static constexpr double kRefreshSeconds = 2.5;
 
 private:
-    Sequence GiftAlertLoop();
-    Sequence CoinCounterLoop();
+    /// The gift badge and the coin counter, looked at every kRefreshSeconds.
+    Sequence RefreshLoop();
+    /// Real seconds until RefreshLoop's next look.
+    double SecondsToNextRefresh() const;
     /// Loads the match once the pictures on their way (a browser fetches
     /// the table's after the first frame) have come or been given up.
     Sequence StartMatchOnceHere();

@@ -107,6 +107,33 @@ TEST(IdleScreens, TheMenuAndTheWaitingTableDrawNothingOnceSettled) {
     }
 }
 
+// The gifts panel with a chest locked for hours: its countdown is the only
+// change, and the loop wakes for it once a second, when the text changes,
+// besides the menu's own looks at its coins and badge.
+TEST(IdleScreens, TheGiftsCountdownWakesOnlyWhenItsTextChanges) {
+    const FontSet fonts(FontFiles::SystemDefault());
+    const FontSetStyles styles(fonts);
+    MemoryPreferenceStore store;
+    std::ostringstream out, err;
+    ScriptDriver driver(store, out, err);
+    std::istringstream script("now 2026-12-23T10:00:00Z\n"
+                              "pref-text NEXT_CHEST \"2026-12-23 21:00:00\"\n"
+                              "start\n"
+                              "tap //ShowPanelGifts\n"
+                              "expect active //panelGifts/chestCountdown\n");
+    ASSERT_EQ(driver.Run(script), 0) << err.str();
+    Loop loop(driver.engine(), styles);
+    loop.Run(3.0); // the panel's fade
+    loop.draws = loop.ticks = 0;
+    constexpr int kSeconds = 10;
+    loop.Run(kSeconds);
+    EXPECT_EQ(loop.draws, kSeconds) << "one new text a second";
+    // Each wake-up runs its few ticks and sleeps again: one a second for the
+    // countdown, one per period for the menu's looks.
+    const int wakes = kSeconds + static_cast<int>(std::ceil(kSeconds / menuControl::kRefreshSeconds));
+    EXPECT_LE(loop.ticks, wakes * FrameChange::kWakeTicks);
+}
+
 // The result screen moves while it comes in (the celebration, the coins
 // counting up), then stays still: nothing left over from the match's last
 // turn (the floating message, the turn banner) may keep it drawing.

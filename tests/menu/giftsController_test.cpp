@@ -1,6 +1,7 @@
 #include "menu/giftsController.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -10,6 +11,8 @@
 
 #include "GameFixture.hpp"
 #include "platform/audio/AudioSource.hpp"
+#include "platform/scene/EngineInternal.hpp"
+#include "platform/schedule/Scheduler.hpp"
 #include "platform/services/GameServices.hpp"
 #include "platform/text/DateTimeText.hpp"
 #include "platform/ui/Button.hpp"
@@ -152,10 +155,8 @@ TEST(GiftsChest, FirstShowingOnAFreshStoreHasTheChestReadyAtOnce) {
     EXPECT_TRUE(p.G().chest->interactable) << "the countdown leaves a ready chest alone";
 }
 
-TEST(GiftsChest, OpeningAtTenLocksItUntilTwentyTwoAndTheNextStepCountsFromThere) {
-    // The clock reads 10:00:00 from 1 s to 2 s of the run. Shown at 0.25 s, the
-    // countdown steps at 0.75, 1.25, 1.75, 2.25 s: the chest opens at 10:00:00
-    // after the 1.75 s step, and the next step comes at 10:00:01.
+TEST(GiftsChest, OpeningAtTenLocksItUntilTwentyTwoAndCountsFromThereAtOnce) {
+    // The clock reads 10:00:00 from 1 s to 2 s of the run.
     GiftsPanel p(At("2026-12-23 09:59:59"));
     p.RunToClock(0.25);
     p.Show();
@@ -169,14 +170,11 @@ TEST(GiftsChest, OpeningAtTenLocksItUntilTwentyTwoAndTheNextStepCountsFromThere)
     EXPECT_FALSE(p.Active("chestRadial"));
     EXPECT_TRUE(p.Active("chestCountdown"));
     EXPECT_TRUE(p.Active("panelLootDetail"));
-
-    p.RunUntil([&] { return !p.Text("chestCountdown").empty(); }, 1.0);
-    EXPECT_EQ(p.Now(), At("2026-12-23 10:00:01"));
-    // A step a frame past the whole second has 11:59:58.98 left: the countdown
-    // shows the whole seconds left, as a clock does, never a second high.
+    // 11:59:59.2 left: the countdown shows the whole seconds left, as a clock
+    // does, never a second high.
+    EXPECT_EQ(p.Text("chestCountdown"), "Next chest: 11:59:59");
+    p.RunToClock(2.02); // the clock's next second
     EXPECT_EQ(p.Text("chestCountdown"), "Next chest: 11:59:58");
-    p.Wait(1.1); // the step at 10:00:02
-    EXPECT_EQ(p.Text("chestCountdown"), "Next chest: 11:59:57");
 }
 
 TEST(GiftsChest, EachOpeningPaysTwentyToThirtyFiveCoinsCountedAsEarned) {
@@ -259,13 +257,42 @@ TEST(GiftsChest, ShowingAgainRunsOneCountdown) {
     p.Wait(0.2);
     p.G().SetEnabled(false);
     p.G().SetEnabled(true); // back within the old countdown's wait
+    EXPECT_EQ(p.Text("chestCountdown"), "Next chest: 0:59:59") << "shown again with its text";
+    // Only one countdown is asleep: a second one left over would keep a due of its own.
+    EXPECT_EQ(p.G().chestCountdown->text, "Next chest: 0:59:59");
     p.G().chestCountdown->text.clear();
-    // The new countdown steps 0.5 s after the second showing; the first one,
-    // had it gone on, would have written 0.3 s earlier.
-    p.Wait(0.4);
-    EXPECT_EQ(p.Text("chestCountdown"), "");
-    p.Wait(0.2);
-    EXPECT_EQ(p.Text("chestCountdown"), "Next chest: 0:59:59");
+    p.Wait(0.5);
+    EXPECT_EQ(p.Text("chestCountdown"), "") << "nothing writes before the shown second ends";
+    p.RunToClock(1.02);
+    EXPECT_EQ(p.Text("chestCountdown"), "Next chest: 0:59:58");
+}
+
+// An idle window sleeps until the scheduler's next due: the countdown must
+// wake it once per second shown, each time with a new text, and the chest
+// must be ready at the wake-up at its instant.
+TEST(GiftsChest, AnIdleCountdownWakesOncePerSecondShownAndReadiesOnTime) {
+    GiftsPanel p;
+    p.prefs.SetString("NEXT_CHEST", "2026-12-23 10:00:10");
+    p.Show();
+    const Scheduler& scheduler = EngineInternal::scheduler(p.engine);
+    int wakes = 0;
+    std::string shown = p.Text("chestCountdown");
+    while (!p.G().allowChest && p.engine.time().realtimeSinceStartup < 20.0) {
+        const double due = scheduler.SecondsUntilNextDue();
+        ASSERT_GT(due, 0.0) << "the countdown asks for no frames between its seconds";
+        ASSERT_LE(due, 1.0 + 1e-2);
+        p.engine.Tick(due); // asleep, then one wake-up tick
+        ++wakes;
+        if (p.G().allowChest) break;
+        const std::string now = p.Text("chestCountdown");
+        EXPECT_NE(now, shown) << "a wake-up that changes nothing, at " << p.engine.time().utc;
+        shown = now;
+    }
+    EXPECT_EQ(wakes, 10) << "0:00:08 down to 0:00:00, then the ready chest";
+    EXPECT_TRUE(p.G().allowChest);
+    EXPECT_TRUE(p.Active("chestRadial"));
+    EXPECT_NEAR(p.engine.time().utc, static_cast<double>(At("2026-12-23 10:00:10")), 0.01) << "ready at its instant";
+    EXPECT_TRUE(std::isinf(scheduler.SecondsUntilNextDue())) << "a ready chest has nothing to count";
 }
 
 TEST(GiftsChest, AnUnreadableNextChestChangesNothingAndDoesNotStop) {

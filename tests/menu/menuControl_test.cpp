@@ -632,6 +632,15 @@ TEST_F(MenuControlTest, TheGiftAlertShowsWhileTheChestOrTheRouletteIsReady) {
     ASSERT_FALSE(AlertShown());
     store.SetInt("GAMES_DONE", 5);
     EXPECT_LE(RunUntil([&] { return AlertShown(); }, 2.6), 2.5) << "the loop looks again every 2.5 s";
+
+    // A chest falling due between two looks shows its badge at its instant.
+    const std::int64_t due = engine.time().UtcNow() + 2;
+    FreshStore().SetString("NEXT_CHEST", date_time_text::Format(due));
+    StartMenu();
+    ASSERT_FALSE(AlertShown());
+    RunUntil([&] { return AlertShown(); }, 2.6);
+    EXPECT_GE(engine.time().utc, static_cast<double>(due)) << "not before it is due";
+    EXPECT_LT(engine.time().utc, static_cast<double>(due) + 0.1) << "at the chest's instant, not at the next look";
 }
 
 TEST_F(MenuControlTest, GiftsAndShopToggleOnlyTheGiftsClick) {

@@ -60,7 +60,7 @@ public:
     static constexpr int kSettleTicks = 10;
     /// Ticks a wake-up for the scheduler's due call runs when they draw
     /// nothing: what the call starts shows by the tick after it, and a screen
-    /// whose only change is a countdown wakes every half second or so.
+    /// whose only change is a countdown wakes once for each new second shown.
     static constexpr int kWakeTicks = 3;
 
     /// Whether a frame of `ui` and `scene` must be drawn: it differs from the
