@@ -3,6 +3,12 @@
 
 namespace ff::gl {
 
+/// Makes a framebuffer drawing into a colour (RGBA8) and a depth (24-bit)
+/// renderbuffer of `size` pixels with `samples` samples a pixel (0: one),
+/// their names written to the three out-parameters. Leaves the framebuffer
+/// bound; whether it is complete.
+bool MakeSampledFramebuffer(glm::ivec2 size, int samples, unsigned& fbo, unsigned& colour, unsigned& depth);
+
 /// A multisampled colour and depth buffer of the screen's size for frames
 /// with 3D shapes in them, resolved into a single-sampled target once drawn.
 /// The window itself is single-sampled, so that the frames of the UI alone

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gl/GlHeaders.hpp"
+#include "platform/gl/MultisampledFrame.hpp"
 
 namespace ff::gl {
 
@@ -21,17 +22,7 @@ bool OffscreenTarget::Create(glm::ivec2 size, int samples, std::string& error) {
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples = std::clamp(samples, 0, static_cast<int>(maxSamples));
 
-    glGenRenderbuffers(1, &colour_);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
-    glGenRenderbuffers(1, &depth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x, size.y);
-    glGenFramebuffers(1, &drawFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    const bool drawOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    const bool drawOk = MakeSampledFramebuffer(size, samples, drawFbo_, colour_, depth_);
 
     glGenRenderbuffers(1, &resolved_);
     glBindRenderbuffer(GL_RENDERBUFFER, resolved_);
