@@ -827,14 +827,34 @@ async function defineTests() {
     const kQuestions = [
       { category: "accessories", control: "panelAccessories/ventana/accGlasses", text: "Is wearing glasses?", yes: { 16: true, 5: false } },
       { category: "accessories", control: "panelAccessories/ventana/accHat", text: "Is wearing cap/hat?", yes: { 16: false, 5: true } },
+      { category: "other", control: "panelOther/ventana/otherBeard", text: "Has beard?", yes: { 16: false, 5: false } },
     ];
+    const kCreatorAsks = 2; // then it names the joiner's card
+    const textIs = (objectPath, value) => `${call("ff_web_text", "string", objectPath)} === ${JSON.stringify(value)}`;
+    // Waits for the label at `objectPath` to say `value`; a timeout names what it said.
+    const waitText = async (tab, what, objectPath, value) => {
+      let said = null;
+      await until(what, async () => (said = await tab.text(objectPath)) === value).catch((e) => {
+        throw new Error(`${e.message}: ${objectPath} says ${JSON.stringify(said)}, not ${JSON.stringify(value)}`);
+      });
+    };
     const count = (text) => Number(String(text).replace(/[^0-9]/g, "")) || 0;
-    // Taps `objectPath` until `done` (an expression) holds: a panel still
-    // opening lets a tap through to nothing, so one tap may not be enough.
+    // Taps `objectPath` until `done` (an expression) holds: a tap on a panel
+    // still opening or closing may go to nothing, so one may not be enough.
+    // A control on a panel sliding in is tapped once it stands still, or the
+    // finger lands on its neighbour.
     const tapUntil = (tab, objectPath, done) => until(`${done} after a tap on ${objectPath}`, async () => {
       if (await tab.eval(done)) return true;
-      if (await tab.find(objectPath)) await tab.tap(objectPath);
-      return tab.eval(done);
+      const at = await tab.find(objectPath);
+      if (!at) return false;
+      // Two frames later, or a page at rest (it runs no frame when nothing moves).
+      const ran = await tab.frames();
+      await tab.until("a look at " + objectPath, `${call("ff_web_frames", "number", 0)} >= ${ran + 2} || ${settled}`);
+      const still = await tab.find(objectPath);
+      if (!still || still.x !== at.x || still.y !== at.y) return false;
+      await tab.tap(objectPath);
+      // A tap that took is given time to show before another is tried.
+      return tab.until(`${done} after a tap on ${objectPath}`, done, 5000).catch(() => false);
     });
 
     before(async () => {
@@ -867,7 +887,7 @@ async function defineTests() {
       const code = await creator.until("the room's code",
         `(() => { const c = ${call("ff_web_text", "string", "//panelOnline/waiting/code")};
                   return /^[ABCDEFGHJKMNPQRSTUVWXYZ23456789]{6}$/.test(c) ? c : null; })()`);
-      assert.equal(await creator.text("//panelOnline/waiting/text"), "Waiting for your friend to join");
+      await creator.until("the waiting text", textIs("//panelOnline/waiting/text", "Waiting for your friend to join"));
       const link = await creator.text("//panelOnline/waiting/link");
       assert.ok(link.endsWith("#join=" + code), JSON.stringify(link));
       await joiner.go(link.startsWith("http") ? link : `${base}/#join=${code}`);
@@ -878,7 +898,7 @@ async function defineTests() {
       const [creator, joiner] = tabs;
       await creator.tap("//panelElegirFicha/" + kCards[0]);
       await creator.tap("//panelElegirFicha/close");
-      await creator.until("the wait for the friend", `${call("ff_web_text", "string", "//estadoOnline/texto")} === "Your friend is choosing"`);
+      await creator.until("the wait for the friend", textIs("//estadoOnline/texto", "Your friend is choosing"));
       await joiner.tap("//panelElegirFicha/" + kCards[1]);
       await joiner.tap("//panelElegirFicha/close");
     });
@@ -894,38 +914,40 @@ async function defineTests() {
           for (const [i, tab] of tabs.entries()) if (await tab.eval(tab.tappable("//panelJuego/newQuestion"))) return String(i);
           return null;
         }).then(Number);
-        if (seat === 0 && asked[0] === kQuestions.length) break;
+        if (seat === 0 && asked[0] === kCreatorAsks) break;
         const [asker, other] = seat === 0 ? tabs : [tabs[1], tabs[0]];
         const q = kQuestions[asked[seat]++];
         const answer = "Answer: " + (q.yes[kCards[1 - seat]] ? "Yes" : "No");
-        await asker.tap("//panelJuego/newQuestion");
-        await asker.tap("//panelPreguntas/ventana/" + q.category);
-        await asker.tap("//" + q.control);
-        assert.equal(await asker.text("//panelConfirm/ventana/question"), q.text);
+        await tapUntil(asker, "//panelJuego/newQuestion", asker.tappable("//panelPreguntas/ventana/" + q.category));
+        await tapUntil(asker, "//panelPreguntas/ventana/" + q.category, asker.tappable("//" + q.control));
+        await tapUntil(asker, "//" + q.control, asker.tappable("//panelConfirm/ventana/confirm"));
+        await waitText(asker, "the question to confirm", "//panelConfirm/ventana/question", q.text);
         await asker.tap("//panelConfirm/ventana/confirm");
-        const answered = `${call("ff_web_text", "string", "//panelRespuesta/Panel/respuesta")} === ${JSON.stringify(answer)}`;
-        await asker.until("the answer on the asking page", `${asker.tappable("//panelRespuesta/foldAll")} && ${answered}`);
-        await other.until("the answer on the other page", `${other.tappable("//panelRespuesta")} && ${answered}`);
-        assert.equal(await other.text("//panelRespuesta/Panel/titulo"), "Opponent asked: ");
-        assert.equal(await other.text("//panelRespuesta/Panel/pregunta"), q.text);
+        // The server answers from the other card: both pages show the same answer.
+        const answered = textIs("//panelRespuesta/Panel/respuesta", answer);
+        await asker.until("the answer on the asking page", `${asker.tappable("//panelRespuesta/foldAll")} && ${answered} &&
+          ${textIs("//panelRespuesta/Panel/titulo", "You asked: ")}`);
+        await other.until("the answer on the other page", `${other.tappable("//panelRespuesta")} && ${answered} &&
+          ${textIs("//panelRespuesta/Panel/titulo", "Opponent asked: ")} && ${textIs("//panelRespuesta/Panel/pregunta", q.text)}`);
         if (!shot) {
           await Promise.all(tabs.map((tab, i) => tab.shot(`online-page-${i}.png`)));
           shot = true;
         }
         await tapUntil(other, "//panelRespuesta", `!(${other.tappable("//panelRespuesta")})`);
         await tapUntil(asker, "//panelRespuesta/foldAll", `!(${asker.tappable("//panelRespuesta/foldAll")})`);
-        // The asker's folds reach the other page's table.
-        const left = await asker.until("the asker's cards folded",
-          `(() => { const t = ${call("ff_web_text", "string", "//panelPlayer/remaining")}; return t !== "24 / 24" && t; })()`);
-        await other.until("the same folds on the other page", `${call("ff_web_text", "string", "//panelCPU/remaining")} === ${JSON.stringify(left)}`);
+        // The turn passes; the asker's folds reach the other page's table.
+        await other.until("the other page's turn", other.tappable("//panelJuego/newQuestion"));
+        const left = await asker.text("//panelPlayer/remaining");
+        assert.notEqual(left, "24 / 24", "the asker folded nothing");
+        await other.until("the same folds on the other page", textIs("//panelCPU/remaining", left));
       }
     });
 
     step("the creator names the right card: both see the result, the coins follow", async () => {
       const [creator, joiner] = tabs;
-      await creator.tap("//panelJuego/resolver");
-      await creator.tap("//panelFichas/" + kCards[1]);
-      assert.equal(await creator.text("//panelConfirmResolver/ventana/question"), "His character is Elske!");
+      await tapUntil(creator, "//panelJuego/resolver", creator.tappable("//panelFichas/" + kCards[1]));
+      await tapUntil(creator, "//panelFichas/" + kCards[1], creator.tappable("//panelConfirmResolver/ventana/confirm"));
+      await creator.until("the name to confirm", textIs("//panelConfirmResolver/ventana/question", "His character is Elske!"));
       await creator.tap("//panelConfirmResolver/ventana/confirm");
       const title = call("ff_web_text", "string", "//panelGameResult/title");
       await creator.until("the creator's result", `${title} === "VICTORY!"`);
