@@ -6,7 +6,8 @@
 // one reload though the server lets the browser keep files for an hour; with
 // the server gone, a reload starts from the service worker; with nothing to
 // hear the audio output stops; the exit confirmation ends the game in a
-// screen that says so. Every page runs under
+// screen that says so; two pages play one online match through the game
+// server. Every page runs under
 // the headers of the site's _headers file (its Content-Security-Policy), and a
 // violation of the policy fails the test. The bare emscripten page of
 // build/web/bench/ (a GLFW window on WebGL 2 that clears once) is timed beside
@@ -23,7 +24,9 @@
 //   SITE_DIR is the page's folder (build/web/site by default); the bare page
 //   is served from the bench/ folder beside it. CHROMIUM=/usr/bin/chromium by
 //   default; puppeteer-core comes from tests/web/node_modules (npm ci there,
-//   as scripts/deps does). Exit 0 when every test passed, 1 otherwise.
+//   as scripts/deps does). FACEFOLD_SERVER is the game server for the online
+//   match between two pages (build/default/facefold-server by default; its
+//   steps are skipped when there is none). Exit 0 when every test passed, 1 otherwise.
 //   --first-frames N only times N first visits of the game's page and of the
 //   bare page, each in a fresh browser context, and a second visit of the
 //   game's in the same context (through its service worker), and prints
