@@ -6,7 +6,8 @@
 // one reload though the server lets the browser keep files for an hour; with
 // the server gone, a reload starts from the service worker; with nothing to
 // hear the audio output stops; the exit confirmation ends the game in a
-// screen that says so. Every page runs under
+// screen that says so; two pages play one online match through the game
+// server. Every page runs under
 // the headers of the site's _headers file (its Content-Security-Policy), and a
 // violation of the policy fails the test. The bare emscripten page of
 // build/web/bench/ (a GLFW window on WebGL 2 that clears once) is timed beside
@@ -23,7 +24,9 @@
 //   SITE_DIR is the page's folder (build/web/site by default); the bare page
 //   is served from the bench/ folder beside it. CHROMIUM=/usr/bin/chromium by
 //   default; puppeteer-core comes from tests/web/node_modules (npm ci there,
-//   as scripts/deps does). Exit 0 when every test passed, 1 otherwise.
+//   as scripts/deps does). FACEFOLD_SERVER is the game server for the online
+//   match between two pages (build/default/facefold-server by default; its
+//   steps are skipped when there is none). Exit 0 when every test passed, 1 otherwise.
 //   --first-frames N only times N first visits of the game's page and of the
 //   bare page, each in a fresh browser context, and a second visit of the
 //   game's in the same context (through its service worker), and prints
@@ -791,6 +794,180 @@ async function defineTests() {
     });
 
     test("no console error, exception or policy breach", () => {
+      assert.deepEqual(problems, []);
+    });
+  });
+  // Two pages, each in a browser context of its own (two phones), play one
+  // whole online match through facefold-server, which serves both the page
+  // and its matches on one origin. One creates the room and shows its code;
+  // the other opens the shared link; both play by touch to the result.
+  describe("an online match between two pages", () => {
+    const here = path.dirname(new URL(import.meta.url).pathname);
+    const serverBin = path.resolve(process.env.FACEFOLD_SERVER || path.join(here, "..", "..", "build", "default", "facefold-server"));
+    const missing = fs.existsSync(serverBin) ? false : `facefold-server is not built (${serverBin}; FACEFOLD_SERVER names another)`;
+    const problems = [];
+    let server;
+    let base;
+    let browser;
+    const tabs = [];
+    let broken = null;
+    const step = (name, body) => test(name, { timeout: 6 * kWaitMs, skip: missing }, async (t) => {
+      if (broken) {
+        t.skip(`after "${broken}" failed`);
+        return;
+      }
+      try {
+        await body(t);
+      } catch (e) {
+        broken = name;
+        for (const [i, tab] of tabs.entries()) await tab.shot(`online-failure-${i}.png`).catch(() => {});
+        throw e;
+      }
+    });
+    // The fixture: the creator hides Pablo (card 16), the joiner Elske (card 5);
+    // each asks about the other's card, whose answers are these.
+    const kCards = [16, 5];
+    const kQuestions = [
+      { category: "accessories", control: "panelAccessories/ventana/accGlasses", text: "Is wearing glasses?", yes: { 16: true, 5: false } },
+      { category: "accessories", control: "panelAccessories/ventana/accHat", text: "Is wearing cap/hat?", yes: { 16: false, 5: true } },
+      { category: "other", control: "panelOther/ventana/otherBeard", text: "Has beard?", yes: { 16: false, 5: false } },
+    ];
+    const kCreatorAsks = 2; // then it names the joiner's card
+    const textIs = (objectPath, value) => `${call("ff_web_text", "string", objectPath)} === ${JSON.stringify(value)}`;
+    // Waits for the label at `objectPath` to say `value`; a timeout names what it said.
+    const waitText = async (tab, what, objectPath, value) => {
+      let said = null;
+      await until(what, async () => (said = await tab.text(objectPath)) === value).catch((e) => {
+        throw new Error(`${e.message}: ${objectPath} says ${JSON.stringify(said)}, not ${JSON.stringify(value)}`);
+      });
+    };
+    const count = (text) => Number(String(text).replace(/[^0-9]/g, "")) || 0;
+    // Taps `objectPath` until `done` (an expression) holds: a tap on a panel
+    // still opening or closing may go to nothing, so one may not be enough.
+    // A control on a panel sliding in is tapped once it stands still, or the
+    // finger lands on its neighbour.
+    const tapUntil = (tab, objectPath, done) => until(`${done} after a tap on ${objectPath}`, async () => {
+      if (await tab.eval(done)) return true;
+      const at = await tab.find(objectPath);
+      if (!at) return false;
+      // Two frames later, or a page at rest (it runs no frame when nothing moves).
+      const ran = await tab.frames();
+      await tab.until("a look at " + objectPath, `${call("ff_web_frames", "number", 0)} >= ${ran + 2} || ${settled}`);
+      const still = await tab.find(objectPath);
+      if (!still || still.x !== at.x || still.y !== at.y) return false;
+      await tab.tap(objectPath);
+      // A tap that took is given time to show before another is tried.
+      return tab.until(`${done} after a tap on ${objectPath}`, done, 5000).catch(() => false);
+    });
+
+    before(async () => {
+      if (missing) return;
+      server = spawn(serverBin, ["--port", "0", "--host", "127.0.0.1", "--www", site], { stdio: ["ignore", "pipe", "inherit"] });
+      base = await new Promise((resolve, reject) => {
+        let said = "";
+        server.stdout.on("data", (d) => {
+          said += d;
+          const m = /listening on (127\.0\.0\.1:\d+)/.exec(said);
+          if (m) resolve("http://" + m[1]);
+        });
+        server.once("exit", (code) => reject(new Error(`facefold-server stopped (exit ${code}): ${said}`)));
+        setTimeout(() => reject(new Error(`facefold-server did not start in ${kWaitMs / 1000} s`)), kWaitMs).unref();
+      });
+      browser = await launch();
+    });
+    after(async () => {
+      await browser?.close().catch(() => {});
+      server?.kill();
+    });
+
+    step("one page creates a game and shows its code, the other opens the shared link", async () => {
+      for (let i = 0; i < 2; ++i) tabs.push(await Tab.open(browser, problems, await browser.createBrowserContext()));
+      const [creator, joiner] = tabs;
+      await creator.go(base + "/");
+      await creator.tap("//SetGamePlayers_3");
+      await creator.tap("//initGame");
+      await creator.tap("//panelOnline/choice/createGame");
+      const code = await creator.until("the room's code",
+        `(() => { const c = ${call("ff_web_text", "string", "//panelOnline/waiting/code")};
+                  return /^[ABCDEFGHJKMNPQRSTUVWXYZ23456789]{6}$/.test(c) ? c : null; })()`);
+      await creator.until("the waiting text", textIs("//panelOnline/waiting/text", "Waiting for your friend to join"));
+      const link = await creator.text("//panelOnline/waiting/link");
+      assert.ok(link.endsWith("#join=" + code), JSON.stringify(link));
+      await joiner.go(link.startsWith("http") ? link : `${base}/#join=${code}`);
+      for (const tab of tabs) await tab.until("the choice of a card", tab.tappable("//panelElegirFicha/" + kCards[0]));
+    });
+
+    step("both choose a secret card, and the one who chose first waits for the other", async () => {
+      const [creator, joiner] = tabs;
+      await creator.tap("//panelElegirFicha/" + kCards[0]);
+      await creator.tap("//panelElegirFicha/close");
+      await creator.until("the wait for the friend", textIs("//estadoOnline/texto", "Your friend is choosing"));
+      await joiner.tap("//panelElegirFicha/" + kCards[1]);
+      await joiner.tap("//panelElegirFicha/close");
+    });
+
+    // Turns alternate from the server's toss: each asks its questions in
+    // order, folds what the answer rules out; the creator names the joiner's
+    // card on its first turn after the questions.
+    step("the turns alternate, each question answered alike on both pages", async () => {
+      const asked = [0, 0];
+      let shot = false;
+      for (;;) {
+        const seat = await until("a page's turn", async () => {
+          for (const [i, tab] of tabs.entries()) if (await tab.eval(tab.tappable("//panelJuego/newQuestion"))) return String(i);
+          return null;
+        }).then(Number);
+        if (seat === 0 && asked[0] === kCreatorAsks) break;
+        const [asker, other] = seat === 0 ? tabs : [tabs[1], tabs[0]];
+        const q = kQuestions[asked[seat]++];
+        const answer = "Answer: " + (q.yes[kCards[1 - seat]] ? "Yes" : "No");
+        await tapUntil(asker, "//panelJuego/newQuestion", asker.tappable("//panelPreguntas/ventana/" + q.category));
+        await tapUntil(asker, "//panelPreguntas/ventana/" + q.category, asker.tappable("//" + q.control));
+        await tapUntil(asker, "//" + q.control, asker.tappable("//panelConfirm/ventana/confirm"));
+        await waitText(asker, "the question to confirm", "//panelConfirm/ventana/question", q.text);
+        await asker.tap("//panelConfirm/ventana/confirm");
+        // The server answers from the other card: both pages show the same answer.
+        const answered = textIs("//panelRespuesta/Panel/respuesta", answer);
+        await asker.until("the answer on the asking page", `${asker.tappable("//panelRespuesta/foldAll")} && ${answered} &&
+          ${textIs("//panelRespuesta/Panel/titulo", "You asked: ")}`);
+        await other.until("the answer on the other page", `${other.tappable("//panelRespuesta")} && ${answered} &&
+          ${textIs("//panelRespuesta/Panel/titulo", "Opponent asked: ")} && ${textIs("//panelRespuesta/Panel/pregunta", q.text)}`);
+        if (!shot) {
+          await Promise.all(tabs.map((tab, i) => tab.shot(`online-page-${i}.png`)));
+          shot = true;
+        }
+        await tapUntil(other, "//panelRespuesta", `!(${other.tappable("//panelRespuesta")})`);
+        await tapUntil(asker, "//panelRespuesta/foldAll", `!(${asker.tappable("//panelRespuesta/foldAll")})`);
+        // The turn passes; the asker's folds reach the other page's table.
+        await other.until("the other page's turn", other.tappable("//panelJuego/newQuestion"));
+        const left = await asker.text("//panelPlayer/remaining");
+        assert.notEqual(left, "24 / 24", "the asker folded nothing");
+        await other.until("the same folds on the other page", textIs("//panelCPU/remaining", left));
+      }
+    });
+
+    step("the creator names the right card: both see the result, the coins follow", async () => {
+      const [creator, joiner] = tabs;
+      await tapUntil(creator, "//panelJuego/resolver", creator.tappable("//panelFichas/" + kCards[1]));
+      await tapUntil(creator, "//panelFichas/" + kCards[1], creator.tappable("//panelConfirmResolver/ventana/confirm"));
+      await creator.until("the name to confirm", textIs("//panelConfirmResolver/ventana/question", "His character is Elske!"));
+      await creator.tap("//panelConfirmResolver/ventana/confirm");
+      const title = call("ff_web_text", "string", "//panelGameResult/title");
+      await creator.until("the creator's result", `${title} === "VICTORY!"`);
+      await joiner.until("the joiner's result", `${title} === "YOU LOSE"`);
+      const qty = call("ff_web_text", "string", "//panelGameResult/rewardPanel/qty");
+      await creator.until("the winner's coins", `${qty} === "+4"`);
+      await joiner.until("the loser's coins", `${qty} === "+2"`);
+      // Kept in each browser's storage: a new visit's menu shows them (each
+      // page started with none).
+      for (const [i, tab] of tabs.entries()) {
+        await tab.go(base + "/");
+        await tab.until("the coins shown", `/[0-9]/.test(${call("ff_web_text", "string", "//userCoins")})`);
+        assert.equal(count(await tab.text("//userCoins")), [4, 2][i], `the coins of page ${i}`);
+      }
+    });
+
+    test("no console error or exception on either page", { skip: missing }, () => {
       assert.deepEqual(problems, []);
     });
   });
