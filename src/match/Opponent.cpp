@@ -46,6 +46,10 @@ void RemoteOpponent::TurnPasses(ControlPartida& match) {
     pendingFold_ = down;
     folding_ = true;
     if (session_) session_->Fold(down);
+    // The turn leaves this side now, as against the computer: its controls
+    // must not stay lit for the round trip to the server, or a tap on Ask in
+    // that moment would open questions the friend's turn then refuses.
+    if (match.turnoDe == 1) match.CambiarTurnoJugador();
 }
 
 bool RemoteOpponent::Restore(ControlPartida& match) {
@@ -94,7 +98,7 @@ void RemoteOpponent::OnMessage(const online::Message& m) {
         if (!mine) {
             match.PliegueRival(room.theirs, true);
         } else {
-            // This side's folds are made: the friend's turn begins.
+            // This side's folds are made; the friend's turn began when they were sent.
             folding_ = false;
             if (match.turnoDe == 1) match.CambiarTurnoJugador();
         }
@@ -113,12 +117,15 @@ void RemoteOpponent::OnMessage(const online::Message& m) {
             match.MonedaRemota(ours ? 1 : 2);
             return;
         }
-        if (ours && room.step == "fold" && folding_) session_->Fold(pendingFold_);
-        if (!ours && folding_) {
+        if (ours && room.step == "fold" && folding_) {
+            session_->Fold(pendingFold_);
+        } else if (folding_) {
+            // The server has this side's folds: its echo was lost with the link.
             folding_ = false;
-            if (match.turnoDe == 1) match.CambiarTurnoJugador();
         }
-        match.PliegueRival(room.theirs, ours && !folding_);
+        const bool ourTurn = ours && !folding_;
+        match.PliegueRival(room.theirs, ourTurn);
+        if (!ourTurn && match.turnoDe == 1) match.CambiarTurnoJugador();
     }
 }
 

@@ -87,8 +87,9 @@ public:
     bool PlaysOnThisDevice() const override { return false; }
     /// The friend's first question comes from the server by itself.
     void OpeningTurn(ControlPartida&) override {}
-    /// Sends the cards down on this device's board; the turn passes when the
-    /// server says so ("folded").
+    /// Sends the cards down on this device's board, and the turn passes to
+    /// the friend at once; the folds are sent again after a lost link until
+    /// the server says it has them ("folded").
     void TurnPasses(ControlPartida& match) override;
 
     /// Plays `match` through `session` until Detach (the match's end of life).

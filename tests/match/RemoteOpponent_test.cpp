@@ -14,6 +14,7 @@
 #include "match_ui/ControlInterfaz.hpp"
 #include "online_client/OnlineSession.hpp"
 #include "platform/net/Connection.hpp"
+#include "platform/ui/UiInput.hpp"
 #include "presentation/fichaAtributos.hpp"
 
 namespace ff {
@@ -106,7 +107,9 @@ TEST_F(RemoteMatch, PlaysAWholeMatchThroughTheServer) {
     Ui().CambiarEstadoFichaInterfaz("2");
     Ui().ChangeVisibilityPanelFichas();
     EXPECT_EQ(LastSent(), R"({"t":"fold","cards":[2]})");
-    EXPECT_EQ(Match().turnoDe, 1) << "the turn passes when the server says so";
+    // The friend's turn shows at once: Ask must not stay lit for the round trip.
+    EXPECT_EQ(Match().turnoDe, 2);
+    EXPECT_FALSE(ui::IsInteractable(*Ui().panelJuego->FindChild("newQuestion")));
 
     // The link drops before the server's echo: the resume sends the fold again.
     wire.events->OnClosed("cut");
@@ -147,6 +150,40 @@ TEST_F(RemoteMatch, PlaysAWholeMatchThroughTheServer) {
     EXPECT_EQ(prefs.GetInt("ONLINE_GAMES"), 1);
     EXPECT_FALSE(prefs.HasKey("GAMES_WON")) << "online wins are counted apart";
     EXPECT_EQ(prefs.GetString("ONLINE_CODE"), "");
+}
+
+// The server made this side's folds and the friend played a whole turn while
+// the link was down: the resumed state gives the turn back, with nothing sent again.
+TEST_F(RemoteMatch, AResumeAfterTheFriendsWholeTurnGivesTheTurnBack) {
+    ToTheTable();
+    Ui().PlayerEligeFicha("16");
+    Ui().PlayerConfirmaFicha();
+    Say(R"({"t":"picked","seat":0})");
+    Say(R"({"t":"picked","seat":1})");
+    Say(R"({"t":"toss","coin":"cara","first":0})");
+    ASSERT_GT(RunUntil([&] { return Match().partidaIniciada; }, 15.0), 0.0);
+    Wait(1.6);
+    Ui().MakeQuestion("accGlasses");
+    Ui().ConfirmQuestion();
+    Say(R"({"t":"answer","seat":0,"q":"accGlasses","yes":false})");
+    Wait(0.6);
+    Ui().OcultarRespuesta();
+    Ui().CambiarEstadoFichaInterfaz("2");
+    Ui().ChangeVisibilityPanelFichas();
+    ASSERT_EQ(LastSent(), R"({"t":"fold","cards":[2]})");
+    ASSERT_EQ(Match().turnoDe, 2);
+
+    wire.events->OnClosed("cut");
+    Tick();
+    Wait(0.6);
+    Greet();
+    const std::size_t sent = wire.sent.size();
+    Say(R"({"t":"state","code":"K7QX9M","seat":0,"phase":"play","secret":16,"theyPicked":true,"theyHere":true,)"
+        R"("turn":0,"step":"ask","mine":[2],"theirs":[7,8],"q":"","yes":false})");
+    EXPECT_EQ(wire.sent.size(), sent) << "the server has the folds: nothing goes again";
+    EXPECT_EQ(Match().turnoDe, 1);
+    EXPECT_TRUE(ui::IsInteractable(*Ui().panelJuego->FindChild("newQuestion")));
+    EXPECT_EQ(Match().restantesPlayer2, 22);
 }
 
 TEST_F(RemoteMatch, AFriendGoneForGoodLosesTheMatch) {
