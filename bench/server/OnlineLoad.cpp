@@ -146,7 +146,7 @@ void Bot::Connect() {
             }
             self->ws.text(true);
             self->Read();
-            self->Send(R"({"t":"hello","v":1})");
+            self->Send(R"({"t":"hello","v":2})");
             if (self->seat == 0)
                 self->Send(R"({"t":"create"})");
             else

@@ -6,6 +6,7 @@
 
 #include "content/PortraitArt.hpp"
 #include "content/SceneKit.hpp"
+#include "match/ControlPartida.hpp"
 #include "match_ui/ControlInterfaz.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/PlayerPrefs.hpp"
@@ -403,7 +404,7 @@ void BuildGrids(Engine& e, Object* ui, ControlInterfaz& s) {
     using C = ControlInterfaz;
     // Until the screen copies the board's own pictures, a cell shows the
     // portrait of its number in the style of the chosen board.
-    const int board = std::clamp(PlayerPrefs::GetInt(pref_keys::kBoard), 0, 2);
+    const int board = ControlPartida::Tablero(e);
     const auto placeholder = [board](int n) {
         return std::string("chars/") + PictureFolder(board) + "/Materials/" + std::to_string(n);
     };
@@ -683,7 +684,8 @@ void BuildResult(Engine& e, Object* ui, ControlInterfaz& s, int board) {
 
 void BuildMatchScreen(Engine& e, ControlInterfaz& screen, options& settings) {
     Object* ui = screen.gameObject();
-    const int board = std::clamp(PlayerPrefs::GetInt(pref_keys::kBoard), 0, 2);
+    // Online, the room's board: the creator's, whatever this device has stored.
+    const int board = ControlPartida::Tablero(e);
 
     // Back to front: the header and the game panel lie under every panel that opens over them.
     const Header player = BuildHeader(e, ui, 1);

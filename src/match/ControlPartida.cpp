@@ -53,6 +53,20 @@ ControlPartida::ControlPartida() {
     tiposPreguntas.assign(question_types::kKeys.begin(), question_types::kKeys.end());
 }
 
+int ControlPartida::Tablero(Engine& e) {
+    if (Online())
+        if (const int board = OnlineSession::Of(e).room().board; board >= 0) return board;
+    return PlayerPrefs::GetInRange(pref_keys::kBoard, 0, pref_keys::kBoardCount - 1, 0);
+}
+
+int ControlPartida::ColorLado(Engine& e, int lado) {
+    if (Online()) {
+        const OnlineRoom& room = OnlineSession::Of(e).room();
+        if (const int colour = lado == 1 ? room.myColor : room.theirColor; colour >= 0) return colour;
+    }
+    return PlayerPrefs::GetInt(pref_keys::PlayerColor(lado));
+}
+
 void ControlPartida::Awake() {
     if (forceBoardIndex >= 0) PlayerPrefs::SetInt(pref_keys::kBoard, forceBoardIndex);
     Inicializar();
@@ -81,7 +95,7 @@ void ControlPartida::Inicializar() {
         if (Object* ui = e.FindWithTag("UIController"))
             if (ui->GetComponent<PantallaPartida>()) CtrlUI = ui;
 
-    const int board = PlayerPrefs::GetInt(pref_keys::kBoard);
+    const int board = Tablero(e);
     const auto pick = [board](const std::vector<Ref<Object>>& boards) -> Object* {
         return board >= 0 && static_cast<std::size_t>(board) < boards.size() ? boards[static_cast<std::size_t>(board)].get() : nullptr;
     };
@@ -125,7 +139,7 @@ void ControlPartida::IniciarPartida() {
 void ControlPartida::ColorBoards() {
     Engine& e = engine();
     for (int side = 1; side <= 2; ++side) {
-        const Color color = options::BoardColors(PlayerPrefs::GetInt(pref_keys::PlayerColor(side)));
+        const Color color = options::BoardColors(ColorLado(e, side));
         for (Object* o : e.FindGameObjectsWithTag(side == 1 ? "player1Colorify" : "player2Colorify")) {
             if (auto* r = o->GetComponent<Renderer>()) r->material.color = color;
             if (auto* img = o->GetComponent<Image>()) img->color = color;
@@ -263,6 +277,26 @@ void ControlPartida::GuardarLog(const std::string& textoPregunta, const std::str
     logPreguntas.push_back(Diccionario::ObtenerTextoLogPorTurno(turnoDe) + textoPregunta);
     logPreguntas.push_back(Diccionario::ObtenerTrueFalseTraducido(Lower(respuesta)));
     lastLogSaved = turnoDe;
+}
+
+void ControlPartida::RehacerLog(const std::vector<PreguntaHecha>& preguntas) {
+    logPreguntas.clear();
+    clavesJugador.clear();
+    respuestasJugador.clear();
+    lastLogSaved = 0;
+    // As in play, it counts the other side's questions (the computer's or the friend's).
+    preguntasRealizadas = 0;
+    for (const PreguntaHecha& p : preguntas) {
+        logPreguntas.push_back(Diccionario::ObtenerTextoLogPorTurno(p.lado) + Diccionario::ObtenerTextoPregunta(p.clave));
+        logPreguntas.push_back(Diccionario::ObtenerTrueFalseTraducido(p.si ? "true" : "false"));
+        lastLogSaved = p.lado;
+        if (p.lado == 1) {
+            clavesJugador.push_back(p.clave);
+            respuestasJugador.push_back(p.si ? 1 : 0);
+        } else {
+            ++preguntasRealizadas;
+        }
+    }
 }
 
 void ControlPartida::AnotarPregunta(const std::string& clave, bool respuesta) {

@@ -87,6 +87,14 @@ public:
     FF_FIELD(std::vector<int>, respuestasJugador);
 
     // --- set-up ------------------------------------------------------------------
+    /// The board design this match is played on, 0 to 2: online the room's
+    /// (the creator's), otherwise the stored "BOARD". An online match never
+    /// changes what is stored for local games.
+    static int Tablero(Engine& e);
+    /// The palette colour of side `lado` (1 or 2): online, this device's side
+    /// and the friend's as the room settled them; otherwise the stored "P1C"
+    /// and "P2C".
+    static int ColorLado(Engine& e, int lado);
     void Awake() override;
     void Inicializar();
     void IniciarPartida();
@@ -145,6 +153,15 @@ public:
     /// Keeps question type `clave` and its answer `respuesta` when player 1
     /// asked it (the side in turn is 1); other sides' questions are not kept.
     void AnotarPregunta(const std::string& clave, bool respuesta);
+    /// One question of a match: the side that asked it (1 or 2), its type's key and the answer.
+    struct PreguntaHecha {
+        int lado = 1;
+        std::string clave;
+        bool si = false;
+    };
+    /// Empties the log and player 1's questions, then logs `preguntas` again,
+    /// oldest first, as each was logged in play: a match taken up again.
+    void RehacerLog(const std::vector<PreguntaHecha>& preguntas);
     /// The cards of player 1's board that player 1's answers still leave as
     /// player 2's, player 1's own card left out.
     int FichasPosiblesJugador() const;

@@ -4,6 +4,7 @@
 #include "online/Protocol.hpp"
 #include "online_client/OnlineSession.hpp"
 #include "rules/ComputerOpponent.hpp"
+#include "rules/QuestionTypes.hpp"
 
 namespace ff {
 
@@ -60,10 +61,21 @@ bool RemoteOpponent::Restore(ControlPartida& match) {
     if (screen) screen->RetomarPartida(room.secret, room.mine);
     if (room.phase == "play") {
         const bool ours = room.turn == room.seat;
+        RebuildLog(match);
         match.MonedaRemota(ours ? 1 : 2);
         match.PliegueRival(room.theirs, false);
     }
     return true;
+}
+
+void RemoteOpponent::RebuildLog(ControlPartida& match) const {
+    const OnlineRoom& room = session_->room();
+    std::vector<ControlPartida::PreguntaHecha> asked;
+    asked.reserve(room.log.size());
+    for (const online::Asked& a : room.log)
+        asked.push_back({a.seat == room.seat ? 1 : 2,
+                         std::string(question_types::kKeys[static_cast<std::size_t>(a.question)]), a.yes});
+    match.RehacerLog(asked);
 }
 
 void RemoteOpponent::Pick(int card) {
@@ -112,6 +124,8 @@ void RemoteOpponent::OnMessage(const online::Message& m) {
         // Back after a lost link: the friend may have moved meanwhile, and
         // this side's folds may never have reached the server.
         const bool ours = room.turn == room.seat;
+        // A question answered while the link was down is in the server's log alone.
+        RebuildLog(match);
         if (match.turnoDe == 0) {
             // The coin fell while the link was down: the turn it gave is the one to play.
             match.MonedaRemota(ours ? 1 : 2);

@@ -99,7 +99,8 @@ public:
 
     /// At the end of the camera's travel to the table: true when the room is
     /// past this side's pick (the scene was loaded again mid-match), and the
-    /// table has been set as the server says instead of opening the choice.
+    /// table has been set as the server says instead of opening the choice,
+    /// the log of questions included.
     bool Restore(ControlPartida& match);
 
     /// This side's secret, card `card`: sent now, and again after a lost
@@ -108,6 +109,8 @@ public:
 
 private:
     void OnMessage(const online::Message& m);
+    /// The match's log made again from the questions the server has kept.
+    void RebuildLog(ControlPartida& match) const;
     /// The moves sent and not yet made by the server (0, empty: none).
     int pendingPick_ = 0;
     std::vector<int> pendingFold_;

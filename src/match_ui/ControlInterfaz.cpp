@@ -180,9 +180,9 @@ void ControlInterfaz::Start() {
     PlayerPrefs::SetInt(pref_keys::HelpUsed(2), 0);
     Show(hider1, !OnePlayer());
     Show(hider2, !OnePlayer());
-    Tint(ImageOf(flechaPlayer.get()), options::BoardColors(PlayerPrefs::GetInt(pref_keys::PlayerColor(1))));
-    Tint(ImageOf(flechaCPU.get()), options::BoardColors(PlayerPrefs::GetInt(pref_keys::PlayerColor(2))));
-    const int board = PlayerPrefs::GetInt(pref_keys::kBoard);
+    Tint(ImageOf(flechaPlayer.get()), options::BoardColors(ControlPartida::ColorLado(engine(), 1)));
+    Tint(ImageOf(flechaCPU.get()), options::BoardColors(ControlPartida::ColorLado(engine(), 2)));
+    const int board = ControlPartida::Tablero(engine());
     if (board >= 1) CFolder = std::to_string(board);
     ColorBoards();
 }
@@ -587,7 +587,7 @@ void ControlInterfaz::CopiaFichas_TableroToInterface() {
     if (!CtrlPartida) return;
     const int turno = CtrlPartida->turnoDe;
     Object* board = (turno == 2 ? CtrlPartida->tableroJugador2 : CtrlPartida->tableroJugador).get();
-    const Color colour = options::BoardColors(PlayerPrefs::GetInt(pref_keys::PlayerColor(turno)));
+    const Color colour = options::BoardColors(ControlPartida::ColorLado(engine(), turno));
     const bool assistant = PlayerPrefs::GetInt(pref_keys::kAssistant) == 1 && assistantReady &&
                            CtrlPartida->TurnoDeJugador();
     for (int n = kCardCount; n >= 1; --n) {
@@ -730,7 +730,7 @@ void ControlInterfaz::BajarFichasDescartadasCPU() {
 void ControlInterfaz::ColorBoards() {
     Engine& e = engine();
     for (int side = 1; side <= 2; ++side) {
-        const Color colour = options::BoardColors(PlayerPrefs::GetInt(pref_keys::PlayerColor(side)));
+        const Color colour = options::BoardColors(ControlPartida::ColorLado(engine(), side));
         for (Object* o : e.FindGameObjectsWithTag(side == 1 ? "player1Colorify" : "player2Colorify")) {
             if (auto* r = o->GetComponent<Renderer>()) r->material.color = colour;
             Tint(o->GetComponent<Image>(), colour);
@@ -928,8 +928,8 @@ void ControlInterfaz::ActualizaLog() {
     const std::vector<std::string>& log = CtrlPartida->logPreguntas;
     // Each asker's colour, darkened where it is too light to read on the
     // log's cream paper (grey, yellow, pink).
-    const auto ink = [](int side) {
-        return DarkenToContrast(options::BoardColors(PlayerPrefs::GetInt(pref_keys::PlayerColor(side))), kLogPaper);
+    const auto ink = [this](int side) {
+        return DarkenToContrast(options::BoardColors(ControlPartida::ColorLado(engine(), side)), kLogPaper);
     };
     const Color first = ink(CtrlPartida->lastLogSaved);
     const Color colour1 = ink(1);

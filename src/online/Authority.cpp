@@ -29,6 +29,17 @@ const std::string* Stray(const Message& m, std::initializer_list<std::string_vie
     return nullptr;
 }
 
+// The optional integer field `key` of `m`, 0 to `count` - 1, into `out`
+// (left as it is when the field is missing); false when it is there but of
+// another kind or out of range.
+bool InRange(const Message& m, std::string_view key, int count, int& out) {
+    if (!m.Find(key)) return true;
+    const std::int64_t* value = m.Int(key);
+    if (!value || *value < 0 || *value >= count) return false;
+    out = static_cast<int>(*value);
+    return true;
+}
+
 std::string_view RefusalCode(Refusal r) {
     switch (r) {
     case Refusal::kOk: return "";
@@ -160,11 +171,7 @@ void Authority::Handle(std::uint64_t id, Connection& c, const Message& m, std::v
     if (m.type == "ping") {
         out.push_back({id, Line("pong").Text()});
     } else if (m.type == "create") {
-        if (const std::string* stray = Stray(m, {})) {
-            out.push_back({id, Error("field", "Unexpected field " + *stray + ".", m.type)});
-            return;
-        }
-        Create(id, c, out);
+        Create(id, c, m, out);
     } else if (m.type == "join") {
         Join(id, c, m, out);
     } else if (m.type == "resume") {
@@ -185,15 +192,22 @@ std::string Authority::NewCode() {
     }
 }
 
-void Authority::Create(std::uint64_t id, Connection& c, std::vector<Outgoing>& out) {
+void Authority::Create(std::uint64_t id, Connection& c, const Message& m, std::vector<Outgoing>& out) {
+    int board = 0, color = 0;
+    if (Stray(m, {"board", "color"}) || !InRange(m, "board", kBoardDesigns, board) ||
+        !InRange(m, "color", kPaletteColors, color)) {
+        out.push_back({id, Error("field", "A create carries the board (0 to 2) and the colour (0 to 13).", m.type)});
+        return;
+    }
     if (!c.room.empty()) {
         out.push_back({id, Error("seated", "You already have a seat.", "create")});
         return;
     }
     for (int attempt = 0; attempt < kTries; ++attempt) {
         Room& room = rooms_.Add(NewCode(), clock_.NowMs());
+        room.SetBoard(board);
         std::string token = entropy_.Hex(kTokenBytes);
-        const int seat = room.TakeSeat(token);
+        const int seat = room.TakeSeat(token, color);
         room.seat(seat).connection = id;
         // Refused only when another process drew the same code in the same moment.
         if (!rooms_.Save(room)) continue;
@@ -208,8 +222,9 @@ void Authority::Create(std::uint64_t id, Connection& c, std::vector<Outgoing>& o
 
 void Authority::Join(std::uint64_t id, Connection& c, const Message& m, std::vector<Outgoing>& out) {
     const std::string* given = m.String("code");
-    if (const std::string* stray = Stray(m, {"code"}); stray || !given) {
-        out.push_back({id, Error("field", "A join carries the room code alone.", m.type)});
+    int color = 0;
+    if (Stray(m, {"code", "color"}) || !given || !InRange(m, "color", kPaletteColors, color)) {
+        out.push_back({id, Error("field", "A join carries the room code and the colour (0 to 13).", m.type)});
         return;
     }
     if (!c.room.empty()) {
@@ -224,7 +239,7 @@ void Authority::Join(std::uint64_t id, Connection& c, const Message& m, std::vec
         over = live.phase() == Room::Phase::kOver;
         if (over) return false;
         if (token.empty()) token = entropy_.Hex(kTokenBytes);
-        seat = live.TakeSeat(token);
+        seat = live.TakeSeat(token, color);
         if (seat < 0) return false;
         live.seat(seat).connection = id;
         return true;

@@ -88,7 +88,7 @@ private:
     Outcome Update(const std::string& code, const std::function<bool(Room&)>& change, Room*& room);
     bool Admit(Connection& c, std::uint64_t id, std::vector<Outgoing>& out);
     void Handle(std::uint64_t id, Connection& c, const Message& m, std::vector<Outgoing>& out);
-    void Create(std::uint64_t id, Connection& c, std::vector<Outgoing>& out);
+    void Create(std::uint64_t id, Connection& c, const Message& m, std::vector<Outgoing>& out);
     void Join(std::uint64_t id, Connection& c, const Message& m, std::vector<Outgoing>& out);
     void Resume(std::uint64_t id, Connection& c, const Message& m, std::vector<Outgoing>& out);
     void Move(std::uint64_t id, Connection& c, const Message& m, std::vector<Outgoing>& out);

@@ -18,16 +18,21 @@ namespace ff::online {
 /// The reader is strict on purpose: a client's message comes from the open
 /// network, so anything outside this small grammar is refused whole rather
 /// than half understood.
-inline constexpr int kProtocolVersion = 1;
+///
+/// Version 2 added the board and the colours (in "create", "join" and
+/// "state") and the questions asked so far (in "state"): a version 1 server
+/// refuses the new fields, and a version 1 client cannot read the longer state.
+inline constexpr int kProtocolVersion = 2;
 /// The longest message either side sends or accepts, in bytes.
 inline constexpr std::size_t kMaxMessageBytes = 4096;
 /// The most fields one message may carry, "t" included.
-inline constexpr std::size_t kMaxFields = 16;
+inline constexpr std::size_t kMaxFields = 20;
 /// The longest key and the longest string value, in bytes.
 inline constexpr std::size_t kMaxKeyBytes = 16;
 inline constexpr std::size_t kMaxStringBytes = 64;
-/// The most integers in one array (a board holds 24 cards).
-inline constexpr std::size_t kMaxArrayItems = 24;
+/// The most integers in one array: a board holds 24 cards, and a state's
+/// log at most 36 questions (Room::kMaxLog).
+inline constexpr std::size_t kMaxArrayItems = 36;
 
 using Value = std::variant<std::string, std::int64_t, bool, std::vector<int>>;
 

@@ -7,6 +7,10 @@
 #include "rules/QuestionTypes.hpp"
 
 namespace ff::online {
+
+static_assert(kMaxLog <= kMaxArrayItems, "a state's log must fit one array");
+static_assert(question_types::kTypes.size() * 4 <= 256, "a question of the log is one byte of the record");
+
 namespace {
 
 // The 24 characters as the rules read them, card n at index n - 1.
@@ -24,6 +28,13 @@ const std::array<Carta, kCardCount>& Cards() {
 }
 
 bool IsCard(int card) { return card >= 1 && card <= kCardCount; }
+
+std::vector<int> PackedLog(const std::vector<Asked>& log) {
+    std::vector<int> packed;
+    packed.reserve(log.size());
+    for (const Asked& a : log) packed.push_back(PackAsked(a));
+    return packed;
+}
 
 // The record's writer and reader: fixed-size integers little-endian, strings
 // behind a one-byte length. The reader fails once and stays failed.
@@ -90,6 +101,18 @@ std::vector<int> FoldedCards(std::uint32_t folded) {
     return out;
 }
 
+int QuestionIndex(std::string_view key) {
+    const question_types::QuestionType* type = question_types::Find(key);
+    return type ? static_cast<int>(type - question_types::kTypes.data()) : -1;
+}
+
+int PackAsked(const Asked& a) { return a.question * 4 + a.seat * 2 + (a.yes ? 1 : 0); }
+
+std::optional<Asked> UnpackAsked(int packed) {
+    if (packed < 0 || packed >= static_cast<int>(question_types::kTypes.size()) * 4) return std::nullopt;
+    return Asked{(packed / 2) % 2, packed / 4, packed % 2 == 1};
+}
+
 std::string_view PhaseWord(Room::Phase phase) {
     switch (phase) {
     case Room::Phase::kWaiting: return "wait";
@@ -110,11 +133,20 @@ std::string_view EndWord(Room::End end) {
     return "";
 }
 
-int Room::TakeSeat(std::string token) {
+bool Room::SetBoard(int design) {
+    if (design < 0 || design >= kBoardDesigns) return false;
+    board_ = design;
+    return true;
+}
+
+int Room::TakeSeat(std::string token, int color) {
+    if (color < 0 || color >= kPaletteColors) color = 0;
     for (int s = 0; s < 2; ++s) {
         if (seat(s).taken) continue;
         seat(s).taken = true;
         seat(s).token = std::move(token);
+        // Two sides of one colour could not be told apart on the table.
+        seat(s).color = s == 1 && color == seat(0).color ? (color + 1) % kPaletteColors : color;
         if (s == 1) phase_ = Phase::kPicking;
         return s;
     }
@@ -151,6 +183,8 @@ Refusal Room::Ask(int s, std::string_view key, std::vector<RoomEvent>& events) {
     const Carta& secret = Cards()[static_cast<std::size_t>(seat(1 - s).secret - 1)];
     answer_ = question_types::AnswersYes(secret, *type);
     asked_ = std::string(key);
+    if (log_.size() == kMaxLog) log_.erase(log_.begin());
+    log_.push_back({s, QuestionIndex(key), answer_});
     step_ = Step::kFold;
     events.push_back({kBothSeats, Line("answer").Int("seat", s).Str("q", key).Bool("yes", answer_).Text()});
     return Refusal::kOk;
@@ -222,7 +256,11 @@ std::string Room::StateFor(int s) const {
         .Int("turn", turn_)
         .Str("step", phase_ == Phase::kPlaying ? (step_ == Step::kAsk ? "ask" : "fold") : "")
         .Ints("mine", FoldedCards(mine.folded))
-        .Ints("theirs", FoldedCards(other.folded));
+        .Ints("theirs", FoldedCards(other.folded))
+        .Int("board", board_)
+        .Int("myColor", mine.color);
+    if (other.taken) line.Int("theirColor", other.color);
+    if (phase_ == Phase::kPlaying) line.Ints("log", PackedLog(log_));
     if (phase_ == Phase::kPlaying && step_ == Step::kFold) line.Str("q", asked_).Bool("yes", answer_);
     if (phase_ == Phase::kOver)
         line.Int("winner", winner_).Str("reason", EndWord(end_)).Int("theirSecret", other.secret);
@@ -231,7 +269,7 @@ std::string Room::StateFor(int s) const {
 
 std::string Room::Encode() const {
     std::string out;
-    out.reserve(128);
+    out.reserve(128 + log_.size());
     RecordWriter w(out);
     w.U(kRecordVersion, 1);
     w.S(code_);
@@ -245,12 +283,16 @@ std::string Room::Encode() const {
     w.U(static_cast<std::uint64_t>(named_), 1);
     w.U(answer_ ? 1 : 0, 1);
     w.S(asked_);
+    w.U(static_cast<std::uint64_t>(board_), 1);
+    w.U(log_.size(), 1);
+    for (const Asked& a : log_) w.U(static_cast<std::uint64_t>(PackAsked(a)), 1);
     for (const Seat& s : seats_) {
         w.U(s.taken ? 1 : 0, 1);
         w.S(s.token);
         w.U(s.connection, 8);
         w.U(static_cast<std::uint64_t>(s.awaySinceMs), 8);
         w.U(static_cast<std::uint64_t>(s.secret), 1);
+        w.U(static_cast<std::uint64_t>(s.color), 1);
         w.U(s.folded, 4);
     }
     return out;
@@ -271,12 +313,20 @@ std::optional<Room> Room::Decode(std::string_view record) {
     room.named_ = r.Small(0, kCardCount);
     room.answer_ = r.Small(0, 1) != 0;
     room.asked_ = r.S(kMaxStringBytes);
+    room.board_ = r.Small(0, kBoardDesigns - 1);
+    const int logged = r.Small(0, static_cast<int>(kMaxLog));
+    for (int i = 0; i < logged; ++i) {
+        const std::optional<Asked> a = UnpackAsked(static_cast<int>(r.U(1)));
+        if (!a) return std::nullopt;
+        room.log_.push_back(*a);
+    }
     for (Seat& s : room.seats_) {
         s.taken = r.Small(0, 1) != 0;
         s.token = r.S(kMaxStringBytes);
         s.connection = r.U(8);
         s.awaySinceMs = static_cast<std::int64_t>(r.U(8));
         s.secret = r.Small(0, kCardCount);
+        s.color = r.Small(0, kPaletteColors - 1);
         s.folded = static_cast<std::uint32_t>(r.U(4));
         if (s.folded >> kCardCount) return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,30 @@ struct RoomEvent {
     int to = kBothSeats;
     std::string line;
 };
+
+/// The board designs and the side colours the game has: a room's board is
+/// 0 to kBoardDesigns - 1, a seat's colour an index of the game's palette,
+/// 0 to kPaletteColors - 1.
+inline constexpr int kBoardDesigns = 3;
+inline constexpr int kPaletteColors = 14;
+/// The most questions a room keeps for its log: each seat asking each of the
+/// 18 question types once. Past that the oldest are let go.
+inline constexpr std::size_t kMaxLog = 36;
+
+/// One question of a match's log: the seat that asked it, the question type
+/// (an index of question_types::kTypes) and the answer.
+struct Asked {
+    int seat = 0;
+    int question = 0;
+    bool yes = false;
+};
+/// The index in question_types::kTypes of the question type `key`; -1 for any other text.
+int QuestionIndex(std::string_view key);
+/// `a` as one integer of a state's "log": question * 4 + seat * 2 + yes
+/// (0 to 71).
+int PackAsked(const Asked& a);
+/// The question `packed` stands for; nothing when no question packs to it.
+std::optional<Asked> UnpackAsked(int packed);
 
 /// Why a move was refused; kOk when it was made.
 enum class Refusal { kOk, kPhase, kTurn, kCard, kQuestion, kPicked };
@@ -53,6 +78,8 @@ public:
         int secret = 0;
         /// The cards folded down on this seat's board: bit n - 1 for card n.
         std::uint32_t folded = 0;
+        /// The colour this seat's side is painted in, on both devices (a palette index).
+        int color = 0;
     };
 
     Room(std::string code, std::int64_t createdMs) : code_(std::move(code)), createdMs_(createdMs) {}
@@ -69,10 +96,19 @@ public:
     std::int64_t endedMs() const { return endedMs_; }
     Seat& seat(int s) { return seats_[static_cast<std::size_t>(s)]; }
     const Seat& seat(int s) const { return seats_[static_cast<std::size_t>(s)]; }
+    /// The board design both devices play on: the creator's (0 to kBoardDesigns - 1).
+    int board() const { return board_; }
+    /// Sets the board; false (and nothing changed) unless `design` is one the game has.
+    bool SetBoard(int design);
+    /// The questions asked so far, oldest first (at most kMaxLog).
+    const std::vector<Asked>& log() const { return log_; }
 
     /// Takes the next free seat with `token` and returns its number (0, then 1);
-    /// -1 when both are taken. The second seat starts the picking.
-    int TakeSeat(std::string token);
+    /// -1 when both are taken. The second seat starts the picking. The seat is
+    /// painted `color` (a palette index; anything else reads as 0), except
+    /// that the second seat never shows the first one's colour: it takes the
+    /// palette's next instead, on both devices.
+    int TakeSeat(std::string token, int color = 0);
 
     /// Seat `s` picks card `card` (1 to 24) as its secret. Once both have picked,
     /// the coin (from `entropy`) chooses the first seat; two equal secrets are
@@ -94,19 +130,21 @@ public:
 
     /// The whole state as seat `s` may see it (its own secret, never the
     /// other's before the end): the "state" message a joining or returning
-    /// device starts from.
+    /// device starts from. It carries the board, both colours once both seats
+    /// are taken, and while playing the log of the questions asked.
     std::string StateFor(int s) const;
 
     /// The whole room as a compact record, for a store that several server
     /// processes share: kRecordVersion, then every field in a fixed order
     /// (integers little-endian, strings with a one-byte length). A finished
-    /// match of two seats takes about 120 bytes.
+    /// match of two seats takes about 125 bytes, and one more for each
+    /// question of its log.
     std::string Encode() const;
     /// The room `record` holds; nothing when it is of another version, cut
     /// short, too long or holds a value no room can have.
     static std::optional<Room> Decode(std::string_view record);
     /// The first byte of every record; a change of layout takes the next number.
-    static constexpr std::uint8_t kRecordVersion = 1;
+    static constexpr std::uint8_t kRecordVersion = 2;
 
 private:
     void Finish(int winner, End why, int named, std::int64_t nowMs, std::vector<RoomEvent>& events);
@@ -124,6 +162,8 @@ private:
     int winner_ = -1;
     End end_ = End::kNone;
     int named_ = 0;
+    int board_ = 0;
+    std::vector<Asked> log_;
 };
 
 /// The card numbers of `folded` (bit n - 1 for card n), ascending.

@@ -35,6 +35,30 @@ std::string StringOr(const online::Message& m, const char* key) {
     return s ? *s : std::string();
 }
 
+// The integer `key` when it lies in [0, count), else `fallback`: a board or a
+// colour this game does not have is never taken up.
+int IndexOr(const online::Message& m, const char* key, int count, int fallback) {
+    const int v = IntOr(m, key, -1);
+    return v >= 0 && v < count ? v : fallback;
+}
+
+// The questions of a state's "log"; entries that stand for no question are left out.
+std::vector<online::Asked> LogOf(const std::vector<int>& packed) {
+    std::vector<online::Asked> log;
+    for (const int p : packed)
+        if (const std::optional<online::Asked> a = online::UnpackAsked(p)) log.push_back(*a);
+    return log;
+}
+
+// The stored index `key` when it is one of `count`; 0 otherwise.
+int StoredIndex(const PreferenceStore& prefs, const std::string& key, int count) {
+    const int v = prefs.GetInt(key, 0);
+    return v >= 0 && v < count ? v : 0;
+}
+
+static_assert(online::kBoardDesigns == pref_keys::kBoardCount, "the server knows every board of the game");
+static_assert(online::kPaletteColors == pref_keys::kColorCount, "the server knows every colour of the game");
+
 } // namespace
 
 OnlineSession::OnlineSession(Engine& engine) : engine_(engine), connection_(engine) {
@@ -184,10 +208,16 @@ void OnlineSession::Apply(const online::Message& m) {
     if (t == "welcome") {
         welcomed_ = true;
         tries_ = 0;
+        // This side's choices as stored for local games: read, never written here.
+        PreferenceStore& prefs = PrefsOf(engine_);
+        const int color = StoredIndex(prefs, pref_keys::PlayerColor(1), pref_keys::kColorCount);
         if (intent_ == Intent::kCreate)
-            SendLine(online::Line("create").Text());
+            SendLine(online::Line("create")
+                         .Int("board", StoredIndex(prefs, pref_keys::kBoard, pref_keys::kBoardCount))
+                         .Int("color", color)
+                         .Text());
         else if (intent_ == Intent::kJoin)
-            SendLine(online::Line("join").Str("code", joinCode_).Text());
+            SendLine(online::Line("join").Str("code", joinCode_).Int("color", color).Text());
         else if (intent_ == Intent::kResume)
             SendLine(online::Line("resume").Str("code", room_.code).Str("token", token_).Text());
     } else if (t == "room") {
@@ -207,6 +237,10 @@ void OnlineSession::Apply(const online::Message& m) {
         room_.step = StringOr(m, "step");
         if (const std::vector<int>* v = m.Ints("mine")) room_.mine = *v;
         if (const std::vector<int>* v = m.Ints("theirs")) room_.theirs = *v;
+        room_.board = IndexOr(m, "board", pref_keys::kBoardCount, room_.board);
+        room_.myColor = IndexOr(m, "myColor", pref_keys::kColorCount, room_.myColor);
+        room_.theirColor = IndexOr(m, "theirColor", pref_keys::kColorCount, room_.theirColor);
+        if (const std::vector<int>* v = m.Ints("log")) room_.log = LogOf(*v);
         if (room_.phase == "over") {
             room_.winner = IntOr(m, "winner", -1);
             room_.reason = StringOr(m, "reason");
@@ -227,6 +261,14 @@ void OnlineSession::Apply(const online::Message& m) {
         room_.step = "ask";
     } else if (t == "answer") {
         room_.step = "fold";
+        // Kept as the server keeps it, so that the log stays whole however the scene is loaded.
+        const std::string* q = m.String("q");
+        const online::Value* yes = m.Find("yes");
+        const int question = q ? online::QuestionIndex(*q) : -1;
+        if (question >= 0 && (seat == 0 || seat == 1) && yes && std::holds_alternative<bool>(*yes)) {
+            if (room_.log.size() == online::kMaxLog) room_.log.erase(room_.log.begin());
+            room_.log.push_back({seat, question, std::get<bool>(*yes)});
+        }
     } else if (t == "folded") {
         if (const std::vector<int>* v = m.Ints("cards")) (mineSeat ? room_.mine : room_.theirs) = *v;
         room_.turn = IntOr(m, "turn", -1);
@@ -284,6 +326,14 @@ bool OnlineSession::Field(const std::string& name, std::string& value) const {
     else if (name == "first") value = std::to_string(r.first);
     else if (name == "mine") value = CardList(r.mine);
     else if (name == "theirs") value = CardList(r.theirs);
+    else if (name == "board") value = std::to_string(r.board);
+    else if (name == "myColor") value = std::to_string(r.myColor);
+    else if (name == "theirColor") value = std::to_string(r.theirColor);
+    else if (name == "log") {
+        std::vector<int> packed;
+        for (const online::Asked& a : r.log) packed.push_back(online::PackAsked(a));
+        value = CardList(packed);
+    }
     else if (name == "winner") value = std::to_string(r.winner);
     else if (name == "reason") value = r.reason;
     else if (name == "named") value = std::to_string(r.named);

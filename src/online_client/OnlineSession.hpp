@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "online/Protocol.hpp"
+#include "online/Room.hpp"
 #include "platform/net/Connection.hpp"
 #include "platform/scene/EngineExtension.hpp"
 
@@ -34,6 +35,15 @@ struct OnlineRoom {
     /// Cards folded on this seat's board and on the other's.
     std::vector<int> mine;
     std::vector<int> theirs;
+    /// The board both devices play on (the creator's design, 0 to 2) and the
+    /// palette colours of this seat's side and of the friend's, as the server
+    /// settled them; -1 until a state has said.
+    int board = -1;
+    int myColor = -1;
+    int theirColor = -1;
+    /// The questions asked so far, oldest first, by seat: from the last state
+    /// and every answer since (at most online::kMaxLog).
+    std::vector<online::Asked> log;
     /// Once over: the winning seat, why ("named", "wrong", "left"), the
     /// card the winner or loser named and the other's secret.
     int winner = -1;
@@ -73,9 +83,12 @@ public:
     std::string TakeLinkedCode() { return std::exchange(linkedCode_, std::string()); }
 
     /// Starts a new room (any room before is forgotten); the reply is the
-    /// room's code, shown while the friend has not joined.
+    /// room's code, shown while the friend has not joined. The room is played
+    /// on this device's stored board ("BOARD"), this side in its stored
+    /// colour ("P1C").
     void Create();
-    /// Joins the room `code` (letters in any case, blanks dropped).
+    /// Joins the room `code` (letters in any case, blanks dropped), this
+    /// side in its stored colour ("P1C"); the board is the room's.
     void Join(const std::string& code);
     /// Takes the stored seat again; false when none is stored.
     bool Resume();
@@ -111,7 +124,8 @@ public:
 
     /// The field `name` of the session for the driver ("connection", "code",
     /// "seat", "phase", "turn", "step", "secret", "theyPicked", "theyHere",
-    /// "first", "mine", "theirs", "winner", "reason", "named",
+    /// "first", "mine", "theirs", "board", "myColor", "theirColor", "log"
+    /// (the packed questions, comma-separated), "winner", "reason", "named",
     /// "theirSecret", "error", "tries"); false when there is no such field.
     bool Field(const std::string& name, std::string& value) const;
 

@@ -44,8 +44,8 @@ TEST(FakeServerTest, TwoDevicesMeetInARoomAndSeeEachOtherGo) {
     guest.connection.Open("ws://fake/play");
     engine.Tick(kFrame);
     ASSERT_EQ(host.connection.state(), net::ConnectionState::kOpen);
-    host.connection.Send(R"({"t":"hello","v":1})");
-    guest.connection.Send(R"({"t":"hello","v":1})");
+    host.connection.Send(R"({"t":"hello","v":2})");
+    guest.connection.Send(R"({"t":"hello","v":2})");
     host.connection.Send(R"({"t":"create"})");
     engine.Tick(kFrame);
     ASSERT_NE(host.Last("welcome"), nullptr);

@@ -14,8 +14,11 @@
 #include "match_ui/ControlInterfaz.hpp"
 #include "online_client/OnlineSession.hpp"
 #include "platform/net/Connection.hpp"
+#include "platform/render/Renderer.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/UiInput.hpp"
 #include "presentation/fichaAtributos.hpp"
+#include "settings/options.hpp"
 
 namespace ff {
 namespace {
@@ -59,7 +62,7 @@ protected:
         ASSERT_NE(wire.events, nullptr);
         wire.events->OnOpen();
         Tick();
-        Say(R"({"t":"welcome","v":1})");
+        Say(R"({"t":"welcome","v":2})");
     }
     std::string LastSent() const { return wire.sent.empty() ? std::string() : wire.sent.back(); }
 
@@ -178,9 +181,12 @@ TEST_F(RemoteMatch, AResumeAfterTheFriendsWholeTurnGivesTheTurnBack) {
     Wait(0.6);
     Greet();
     const std::size_t sent = wire.sent.size();
+    // accGlasses (10) by seat 0, no: 40; the friend's otherBeard (14), asked while the link was down, yes: 59.
     Say(R"({"t":"state","code":"K7QX9M","seat":0,"phase":"play","secret":16,"theyPicked":true,"theyHere":true,)"
-        R"("turn":0,"step":"ask","mine":[2],"theirs":[7,8],"q":"","yes":false})");
+        R"("turn":0,"step":"ask","mine":[2],"theirs":[7,8],"q":"","yes":false,"log":[40,59]})");
     EXPECT_EQ(wire.sent.size(), sent) << "the server has the folds: nothing goes again";
+    ASSERT_EQ(Match().logPreguntas.size(), 4u) << "the question missed with the link is in the log";
+    EXPECT_EQ(Match().logPreguntas[2], "Opponent: Has beard?");
     EXPECT_EQ(Match().turnoDe, 1);
     EXPECT_TRUE(ui::IsInteractable(*Ui().panelJuego->FindChild("newQuestion")));
     EXPECT_EQ(Match().restantesPlayer2, 22);
@@ -220,6 +226,71 @@ TEST_F(RemoteMatch, AMatchLoadedAgainMidPlayTakesTheTableUpWhereTheServerHasIt) 
     EXPECT_TRUE(Card("P1Board0", 2).descartadaPorPlayer);
     EXPECT_EQ(Match().restantesPlayer2, 21);
     EXPECT_TRUE(Match().allCharsCPU[4]->descartadaPorCPU);
+}
+
+// Reloaded mid-match, the log shows what it showed before: each question with
+// its asker and answer, oldest first, this side's own kept for the assistant.
+TEST_F(RemoteMatch, AMatchLoadedAgainMidPlayShowsTheSameLog) {
+    prefs.SetString("ONLINE_CODE", "K7QX9M");
+    prefs.SetString("ONLINE_TOKEN", kToken);
+    prefs.SetInt("ONLINE_SEAT", 1);
+    ASSERT_TRUE(OnlineSession::Of(engine).Resume());
+    Greet();
+    // Seat 0 (the friend) asked otherBeard (14), yes: 57; this seat accGlasses (10), no: 42;
+    // then the friend hairLong (0), no: 0.
+    Say(R"({"t":"state","code":"K7QX9M","seat":1,"phase":"play","secret":16,"theyPicked":true,"theyHere":true,)"
+        R"("turn":1,"step":"ask","mine":[2],"theirs":[1],"board":0,"myColor":1,"theirColor":0,"log":[57,42,0]})");
+    prefs.SetInt("PLAYERS", 3);
+    Start("room1");
+    ASSERT_GT(RunUntil([&] { return Match().partidaIniciada; }, 20.0), 0.0);
+    EXPECT_EQ(Match().logPreguntas, (std::vector<std::string>{"Opponent: Has beard?", "Yes", "You: Is wearing glasses?",
+                                                              "No", "Opponent: Has long hair?", "No"}));
+    EXPECT_EQ(Match().lastLogSaved, 2);
+    EXPECT_EQ(Match().clavesJugador, std::vector<std::string>{"accGlasses"});
+    EXPECT_EQ(Match().respuestasJugador, std::vector<int>{0});
+    // The log panel, newest first.
+    Ui().ActualizaLog();
+    Object* content = Ui().panelHistorial->FindChild("Historial")->FindChild("Viewport")->FindChild("Content");
+    EXPECT_EQ(TextOf(content->FindChild("1")).rfind("#3 Opponent: Has long hair?", 0), 0u) << TextOf(content->FindChild("1"));
+    EXPECT_EQ(TextOf(content->FindChild("3")).rfind("#1 Opponent: Has beard?", 0), 0u) << TextOf(content->FindChild("3"));
+}
+
+// The joiner plays on the creator's board, its side and the friend's in the
+// colours the room settled; what this device stores for local games stays.
+TEST_F(RemoteMatch, TheJoinerPlaysTheCreatorsBoardInTheRoomsColours) {
+    prefs.SetInt("BOARD", 0);
+    prefs.SetInt("P1C", 3);
+    prefs.SetInt("P2C", 1);
+    OnlineSession::Of(engine).Join("K7QX9M");
+    Greet();
+    EXPECT_EQ(LastSent(), R"({"t":"join","code":"K7QX9M","color":3})");
+    Say(R"({"t":"room","code":"K7QX9M","seat":1,"token":")" + std::string(kToken) + "\"}");
+    // The creator chose colour 3 too: this side shows the palette's next.
+    Say(R"({"t":"state","code":"K7QX9M","seat":1,"phase":"pick","secret":0,"theyPicked":false,"theyHere":true,)"
+        R"("turn":-1,"step":"","mine":[],"theirs":[],"board":2,"myColor":4,"theirColor":3})");
+    prefs.SetInt("PLAYERS", 3);
+    Start("room1");
+    ASSERT_GT(RunUntil([&] { return ChoiceStartedFor() == 1; }, 5.0), 0.0);
+
+    ASSERT_EQ(Match().allP1Boards.size(), 3u);
+    EXPECT_EQ(Match().tableroJugador.get(), Match().allP1Boards[2].get());
+    EXPECT_EQ(Match().tableroJugador2.get(), Match().allP2Boards[2].get());
+    EXPECT_TRUE(Match().allP1Boards[2]->activeSelf());
+    EXPECT_FALSE(Match().allP1Boards[0]->activeSelf());
+    EXPECT_EQ(Ui().CFolder, "2") << "the pictures of the creator's board";
+    const auto colourOf = [&](const char* tag) {
+        const std::vector<Object*> tagged = engine.FindGameObjectsWithTag(tag);
+        EXPECT_FALSE(tagged.empty()) << tag;
+        return tagged.empty() ? Color{} : tagged.front()->GetComponent<Renderer>()->material.color;
+    };
+    const auto same = [](Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+    EXPECT_TRUE(same(colourOf("player1Colorify"), options::BoardColors(4)));
+    EXPECT_TRUE(same(colourOf("player2Colorify"), options::BoardColors(3)));
+    EXPECT_TRUE(same(Ui().flechaCPU->GetComponent<Image>()->color, options::BoardColors(3)));
+
+    EXPECT_EQ(prefs.GetInt("BOARD"), 0);
+    EXPECT_EQ(prefs.GetInt("P1C"), 3);
+    EXPECT_EQ(prefs.GetInt("P2C"), 1);
 }
 
 TEST_F(RemoteMatch, TheSameSecretTwiceIsChosenAgain) {

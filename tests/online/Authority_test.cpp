@@ -63,7 +63,7 @@ struct Bench {
     }
     std::uint64_t Greeted() {
         const std::uint64_t id = authority.Open();
-        Send(id, R"({"t":"hello","v":1})");
+        Send(id, Line("hello").Int("v", kProtocolVersion).Text());
         EXPECT_EQ(One(id, "welcome").type, "welcome");
         return id;
     }
@@ -126,7 +126,8 @@ TEST(OnlineAuthority, HelloChecksTheVersion) {
         {R"({"t":"hello","v":"1"})", "field", false},
         {R"({"t":"hello","v":1,"x":2})", "field", false},
         {R"({"t":"hello","v":0})", "update", true},
-        {R"({"t":"hello","v":2})", "version", true},
+        {R"({"t":"hello","v":1})", "update", true},
+        {R"({"t":"hello","v":3})", "version", true},
     };
     for (const Case& c : cases) {
         Bench b;
@@ -264,6 +265,78 @@ TEST(OnlineAuthority, RefusesIllegalMovesAndGoesOn) {
     EXPECT_EQ(*b.One(waiter, "folded").Int("turn"), 1 - m.first);
 }
 
+// The board is the creator's; each side keeps its colour, and the joiner's
+// side takes the palette's next when both chose alike: both devices hear the same.
+TEST(OnlineAuthority, TheCreatorsBoardAndBothColoursReachBothSeats) {
+    Bench b;
+    const std::uint64_t a = b.Greeted();
+    b.Send(a, R"({"t":"create","board":2,"color":4})");
+    const std::string code = *b.To(a).at(0).String("code");
+    const Message waiting = b.To(a).at(1);
+    EXPECT_EQ(*waiting.Int("board"), 2);
+    EXPECT_EQ(*waiting.Int("myColor"), 4);
+    const std::uint64_t c = b.Greeted();
+    b.Send(c, R"({"t":"join","code":")" + code + R"(","color":4})");
+    const Message forCreator = b.One(a, "state");
+    EXPECT_EQ(*forCreator.Int("board"), 2);
+    EXPECT_EQ(*forCreator.Int("myColor"), 4);
+    EXPECT_EQ(*forCreator.Int("theirColor"), 5);
+    const Message forJoiner = b.To(c).at(1);
+    ASSERT_EQ(forJoiner.type, "state");
+    EXPECT_EQ(*forJoiner.Int("board"), 2);
+    EXPECT_EQ(*forJoiner.Int("myColor"), 5);
+    EXPECT_EQ(*forJoiner.Int("theirColor"), 4);
+
+    // Left out, the board is the first and the colour 0 (the joiner's then the next).
+    const std::uint64_t plain = b.Greeted();
+    b.Send(plain, R"({"t":"create"})");
+    EXPECT_EQ(*b.To(plain).at(1).Int("board"), 0);
+    EXPECT_EQ(*b.To(plain).at(1).Int("myColor"), 0);
+}
+
+// A board or a colour the game does not have, of the wrong kind or too long to
+// read: one error, no room made or joined, and the same device may try again.
+TEST(OnlineAuthority, RefusesABoardOrColourTheGameDoesNotHave) {
+    Bench b;
+    const std::uint64_t a = b.Greeted();
+    b.Send(a, R"({"t":"create","board":1,"color":2})");
+    const std::string code = *b.To(a).at(0).String("code");
+    const std::uint64_t c = b.Greeted();
+    const std::string join = R"({"t":"join","code":")" + code + "\"";
+    struct Case {
+        std::string line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"t":"create","board":3,"color":0})", "field"},
+        {R"({"t":"create","board":-1})", "field"},
+        {R"({"t":"create","board":"1"})", "field"},
+        {R"({"t":"create","board":[1]})", "field"},
+        {R"({"t":"create","color":14})", "field"},
+        {R"({"t":"create","color":true})", "field"},
+        {R"({"t":"create","board":999999999})", "field"},
+        {R"({"t":"create","board":1234567890})", "malformed"},  // past nine digits: not read at all
+        {R"({"t":"create","board":1,"colour":1})", "field"},
+        {join + R"(,"color":14})", "field"},
+        {join + R"(,"color":-2})", "field"},
+        {join + R"(,"color":"red"})", "field"},
+        {join + R"(,"color":3,"board":2})", "field"},  // the board is the creator's alone
+        {join + R"(,"color":")" + std::string(kMaxStringBytes + 1, '7') + "\"}", "malformed"},
+    };
+    for (const Case& k : cases) {
+        b.Send(c, k.line);
+        ASSERT_EQ(b.out.size(), 1u) << k.line;
+        EXPECT_EQ(b.ErrorTo(c), k.error) << k.line;
+        EXPECT_FALSE(b.out[0].close) << k.line;
+        EXPECT_EQ(b.authority.RoomOf(c), "") << k.line;
+        b.clock.Advance(200);  // within the rate limit
+    }
+    EXPECT_EQ(b.authority.RoomCount(), 1u);
+    b.Send(c, join + R"(,"color":13})");
+    EXPECT_EQ(*b.To(c).at(1).Int("myColor"), 13);
+    EXPECT_EQ(*b.To(c).at(1).Int("board"), 1);
+}
+
 TEST(OnlineAuthority, EqualSecretsArePickedAgain) {
     Bench b;
     const std::uint64_t a = b.Greeted();
@@ -325,6 +398,8 @@ TEST(OnlineAuthority, AReturningDeviceGetsItsBoardBack) {
     EXPECT_EQ(*state.Int("secret"), seat + 1);
     EXPECT_EQ(*state.Int("turn"), 1 - seat);
     EXPECT_EQ(*state.Ints("mine"), (std::vector<int>{3, 4}));
+    // The question of that turn, for the log: card 2 (seat 1's) has short hair, card 1 long.
+    EXPECT_EQ(*state.Ints("log"), std::vector<int>{PackAsked({seat, QuestionIndex("hairLong"), seat == 1})});
     EXPECT_EQ(b.One(m.Conn(1 - seat), "back").type, "back");
     // The match goes on from there.
     b.Send(m.Conn(1 - seat), R"({"t":"ask","q":"hairShort"})");
@@ -509,7 +584,7 @@ struct TwoProcesses {
     TwoProcesses() {
         for (int s = 0; s < 2; ++s) {
             seat[s] = Of(s).Open();
-            Send(s, R"({"t":"hello","v":1})");
+            Send(s, R"({"t":"hello","v":2})");
         }
         EXPECT_EQ(seat[0] >> 32, 1u);
         EXPECT_EQ(seat[1] >> 32, 2u);
@@ -551,7 +626,7 @@ TEST(OnlineAuthorityShared, AChangeThatCollidesIsMadeAgainOnAFreshCopy) {
     p.store.collide = 1;
     const std::uint64_t maker = p.one.Open();
     p.out.clear();
-    p.one.Receive(maker, R"({"t":"hello","v":1})", p.out);
+    p.one.Receive(maker, R"({"t":"hello","v":2})", p.out);
     p.one.Receive(maker, R"({"t":"create"})", p.out);
     Message room;
     ASSERT_EQ(Parse(p.out.at(1).line, room), ParseError::kOk);

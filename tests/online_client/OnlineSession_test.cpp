@@ -71,7 +71,7 @@ protected:
     void Seated() {
         session().Create();
         Up();
-        Say(R"({"t":"welcome","v":1})");
+        Say(R"({"t":"welcome","v":2})");
         Say(R"({"t":"room","code":"K7QX9M","seat":0,"token":"00112233445566778899aabbccddeeff"})");
         Say(R"({"t":"state","code":"K7QX9M","seat":0,"phase":"pick","secret":0,"theyPicked":false,"theyHere":true,)"
             R"("turn":-1,"step":"ask","mine":[],"theirs":[]})");
@@ -81,15 +81,17 @@ protected:
 };
 
 TEST_F(OnlineSessionTest, GreetsThenMakesTheRoomAndKeepsItsSeatInTheStore) {
+    prefs.SetInt("BOARD", 2);
+    prefs.SetInt("P1C", 7);
     session().Create();
     ASSERT_EQ(wire.opened, std::vector<std::string>{kUrl});
     EXPECT_EQ(session().ConnectionWord(), "connecting");
     Up();
-    EXPECT_EQ(LastSent(), R"({"t":"hello","v":1})") << "the version first, before any move";
+    EXPECT_EQ(LastSent(), R"({"t":"hello","v":2})") << "the version first, before any move";
     EXPECT_FALSE(session().Pick(3)) << "nothing is sent before the server's welcome";
-    Say(R"({"t":"welcome","v":1})");
+    Say(R"({"t":"welcome","v":2})");
     EXPECT_EQ(session().ConnectionWord(), "ready");
-    EXPECT_EQ(LastSent(), R"({"t":"create"})");
+    EXPECT_EQ(LastSent(), R"({"t":"create","board":2,"color":7})") << "this device's board and colour";
     Say(R"({"t":"room","code":"K7QX9M","seat":0,"token":"00112233445566778899aabbccddeeff"})");
     Say(R"({"t":"state","code":"K7QX9M","seat":0,"phase":"wait","secret":0,"theyPicked":false,"theyHere":false,)"
         R"("turn":-1,"step":"ask","mine":[],"theirs":[]})");
@@ -101,10 +103,11 @@ TEST_F(OnlineSessionTest, GreetsThenMakesTheRoomAndKeepsItsSeatInTheStore) {
 }
 
 TEST_F(OnlineSessionTest, JoinSendsTheCodeInCapitals) {
+    prefs.SetInt("P1C", 99);  // no such colour: the first is sent
     session().Join(" k7qx9m ");
     Up();
-    Say(R"({"t":"welcome","v":1})");
-    EXPECT_EQ(LastSent(), R"({"t":"join","code":"K7QX9M"})");
+    Say(R"({"t":"welcome","v":2})");
+    EXPECT_EQ(LastSent(), R"({"t":"join","code":"K7QX9M","color":0})");
     Say(R"({"t":"error","code":"no-room","for":"join","msg":"No such room."})");
     EXPECT_EQ(session().room().error, "no-room");
     Cut();
@@ -130,7 +133,7 @@ TEST_F(OnlineSessionTest, ALostLinkIsOpenedAgainWithBackoffAndResumesTheSeat) {
     EXPECT_EQ(session().reconnectTries(), 6);
     // The server is back: the seat is taken again with its token, and the tries start over.
     Up();
-    Say(R"({"t":"welcome","v":1})");
+    Say(R"({"t":"welcome","v":2})");
     EXPECT_EQ(LastSent(), R"({"t":"resume","code":"K7QX9M","token":"00112233445566778899aabbccddeeff"})");
     EXPECT_EQ(session().reconnectTries(), 0);
     Say(R"({"t":"state","code":"K7QX9M","seat":0,"phase":"play","secret":7,"theyPicked":true,"theyHere":false,)"
@@ -143,6 +146,38 @@ TEST_F(OnlineSessionTest, ALostLinkIsOpenedAgainWithBackoffAndResumesTheSeat) {
     EXPECT_TRUE(session().room().theyHere);
 }
 
+// The room's board and colours, and the log of questions kept as the server
+// keeps it: from a state, then from each answer; what this game has no board,
+// colour or question for is not taken up.
+TEST_F(OnlineSessionTest, KeepsTheRoomsBoardColoursAndLog) {
+    Seated();
+    EXPECT_EQ(session().room().board, -1) << "not said yet";
+    // hairShort (1) asked by seat 0, answered yes: 1 * 4 + 0 + 1 = 5; otherBeard (14) by seat 1, no: 58.
+    Say(R"({"t":"state","code":"K7QX9M","seat":0,"phase":"play","secret":7,"theyPicked":true,"theyHere":true,)"
+        R"("turn":0,"step":"ask","mine":[],"theirs":[],"board":2,"myColor":4,"theirColor":5,"log":[5,58,72]})");
+    const OnlineRoom& room = session().room();
+    EXPECT_EQ(room.board, 2);
+    EXPECT_EQ(room.myColor, 4);
+    EXPECT_EQ(room.theirColor, 5);
+    ASSERT_EQ(room.log.size(), 2u) << "72 stands for no question";
+    EXPECT_EQ(room.log[1].seat, 1);
+    EXPECT_EQ(room.log[1].question, 14);
+    EXPECT_FALSE(room.log[1].yes);
+    Say(R"({"t":"answer","seat":0,"q":"accHat","yes":true})");
+    Say(R"({"t":"answer","seat":1,"q":"noSuchQuestion","yes":true})");
+    std::string log;
+    ASSERT_TRUE(session().Field("log", log));
+    EXPECT_EQ(log, "5,58,53");
+    EXPECT_EQ(prefs.GetInt("BOARD"), 0) << "the room's board is not this device's choice";
+
+    Say(R"({"t":"state","code":"K7QX9M","seat":0,"phase":"play","secret":7,"theyPicked":true,"theyHere":true,)"
+        R"("turn":0,"step":"ask","mine":[],"theirs":[],"board":3,"myColor":14,"theirColor":-1,"log":[]})");
+    EXPECT_EQ(room.board, 2) << "no such board";
+    EXPECT_EQ(room.myColor, 4) << "no such colour";
+    EXPECT_EQ(room.theirColor, 5);
+    EXPECT_TRUE(room.log.empty());
+}
+
 TEST_F(OnlineSessionTest, AReloadResumesTheStoredSeat) {
     prefs.SetString("ONLINE_CODE", "K7QX9M");
     prefs.SetString("ONLINE_TOKEN", "ffeeddccbbaa99887766554433221100");
@@ -150,7 +185,7 @@ TEST_F(OnlineSessionTest, AReloadResumesTheStoredSeat) {
     ASSERT_TRUE(session().HasStoredSeat());
     ASSERT_TRUE(session().Resume());
     Up();
-    Say(R"({"t":"welcome","v":1})");
+    Say(R"({"t":"welcome","v":2})");
     EXPECT_EQ(LastSent(), R"({"t":"resume","code":"K7QX9M","token":"ffeeddccbbaa99887766554433221100"})");
     // The room has gone meanwhile: the seat is forgotten, and nothing is tried again.
     Say(R"({"t":"error","code":"no-room","for":"resume","msg":"No such room."})");

@@ -17,7 +17,7 @@ namespace {
 
 std::unique_ptr<WsClient> Greeted(std::uint16_t port) {
     auto client = std::make_unique<WsClient>(port);
-    client->Send(R"({"t":"hello","v":1})");
+    client->Send(R"({"t":"hello","v":2})");
     client->WaitFor("welcome");
     return client;
 }

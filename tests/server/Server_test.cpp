@@ -21,7 +21,7 @@ struct OnlineMatch {
     explicit OnlineMatch(ServerProcess& s) : server(s) {
         for (auto& c : seat) {
             c = std::make_unique<WsClient>(server.port());
-            c->Send(R"({"t":"hello","v":1})");
+            c->Send(R"({"t":"hello","v":2})");
             c->WaitFor("welcome");
         }
         seat[0]->Send(R"({"t":"create"})");
@@ -119,7 +119,7 @@ TEST(OnlineServer, RefusesAttacksAndTheMatchGoesOn) {
 
     // A stolen room code, without the seat's token.
     WsClient thief(server.port());
-    thief.Send(R"({"t":"hello","v":1})");
+    thief.Send(R"({"t":"hello","v":2})");
     thief.WaitFor("welcome");
     thief.Send(R"({"t":"join","code":")" + match.code + "\"}");
     EXPECT_EQ(thief.NextError(), "full");
@@ -166,7 +166,7 @@ TEST(OnlineServer, AReconnectWithTheTokenResumesTheMatch) {
     EXPECT_EQ(*match.seat[1 - gone]->WaitFor("away").Int("seat"), gone);
 
     auto back = std::make_unique<WsClient>(server.port());
-    back->Send(R"({"t":"hello","v":1})");
+    back->Send(R"({"t":"hello","v":2})");
     back->WaitFor("welcome");
     back->Send(R"({"t":"resume","code":")" + match.code + R"(","token":")" + match.token[gone] + "\"}");
     const online::Message state = back->WaitFor("state");

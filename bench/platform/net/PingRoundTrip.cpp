@@ -97,7 +97,7 @@ void BM_PingRoundTrip(benchmark::State& state) {
         if (!runUntil([&] { return connection.state() == ff::net::ConnectionState::kOpen; })) {
             state.SkipWithError("the link did not open");
         } else {
-            connection.Send(R"({"t":"hello","v":1})");
+            connection.Send(R"({"t":"hello","v":2})");
             for (auto _ : state) {
                 const int before = pongs;
                 // Within the server's rate limit: 10 messages a second after a burst of 20.

@@ -129,8 +129,8 @@ TEST_F(BeastLinkTest, GreetsTheServerAndPlaysItsFirstMoves) {
     ASSERT_TRUE(WaitForState(ConnectionState::kOpen)) << connection.lastError();
     EXPECT_EQ(states, std::vector{ConnectionState::kOpen});
 
-    ASSERT_TRUE(connection.Send(R"({"t":"hello","v":1})"));
-    EXPECT_EQ(WaitForMessage("welcome"), R"({"t":"welcome","v":1})");
+    ASSERT_TRUE(connection.Send(R"({"t":"hello","v":2})"));
+    EXPECT_EQ(WaitForMessage("welcome"), R"({"t":"welcome","v":2})");
     ASSERT_TRUE(connection.Send(R"({"t":"ping"})"));
     EXPECT_FALSE(WaitForMessage("pong").empty());
     ASSERT_TRUE(connection.Send(R"({"t":"create"})"));
@@ -157,7 +157,7 @@ TEST_F(BeastLinkTest, AClosedPortIsLost) {
     ASSERT_TRUE(WaitForState(ConnectionState::kLost));
     EXPECT_EQ(states, std::vector{ConnectionState::kLost});
     EXPECT_NE(connection.lastError().find("refused"), std::string::npos) << connection.lastError();
-    EXPECT_FALSE(connection.Send(R"({"t":"hello","v":1})"));
+    EXPECT_FALSE(connection.Send(R"({"t":"hello","v":2})"));
 }
 
 TEST_F(BeastLinkTest, AnAddressItCannotOpenIsLostInTheNextFrame) {
@@ -170,7 +170,7 @@ TEST_F(BeastLinkTest, AServerKilledMidLinkIsLost) {
     testing::ServerProcess server;
     connection.Open(Url(server.port()));
     ASSERT_TRUE(WaitForState(ConnectionState::kOpen)) << connection.lastError();
-    connection.Send(R"({"t":"hello","v":1})");
+    connection.Send(R"({"t":"hello","v":2})");
     ASSERT_FALSE(WaitForMessage("welcome").empty());
     server.Kill();
     ASSERT_TRUE(WaitForState(ConnectionState::kLost));
@@ -195,7 +195,7 @@ TEST_F(BeastLinkTest, ClosingAtAnyPointStopsTheLinkAtOnce) {
     // after, and no thread is left behind (the sanitizers' build checks that too).
     for (int i = 0; i < 20; ++i) {
         connection.Open(Url(server.port()));
-        if (i % 2 == 1) connection.Send(R"({"t":"hello","v":1})");
+        if (i % 2 == 1) connection.Send(R"({"t":"hello","v":2})");
         connection.Close();
     }
     engine.Tick(1.0 / 60);
@@ -207,11 +207,11 @@ TEST_F(BeastLinkTest, ClosingAtAnyPointStopsTheLinkAtOnce) {
         Connection brief(engine);
         brief.Open(Url(server.port()));
         ASSERT_TRUE(TickUntil([&] { return brief.state() == ConnectionState::kOpen; }));
-        brief.Send(R"({"t":"hello","v":1})");
+        brief.Send(R"({"t":"hello","v":2})");
     }
     connection.Open(Url(server.port()));
     ASSERT_TRUE(WaitForState(ConnectionState::kOpen)) << connection.lastError();
-    connection.Send(R"({"t":"hello","v":1})");
+    connection.Send(R"({"t":"hello","v":2})");
     EXPECT_FALSE(WaitForMessage("welcome").empty());
 }
 
