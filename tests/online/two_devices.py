@@ -27,7 +27,27 @@ def play(facefold, server, games):
     games.append(creator)
     joiner = Game("joiner", facefold, url)
     games.append(joiner)
+    # Each device its own board and, by chance, the same colour (both bought).
+    creator("pref-int BOARD_2 1")
+    creator("pref-int BOARD 2")
+    joiner("pref-int BOARD 0")
+    for g in games:
+        g("pref-int BOARD_COLOR_3 1")
+        g("pref-int P1C 3")
     first = into_match(creator, joiner)
+
+    # Both play the creator's board; the joiner's side takes the palette's next
+    # colour on both devices, and neither device's stored choices change.
+    for g in games:
+        g("expect online board 2")
+        g("expect active //P1Board2")
+        g("expect inactive //P1Board0")
+        g("expect pref P1C 3")
+    creator("expect online myColor 3")
+    creator("expect online theirColor 4")
+    joiner("expect online myColor 4")
+    joiner("expect online theirColor 3")
+    joiner("expect pref BOARD 0")
 
     # Turns alternate from the toss: each asks its questions in order; the
     # creator names the joiner's card on its third turn.
