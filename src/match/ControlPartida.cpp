@@ -60,7 +60,7 @@ int ControlPartida::Tablero(Engine& e) {
 }
 
 int ControlPartida::ColorLado(Engine& e, int lado) {
-    if (Online()) {
+    if (Online() && (lado == 1 || lado == 2)) {
         const OnlineRoom& room = OnlineSession::Of(e).room();
         if (const int colour = lado == 1 ? room.myColor : room.theirColor; colour >= 0) return colour;
     }
