@@ -196,7 +196,9 @@ void Authority::Create(std::uint64_t id, Connection& c, const Message& m, std::v
     int board = 0, color = 0;
     if (Stray(m, {"board", "color"}) || !InRange(m, "board", kBoardDesigns, board) ||
         !InRange(m, "color", kPaletteColors, color)) {
-        out.push_back({id, Error("field", "A create carries the board (0 to 2) and the colour (0 to 13).", m.type)});
+        out.push_back({id, Error("field", "A create carries the board (0 to " + std::to_string(kBoardDesigns - 1) +
+                                              ") and the colour (0 to " + std::to_string(kPaletteColors - 1) + ").",
+                                 m.type)});
         return;
     }
     if (!c.room.empty()) {
@@ -224,7 +226,10 @@ void Authority::Join(std::uint64_t id, Connection& c, const Message& m, std::vec
     const std::string* given = m.String("code");
     int color = 0;
     if (Stray(m, {"code", "color"}) || !given || !InRange(m, "color", kPaletteColors, color)) {
-        out.push_back({id, Error("field", "A join carries the room code and the colour (0 to 13).", m.type)});
+        out.push_back({id, Error("field",
+                                 "A join carries the room code and the colour (0 to " +
+                                     std::to_string(kPaletteColors - 1) + ").",
+                                 m.type)});
         return;
     }
     if (!c.room.empty()) {

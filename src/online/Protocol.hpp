@@ -21,7 +21,8 @@ namespace ff::online {
 ///
 /// Version 2 added the board and the colours (in "create", "join" and
 /// "state") and the questions asked so far (in "state"): a version 1 server
-/// refuses the new fields, and a version 1 client cannot read the longer state.
+/// refuses the new fields, and the longest state is past what a version 1
+/// client reads.
 inline constexpr int kProtocolVersion = 2;
 /// The longest message either side sends or accepts, in bytes.
 inline constexpr std::size_t kMaxMessageBytes = 4096;
@@ -31,7 +32,7 @@ inline constexpr std::size_t kMaxFields = 20;
 inline constexpr std::size_t kMaxKeyBytes = 16;
 inline constexpr std::size_t kMaxStringBytes = 64;
 /// The most integers in one array: a board holds 24 cards, and a state's
-/// log at most 36 questions (Room::kMaxLog).
+/// log at most 36 questions (kMaxLog, online/Room.hpp).
 inline constexpr std::size_t kMaxArrayItems = 36;
 
 using Value = std::variant<std::string, std::int64_t, bool, std::vector<int>>;
