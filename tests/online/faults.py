@@ -146,6 +146,9 @@ def play_through_silence(facefold, server, games):
                 joiner("await 40 expect active //estadoOnline")
                 band_says(joiner, "Connection lost, reconnecting...")
                 still_cut(joiner)
+                # Found by the game's own rule, not by its transport's far longer timeout.
+                if "no reply from the server; the link is given up" not in joiner.stderr():
+                    raise Failed("the joiner's link went down, but not for its unanswered ping")
                 creator("await 40 expect online theyHere false")
                 band_says(creator, "Your friend is away")
                 # Still dead: the server's word of it cannot have come from the joiner.

@@ -227,7 +227,7 @@ TEST_F(OnlineSessionTest, AQuietLinkIsPingedAndASilentOneGivenUpThenResumed) {
     Wait(OnlineSession::kReplySeconds - 1.0);
     EXPECT_EQ(session().ConnectionWord(), "ready");
     EXPECT_EQ(wire.sent.size(), 2u);
-    Wait(1.5);
+    Wait(0.7); // past the reply's time (the ping went out half a second ago), before the next try
     EXPECT_EQ(wire.events, nullptr) << "the silent transport is still open";
     EXPECT_EQ(session().ConnectionWord(), "lost");
     EXPECT_EQ(session().connection(), net::ConnectionState::kLost);
@@ -305,7 +305,7 @@ TEST_F(OnlineSessionTest, ALinkThatNeverOpensOrIsNeverGreetedIsGivenUp) {
         Wait(c.limit - 0.5);
         EXPECT_NE(wire.events, nullptr);
         EXPECT_NE(session().ConnectionWord(), "lost");
-        Wait(1.0);
+        Wait(0.7); // past the limit, before the next try
         EXPECT_EQ(wire.events, nullptr);
         EXPECT_EQ(session().ConnectionWord(), "lost");
         const std::size_t opens = wire.opened.size();
