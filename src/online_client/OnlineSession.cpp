@@ -173,7 +173,8 @@ void OnlineSession::KeepAlive(double now) {
     }
     // Only a ping's reply can tell a quiet server from a dead link. Measured
     // from the last word, so a busy match sends none.
-    if (welcomed_ && now - heardAt_ >= kPingAfterSeconds && connection_.Send(online::Line("ping").Text())) probeAt_ = now;
+    if (welcomed_ && now - heardAt_ >= kPingAfterSeconds && connection_.Send(online::Line("ping").Text()))
+        probeAt_ = now;
 }
 
 void OnlineSession::GiveUp(const char* why) {

@@ -103,9 +103,7 @@ public:
 
     /// The link's state; kLost also while a link given up for its silence
     /// waits for the next try.
-    net::ConnectionState connection() const {
-        return dropped_ ? net::ConnectionState::kLost : connection_.state();
-    }
+    net::ConnectionState connection() const { return dropped_ ? net::ConnectionState::kLost : connection_.state(); }
     /// The state as the driver prints it: "idle", "connecting", "open",
     /// "lost", or "ready" once the server has greeted this device back.
     std::string ConnectionWord() const;
