@@ -37,7 +37,7 @@ using Resolver = asio::ip::basic_resolver<tcp, Executor>;
 
 // Long enough for a slow network, short enough that a player is not left looking at "connecting".
 constexpr auto kConnectTimeout = 10s;
-// The server pings after 15 s of silence; a link that hears nothing for this long is gone.
+// The server pings after 7.5 s of silence and the game after 5 s; a link that hears nothing for this long is gone.
 constexpr auto kIdleTimeout = 40s;
 // The server's messages are small; anything larger is not from a game server.
 constexpr std::size_t kLargestMessage = 1 << 20;
