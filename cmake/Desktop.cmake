@@ -115,10 +115,10 @@ target_compile_definitions(facefold PRIVATE FACEFOLD_HAS_DESKTOP=1)
 # files (nine tenths of the build's assets) and the portraits' SVG sources
 # stay in the build tree. So do the sounds' WAV files, which the page plays:
 # the window synthesizes every sound as it starts (PlayOptions::sounds).
-# The largest install the checks allow, in bytes (tests/install): about 6.3 MB
-# today (the binary 2.4 with the desktop's WebSocket transport, the pictures
-# 2.3, the glyph fields 1.6), with room for some growth.
-set(FACEFOLD_INSTALL_MOST_BYTES 7000000)
+# The largest install the checks allow, in bytes (tests/install): about 6.9 MB
+# today (the binary 2.9 with the desktop's WebSocket transport and its TLS,
+# the pictures 2.3, the glyph fields 1.6), with room for some growth.
+set(FACEFOLD_INSTALL_MOST_BYTES 7500000)
 install(TARGETS facefold RUNTIME DESTINATION bin)
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/assets/ DESTINATION share/facefold/assets)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/assets/ DESTINATION share/facefold/generated

@@ -173,8 +173,10 @@ public:
 
     void Start(const http::request<http::string_body>& req) {
         auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
-        // A device that vanished without closing is noticed within half a minute, so its seat turns away.
-        timeouts.idle_timeout = std::chrono::seconds(30);
+        // A device that vanished without closing is noticed within 15 s, so its seat turns away: a ping
+        // goes out after half of it without a byte from the device (whose game pings after 5 s of
+        // silence from here anyway), and the connection is closed at its end.
+        timeouts.idle_timeout = std::chrono::seconds(15);
         timeouts.keep_alive_pings = true;
         ws_.set_option(timeouts);
         ws_.read_message_max(kMaxFrameBytes);

@@ -121,6 +121,7 @@ void OnlineSession::Leave() {
 
 void OnlineSession::Forget() {
     connection_.Close();
+    dropped_ = false;
     intent_ = Intent::kNone;
     welcomed_ = false;
     tries_ = 0;
@@ -143,6 +144,10 @@ void OnlineSession::Open(Intent intent) {
     intent_ = intent;
     welcomed_ = false;
     retryAt_ = -1.0;
+    dropped_ = false;
+    probeAt_ = -1.0;
+    // The time the link has to open counts from here.
+    heardAt_ = engine_.time().realtimeSinceStartup;
     room_.error.clear();
     if (server_.empty()) {
         // No server to reach: the link is lost at once, and the waiting
@@ -157,15 +162,55 @@ void OnlineSession::OnState(net::ConnectionState state) {
     if (state != net::ConnectionState::kOpen) welcomed_ = false;
     if (state == net::ConnectionState::kOpen) {
         connection_.Send(online::Line("hello").Int("v", online::kProtocolVersion).Text());
+        // The greeting is the link's first probe: a server that never welcomes is as gone as a silent one.
+        heardAt_ = probeAt_ = engine_.time().realtimeSinceStartup;
         return;
     }
-    if (state != net::ConnectionState::kLost || intent_ == Intent::kNone || room_.phase == "over") return;
+    if (state == net::ConnectionState::kLost) Lost();
+}
+
+void OnlineSession::Lost() {
+    welcomed_ = false;
+    if (intent_ == Intent::kNone || room_.phase == "over") return;
     // Lost while a room is wanted: try again later, ever more slowly.
     retryAt_ = engine_.time().realtimeSinceStartup + BackoffSeconds(tries_);
     ++tries_;
 }
 
+void OnlineSession::KeepAlive(double now) {
+    const net::ConnectionState state = connection_.state();
+    if (state != net::ConnectionState::kOpen && state != net::ConnectionState::kConnecting) return;
+    if (connection_.pendingEvents() > 0) {
+        // Something came and is handed over later in this frame: the link lives
+        // (after a long sleep this frame may run before that delivery).
+        heardAt_ = now;
+        probeAt_ = -1.0;
+        return;
+    }
+    if (state == net::ConnectionState::kConnecting) {
+        if (now - heardAt_ >= kConnectSeconds) GiveUp("the link did not open");
+        return;
+    }
+    if (probeAt_ >= 0.0) {
+        if (now - probeAt_ >= kReplySeconds) GiveUp("no reply from the server");
+        return;
+    }
+    // Only a ping's reply can tell a quiet server from a dead link. Measured
+    // from the last word, so a busy match sends none.
+    if (welcomed_ && now - heardAt_ >= kPingAfterSeconds && connection_.Send(online::Line("ping").Text()))
+        probeAt_ = now;
+}
+
+void OnlineSession::GiveUp(const char* why) {
+    engine_.log().Write(std::string("Online: ") + why + "; the link is given up");
+    connection_.Close();
+    dropped_ = true;
+    probeAt_ = -1.0;
+    Lost();
+}
+
 void OnlineSession::AfterStarts(Engine& engine) {
+    KeepAlive(engine.time().realtimeSinceStartup);
     if (retryAt_ < 0.0 || engine.time().realtimeSinceStartup < retryAt_) return;
     retryAt_ = -1.0;
     // The room's seat, once there is one, is what a new link takes again.
@@ -174,8 +219,8 @@ void OnlineSession::AfterStarts(Engine& engine) {
 }
 
 std::string OnlineSession::ConnectionWord() const {
-    if (connection_.state() == net::ConnectionState::kOpen && welcomed_) return "ready";
-    return net::StateName(connection_.state());
+    if (connection() == net::ConnectionState::kOpen && welcomed_) return "ready";
+    return net::StateName(connection());
 }
 
 bool OnlineSession::SendLine(const std::string& line) {
@@ -192,11 +237,17 @@ bool OnlineSession::Fold(const std::vector<int>& cards) { return SendLine(online
 bool OnlineSession::Name(int card) { return SendLine(online::Line("name").Int("card", card).Text()); }
 
 void OnlineSession::OnLine(const std::string& text) {
+    // Any word from the server, even one unread, says the link lives.
+    heardAt_ = engine_.time().realtimeSinceStartup;
+    probeAt_ = -1.0;
     online::Message m;
     if (online::Parse(text, m) != online::ParseError::kOk) {
         engine_.log().Write("Online: unreadable message from the server");
         return;
     }
+    // The keep-alive's replies (a pong, or a ping refused as too many) say nothing of the room.
+    if (m.type == "pong") return;
+    if (const std::string* refused = m.String("for"); m.type == "error" && refused && *refused == "ping") return;
     Apply(m);
     if (onMessage_) onMessage_(m);
 }

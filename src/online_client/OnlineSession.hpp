@@ -62,6 +62,15 @@ struct OnlineRoom {
 /// A lost link is opened again after 0.5 s, then 1, 2, 4 and at most 8 s
 /// between tries, on the engine's real-time clock.
 ///
+/// A link can also die without a word (a phone off its Wi-Fi, a router that
+/// forgets the flow): after kPingAfterSeconds without a message from the
+/// server the session sends a ping, and a link that brings nothing within
+/// kReplySeconds of it (or of the greeting), or that is still connecting
+/// after kConnectSeconds, is closed and counted as lost, so the same
+/// reconnect and resume follow. Silence is measured on the engine's
+/// real-time clock, so a long gap between frames (a window asleep) only
+/// sends a ping; it never drops a link by itself.
+///
 /// Moves are sent as they are made; the room's state follows the server's
 /// replies only (the server is the authority): a move sent is not a move made.
 class OnlineSession final : public EngineExtension {
@@ -105,7 +114,9 @@ public:
     bool Fold(const std::vector<int>& cards);
     bool Name(int card);
 
-    net::ConnectionState connection() const { return connection_.state(); }
+    /// The link's state; kLost also while a link given up for its silence
+    /// waits for the next try.
+    net::ConnectionState connection() const { return dropped_ ? net::ConnectionState::kLost : connection_.state(); }
     /// The state as the driver prints it: "idle", "connecting", "open",
     /// "lost", or "ready" once the server has greeted this device back.
     std::string ConnectionWord() const;
@@ -129,7 +140,15 @@ public:
     /// "theirSecret", "error", "tries"); false when there is no such field.
     bool Field(const std::string& name, std::string& value) const;
 
-    /// The reconnect timer, once a frame.
+    /// Seconds without a message from the server before the session asks
+    /// for one (a ping); seconds a ping or the greeting may wait for any
+    /// reply; seconds a link may take to open. A dead link is given up at
+    /// most kPingAfterSeconds + kReplySeconds after the server's last word.
+    static constexpr double kPingAfterSeconds = 5.0;
+    static constexpr double kReplySeconds = 7.0;
+    static constexpr double kConnectSeconds = 12.0;
+
+    /// The keep-alive and the reconnect timer, once a frame.
     void AfterStarts(Engine& engine) override;
 
     /// The session of `engine`, made on first use.
@@ -146,6 +165,12 @@ private:
     enum class Intent { kNone, kCreate, kJoin, kResume };
     void Open(Intent intent);
     void OnState(net::ConnectionState state);
+    // The link went down while a room is wanted: the next try is scheduled.
+    void Lost();
+    // The ping and the silence rule, at real time `now` (seconds).
+    void KeepAlive(double now);
+    // Closes a link that stopped answering and counts it as lost.
+    void GiveUp(const char* why);
     void OnLine(const std::string& text);
     void Apply(const online::Message& m);
     void Store();
@@ -164,6 +189,12 @@ private:
     int tries_ = 0;
     /// Real seconds (engine time) at which the next try opens the link; < 0: none due.
     double retryAt_ = -1.0;
+    /// Real seconds at which the server was last heard from (or the link opened).
+    double heardAt_ = 0.0;
+    /// Real seconds at which the ping or greeting now awaiting a reply went out; < 0: none.
+    double probeAt_ = -1.0;
+    /// The link was closed for its silence and the next try has not opened yet.
+    bool dropped_ = false;
     /// The card of the last pick sent, this seat's secret once the server confirms it.
     int picking_ = 0;
     Receiver onMessage_;

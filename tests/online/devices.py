@@ -1,7 +1,7 @@
 """What the tests of online play between headless games share: a server of
 their own on a free port of 127.0.0.1, games driven line by line over their
 standard input, the way into a match by taps, one turn's question and fold,
-and a relay whose sockets a test can cut as a network would.
+and a relay whose sockets a test can cut, or silence, as a network would.
 
 Every wait is bounded by one deadline, so a test ends well within CTest's
 timeout even on a loaded machine.
@@ -101,7 +101,10 @@ class Game:
 class Relay:
     """A TCP relay on a free port of 127.0.0.1 in front of the server, for one
     game: cut() closes both ends of every link through it, as a dropped
-    network would, and turns away new ones until mend()."""
+    network would, and turns away new ones until mend(). silence() is a
+    network that goes dead without a word (a phone off its Wi-Fi): nothing
+    passes either way on any link, old or new, and no socket is closed,
+    not even one its end has closed, until mend() lets it all through."""
 
     def __init__(self, target_port):
         self.target = ("127.0.0.1", target_port)
@@ -111,6 +114,8 @@ class Relay:
         self.links = []
         self.open = True
         self.accepted = 0
+        self.flowing = threading.Event()  # cleared while silent
+        self.flowing.set()
         threading.Thread(target=self._accept, daemon=True).start()
 
     def _accept(self):
@@ -132,7 +137,7 @@ class Relay:
                 self.accepted += 1
                 self.links += [near, far]
             for a, b in ((near, far), (far, near)):
-                threading.Thread(target=self._pump, args=(a, b), daemon=True).start()
+                threading.Thread(target=self._pump, args=(a, b, self.flowing), daemon=True).start()
 
     @staticmethod
     def _shut(s):
@@ -142,12 +147,16 @@ class Relay:
             pass  # closed already
 
     @staticmethod
-    def _pump(src, dst):
+    def _pump(src, dst, flowing):
         # Each socket is the source of one pump, which alone closes it; others
-        # only shut it down, which wakes this pump's read.
+        # only shut it down, which wakes this pump's read. While silent a pump
+        # holds what it read, and reads no more: the rest, and an end's close,
+        # wait in the kernel's buffers.
         try:
             while True:
+                flowing.wait()
                 data = src.recv(65536)
+                flowing.wait()
                 if not data:
                     break
                 dst.sendall(data)
@@ -164,11 +173,16 @@ class Relay:
         for s in links:
             Relay._shut(s)
 
+    def silence(self):
+        self.flowing.clear()
+
     def mend(self):
         with self.lock:
             self.open = True
+        self.flowing.set()
 
     def close(self):
+        self.flowing.set()
         self.cut()
         Relay._shut(self.listener)  # wakes the accepting thread
         self.listener.close()

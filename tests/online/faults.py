@@ -7,10 +7,16 @@ things go wrong between them.
         plays a whole turn; each time the joiner says it is reconnecting, comes
         back with its seat's token, and the match goes on where it was, to
         the creator's win by naming the joiner's card.
+  silent: the joiner's link goes dead without a word (the relay passes
+        nothing either way and closes nothing) after it asked: the joiner
+        finds the silence by its own pings and says it is reconnecting, the
+        server finds it by its own and tells the creator its friend is away;
+        once the network is back the joiner resumes and folds, and the match
+        ends as usual.
   gone: the joiner's process is killed mid-match; the creator says its friend
         is away, and after the server's away time (a few seconds here) wins.
 
-usage: faults.py cut|gone FACEFOLD FACEFOLD_SERVER
+usage: faults.py cut|silent|gone FACEFOLD FACEFOLD_SERVER
 """
 import sys
 
@@ -112,6 +118,63 @@ def play_with_cuts(facefold, server, games):
         relay.close()
 
 
+def play_through_silence(facefold, server, games):
+    relay = Relay(server.port)
+    try:
+        creator = Game("creator", facefold, Server.url(server.port))
+        games.append(creator)
+        joiner = Game("joiner", facefold, Server.url(relay.port))
+        games.append(joiner)
+        turn = into_match(creator, joiner)
+        joiner_seat = joiner.get("online seat")
+
+        plans = {creator.name: ["accGlasses", "accHat"], joiner.name: ["accGlasses", "accHat", "otherBeard"]}
+        silenced = False
+        while True:
+            asker, other = (creator, joiner) if turn == 0 else (joiner, creator)
+            if asker is creator and not plans[creator.name]:
+                break
+            key = plans[asker.name].pop(0)
+            secret = JOINER_CARD if asker is creator else CREATOR_CARD
+            if asker is joiner and not silenced:
+                silenced = True
+                question(joiner, creator, key, secret)
+                links = relay.accepted
+                relay.silence()
+                # No socket closes: each end has only its own pings to go by,
+                # the game's within about 12 s, the server's within 15 s.
+                joiner("await 40 expect active //estadoOnline")
+                band_says(joiner, "Connection lost, reconnecting...")
+                still_cut(joiner)
+                # Found by the game's own rule, not by its transport's far longer timeout.
+                if "no reply from the server; the link is given up" not in joiner.stderr():
+                    raise Failed("the joiner's link went down, but not for its unanswered ping")
+                creator("await 40 expect online theyHere false")
+                band_says(creator, "Your friend is away")
+                # Still dead: the server's word of it cannot have come from the joiner.
+                still_cut(joiner)
+                reconnect(joiner, creator, relay, links, joiner_seat)
+                joiner("expect online turn " + joiner_seat)
+                joiner("expect online step fold")
+                joiner("expect active //panelRespuesta")
+                joiner('expect text //panelRespuesta/Panel/respuesta "%s"' % answer_text(key, secret))
+                same_boards(joiner, creator, fold(joiner))
+            else:
+                ask(asker, other, key, secret)
+            turn = 1 - turn
+        if not silenced:
+            raise Failed("the match ended before the link went silent")
+
+        name_elske(creator, games)
+        creator('expect text //panelGameResult/title "VICTORY!"')
+        joiner('expect text //panelGameResult/title "YOU LOSE"')
+        for g in games:
+            g("expect pref ONLINE_GAMES 1")
+            g.finish()
+    finally:
+        relay.close()
+
+
 def friend_gone(facefold, server, games):
     url = Server.url(server.port)
     creator = Game("creator", facefold, url)
@@ -147,6 +210,9 @@ def main():
     if scenario == "cut":
         server = Server(server_bin)
         test, success = play_with_cuts, "an online match played through two cuts of one link"
+    elif scenario == "silent":
+        server = Server(server_bin)
+        test, success = play_through_silence, "an online match played through a link gone silent"
     elif scenario == "gone":
         server = Server(server_bin, "--away-seconds", str(AWAY_SECONDS))
         test, success = friend_gone, "a friend gone for good loses by the away time"

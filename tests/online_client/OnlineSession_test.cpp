@@ -237,6 +237,119 @@ TEST_F(OnlineSessionTest, AnUnreadableMessageChangesNothing) {
     EXPECT_EQ(session().room().turn, -1);
 }
 
+constexpr const char* kWelcome = R"({"t":"welcome","v":2})";
+constexpr const char* kPing = R"({"t":"ping"})";
+constexpr const char* kResumeSeat = R"({"t":"resume","code":"K7QX9M","token":"00112233445566778899aabbccddeeff"})";
+
+TEST_F(OnlineSessionTest, AQuietLinkIsPingedAndASilentOneGivenUpThenResumed) {
+    std::vector<std::string> heard;
+    session().OnServerMessage([&](const online::Message& m) { heard.push_back(m.type); });
+    Seated();
+    wire.sent.clear();
+    heard.clear();
+    Wait(OnlineSession::kPingAfterSeconds - 0.5);
+    EXPECT_TRUE(wire.sent.empty()) << "pinged before the silence was long enough";
+    Wait(1.0);
+    ASSERT_EQ(wire.sent, std::vector<std::string>{kPing});
+    Say(R"({"t":"pong"})");
+    EXPECT_TRUE(heard.empty()) << "a pong is the keep-alive's, not the match's";
+    // The reply starts the silence over.
+    Wait(OnlineSession::kPingAfterSeconds - 0.5);
+    EXPECT_EQ(wire.sent.size(), 1u);
+    Wait(1.0);
+    ASSERT_EQ(wire.sent.size(), 2u);
+    // No reply to this one: one ping at a time, then the link is closed and counted as lost.
+    Wait(OnlineSession::kReplySeconds - 1.0);
+    EXPECT_EQ(session().ConnectionWord(), "ready");
+    EXPECT_EQ(wire.sent.size(), 2u);
+    Wait(0.7); // past the reply's time (the ping went out half a second ago), before the next try
+    EXPECT_EQ(wire.events, nullptr) << "the silent transport is still open";
+    EXPECT_EQ(session().ConnectionWord(), "lost");
+    EXPECT_EQ(session().connection(), net::ConnectionState::kLost);
+    EXPECT_EQ(session().reconnectTries(), 1);
+    EXPECT_TRUE(session().HasStoredSeat());
+    // Then the usual backoff, and the seat taken again with its token.
+    const std::size_t opens = wire.opened.size();
+    Wait(OnlineSession::BackoffSeconds(0) + 0.1);
+    ASSERT_EQ(wire.opened.size(), opens + 1);
+    Up();
+    Say(kWelcome);
+    EXPECT_EQ(LastSent(), kResumeSeat);
+    EXPECT_EQ(session().ConnectionWord(), "ready");
+}
+
+TEST_F(OnlineSessionTest, AnyWordFromTheServerKeepsTheLink) {
+    Seated();
+    wire.sent.clear();
+    // A lively match: the friend's moves come more often than the ping's wait, so no ping is sent.
+    for (int k = 0; k < 8; ++k) {
+        Wait(OnlineSession::kPingAfterSeconds - 1.0);
+        Say(R"({"t":"away","seat":1})");
+    }
+    EXPECT_TRUE(wire.sent.empty());
+    // A ping's reply may be any message, even one unread, or the ping's refusal as too many.
+    const char* replies[] = {R"({"t":"back","seat":1})", "garbage",
+                             R"({"t":"error","code":"slow","for":"ping","msg":"Slow down."})"};
+    for (const char* reply : replies) {
+        SCOPED_TRACE(reply);
+        wire.sent.clear();
+        Wait(OnlineSession::kPingAfterSeconds + 0.1); // from the last word
+        ASSERT_EQ(wire.sent, std::vector<std::string>{kPing});
+        Wait(OnlineSession::kReplySeconds - 1.0);
+        Say(reply);
+        EXPECT_EQ(session().ConnectionWord(), "ready");
+    }
+    // Past the last ping's time for a reply, which came.
+    Wait(2.0);
+    EXPECT_EQ(session().ConnectionWord(), "ready");
+    EXPECT_EQ(session().room().error, "") << "a refused ping is no error of the room";
+}
+
+TEST_F(OnlineSessionTest, AFrameLongAfterTheLastOnlyPings) {
+    // A window asleep until input: its next frame comes a minute later, with
+    // the silence of that minute behind it; the link is asked, not dropped.
+    Seated();
+    wire.sent.clear();
+    engine.Tick(60.0);
+    EXPECT_EQ(session().ConnectionWord(), "ready");
+    ASSERT_EQ(wire.sent, std::vector<std::string>{kPing});
+    // The reply wakes it a minute on: it counts, whichever comes first in that frame.
+    wire.events->OnMessage(R"({"t":"pong"})");
+    engine.Tick(60.0);
+    EXPECT_EQ(session().ConnectionWord(), "ready");
+    // Woken with no reply to the next ping: that silence is real.
+    engine.Tick(60.0);
+    ASSERT_EQ(wire.sent.size(), 2u);
+    engine.Tick(60.0);
+    EXPECT_EQ(session().ConnectionWord(), "lost");
+}
+
+TEST_F(OnlineSessionTest, ALinkThatNeverOpensOrIsNeverGreetedIsGivenUp) {
+    const struct {
+        const char* what;
+        bool opens;
+        double limit;
+    } cases[] = {
+        {"never opens", false, OnlineSession::kConnectSeconds},
+        {"opens, but no welcome to the greeting", true, OnlineSession::kReplySeconds},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        session().Create();
+        if (c.opens) Up();
+        Wait(c.limit - 0.5);
+        EXPECT_NE(wire.events, nullptr);
+        EXPECT_NE(session().ConnectionWord(), "lost");
+        Wait(0.7); // past the limit, before the next try
+        EXPECT_EQ(wire.events, nullptr);
+        EXPECT_EQ(session().ConnectionWord(), "lost");
+        const std::size_t opens = wire.opened.size();
+        Wait(OnlineSession::BackoffSeconds(0) + 0.1);
+        EXPECT_EQ(wire.opened.size(), opens + 1) << "tried again as any lost link";
+        session().Forget();
+    }
+}
+
 TEST(OnlineSessionCode, ReadsOnlyWholeCodesOfTheCodeLetters) {
     const struct {
         const char* typed;

@@ -615,7 +615,9 @@ async function defineTests() {
       await until("the later package", () => soundsArrived(tab));
       // At rest means a whole second with no frame run: the result's motions
       // (the celebration, the panels closing under it) have all ended.
-      await tab.until("the result screen at rest", settledFor(1000));
+      // On a loaded machine a second may pass between two frames of a
+      // motion still under way: the page itself says it sleeps until input.
+      await tab.until("the result screen at rest", `${call("ff_web_resting", "number")} === 1 && ${settledFor(1000)}`);
       await tab.shot("phone-result.png");
       const [ticks0, drawn0] = [await tab.frames(), await tab.frames(true)];
       await tab.eval("new Promise((r) => setTimeout(r, 2000))"); // the window measured

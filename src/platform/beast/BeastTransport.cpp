@@ -9,10 +9,13 @@
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
 namespace ff::desktop {
 
@@ -27,37 +30,64 @@ using namespace std::chrono_literals;
 // than Asio's type-erased default, and no permessage-deflate (the server
 // offers none, and its messages are a few hundred bytes).
 using Executor = asio::io_context::executor_type;
-using Socket = websocket::stream<beast::basic_stream<tcp, Executor>, false>;
+using TcpStream = beast::basic_stream<tcp, Executor>;
+using PlainSocket = websocket::stream<TcpStream, false>;
+using SecureSocket = websocket::stream<asio::ssl::stream<TcpStream>, false>;
 using Resolver = asio::ip::basic_resolver<tcp, Executor>;
 
 // Long enough for a slow network, short enough that a player is not left looking at "connecting".
 constexpr auto kConnectTimeout = 10s;
-// The server pings after 15 s of silence; a link that hears nothing for this long is gone.
+// The server pings after 7.5 s of silence and the game after 5 s; a link that hears nothing for this long is gone.
 constexpr auto kIdleTimeout = 40s;
 // The server's messages are small; anything larger is not from a game server.
 constexpr std::size_t kLargestMessage = 1 << 20;
 
-class BeastTransport final : public net::Transport {
-public:
-    ~BeastTransport() override { Close(); }
+constexpr bool kSecure(const PlainSocket*) { return false; }
+constexpr bool kSecure(const SecureSocket*) { return true; }
 
-    void Open(const std::string& url, net::TransportEvents& events) override {
+// One link to `address`, over a plain socket or a TLS one: the secure link
+// adds the TLS handshake between the TCP connection and the WebSocket's.
+template <typename Socket>
+class Link final : public net::Transport {
+public:
+    static constexpr bool kTls = kSecure(static_cast<const Socket*>(nullptr));
+
+    explicit Link(WebSocketAddress address) : address_(std::move(address)) {}
+    ~Link() override { Close(); }
+
+    void Open(const std::string&, net::TransportEvents& events) override {
         Close();
         {
             const std::lock_guard lock(reportLock_);
             events_ = &events;
             closed_ = false;
         }
-        WebSocketAddress address;
-        std::string why;
-        if (!ParseWebSocketUrl(url, address, why)) {
-            ReportClosed(why);
-            return;
-        }
         io_ = std::make_unique<asio::io_context>(1);
         resolver_ = std::make_unique<Resolver>(io_->get_executor());
-        ws_ = std::make_unique<Socket>(io_->get_executor());
-        address_ = std::move(address);
+        if constexpr (kTls) {
+            // The system's trusted authorities (OpenSSL's default paths, which
+            // SSL_CERT_FILE and SSL_CERT_DIR can point elsewhere), and the
+            // server's certificate must name the host the address names.
+            tls_ = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_client);
+            tls_->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_tlsv1 |
+                              asio::ssl::context::no_tlsv1_1);
+            beast::error_code ec;
+            tls_->set_default_verify_paths(ec);
+            tls_->set_verify_mode(asio::ssl::verify_peer);
+            tls_->set_verify_callback(asio::ssl::host_name_verification(address_.host));
+            ws_ = std::make_unique<Socket>(io_->get_executor(), *tls_);
+            // The server's name goes in the hello (SNI), so that a host
+            // serving several names shows the right certificate; an address
+            // is never sent there.
+            beast::error_code notAnAddress;
+            asio::ip::make_address(address_.host, notAnAddress);
+            if (notAnAddress && !SSL_set_tlsext_host_name(ws_->next_layer().native_handle(), address_.host.c_str())) {
+                ReportClosed("the server's name cannot be sent: " + address_.host);
+                return;
+            }
+        } else {
+            ws_ = std::make_unique<Socket>(io_->get_executor());
+        }
         open_ = false;
         failed_ = false;
         outbox_.clear();
@@ -88,6 +118,7 @@ public:
         if (thread_.joinable()) thread_.join();
         // The pending operations' handlers go with the stream, never called.
         ws_.reset();
+        tls_.reset();
         resolver_.reset();
         io_.reset();
     }
@@ -106,7 +137,15 @@ private:
         beast::get_lowest_layer(*ws_).expires_after(kConnectTimeout);
         beast::get_lowest_layer(*ws_).async_connect(found, [this](beast::error_code ec, const tcp::endpoint&) {
             if (ec) return Fail(ec, "connecting");
-            Handshake();
+            if constexpr (kTls) {
+                // Still under the connection's timer.
+                ws_->next_layer().async_handshake(asio::ssl::stream_base::client, [this](beast::error_code tlsError) {
+                    if (tlsError) return Fail(tlsError, "the secure handshake");
+                    Handshake();
+                });
+            } else {
+                Handshake();
+            }
         });
     }
 
@@ -184,6 +223,7 @@ private:
     // until Close has joined it.
     std::unique_ptr<asio::io_context> io_;
     std::unique_ptr<Resolver> resolver_;
+    std::unique_ptr<asio::ssl::context> tls_; // the secure link's settings; outlives its socket
     std::unique_ptr<Socket> ws_;
     std::thread thread_;
     WebSocketAddress address_;
@@ -193,22 +233,51 @@ private:
     std::deque<std::string> outbox_;
 };
 
+// What the engine holds: the link its last Open asked for, plain or secure.
+class BeastTransport final : public net::Transport {
+public:
+    void Open(const std::string& url, net::TransportEvents& events) override {
+        Close();
+        WebSocketAddress address;
+        std::string why;
+        if (!ParseWebSocketUrl(url, address, why)) {
+            // Lost in the next frame, like any link that cannot be made.
+            events.OnClosed(std::move(why));
+            return;
+        }
+        if (address.secure)
+            link_ = std::make_unique<Link<SecureSocket>>(std::move(address));
+        else
+            link_ = std::make_unique<Link<PlainSocket>>(std::move(address));
+        link_->Open(url, events);
+    }
+    void Send(std::string text) override {
+        if (link_) link_->Send(std::move(text));
+    }
+    void Close() override {
+        if (link_) link_->Close();
+        link_.reset();
+    }
+
+private:
+    std::unique_ptr<net::Transport> link_;
+};
+
 } // namespace
 
 bool ParseWebSocketUrl(const std::string& url, WebSocketAddress& out, std::string& why) {
     constexpr std::string_view kPlain = "ws://";
-    if (url.rfind("wss://", 0) == 0) {
-        why = "wss:// is not supported on the desktop (no TLS): " + url;
+    constexpr std::string_view kSecureScheme = "wss://";
+    WebSocketAddress address;
+    address.secure = url.rfind(kSecureScheme, 0) == 0;
+    if (!address.secure && url.rfind(kPlain, 0) != 0) {
+        why = "not a ws:// or wss:// address: " + url;
         return false;
     }
-    if (url.rfind(kPlain, 0) != 0) {
-        why = "not a ws:// address: " + url;
-        return false;
-    }
-    const std::string rest = url.substr(kPlain.size());
+    if (address.secure) address.port = 443;
+    const std::string rest = url.substr((address.secure ? kSecureScheme : kPlain).size());
     const std::size_t slash = rest.find_first_of("/?");
     const std::string authority = rest.substr(0, slash);
-    WebSocketAddress address;
     if (slash != std::string::npos) address.target = rest.substr(slash);
     if (address.target.front() != '/') address.target.insert(0, "/");
     std::string portText;

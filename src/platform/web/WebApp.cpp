@@ -667,6 +667,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE double ff_web_frames(int drawn) {
     return static_cast<double>(drawn != 0 ? ff::web::g_page->drawn : ff::web::g_page->ticks);
 }
 
+/// 1 when the page's loop sleeps until the next input, with no wake-up
+/// timed (nothing moves, nothing is awaited); 0 otherwise.
+extern "C" EMSCRIPTEN_KEEPALIVE int ff_web_resting() {
+    if (ff::web::g_page == nullptr) return 0;
+    return ff::web::g_page->sleeping && ff::web::g_page->wakeTimer == 0 ? 1 : 0;
+}
+
 /// The world position of the object at `path` as "x y z" (the camera moved
 /// by the fingers, for one); empty when there is no such object. Valid until
 /// the next call.

@@ -6,6 +6,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -15,6 +18,7 @@
 #include <boost/asio/ip/tcp.hpp>
 
 #include "ServerHarness.hpp"
+#include "TlsFront.hpp"
 #include "online/Protocol.hpp"
 #include "platform/net/Connection.hpp"
 #include "platform/scene/Engine.hpp"
@@ -40,6 +44,8 @@ TEST(WebSocketUrlTest, ReadsWhatTheTransportCanOpen) {
         {"ws://example.org:9000?room=K7", "example.org", 9000, "/?room=K7"},
         {"ws://[::1]:8080/play", "::1", 8080, "/play"},
         {"ws://[::1]/", "::1", 80, "/"},
+        {"wss://example.org/play", "example.org", 443, "/play"},
+        {"wss://127.0.0.1:8443/play", "127.0.0.1", 8443, "/play"},
     };
     for (const Case& c : good) {
         WebSocketAddress address;
@@ -48,8 +54,9 @@ TEST(WebSocketUrlTest, ReadsWhatTheTransportCanOpen) {
         EXPECT_EQ(address.host, c.host) << c.url;
         EXPECT_EQ(address.port, c.port) << c.url;
         EXPECT_EQ(address.target, c.target) << c.url;
+        EXPECT_EQ(address.secure, std::string(c.url).rfind("wss://", 0) == 0) << c.url;
     }
-    const char* bad[] = {"wss://example.org/play", "http://example.org/", "ws://", "ws://:8080/play",
+    const char* bad[] = {"wsx://example.org/play", "http://example.org/", "ws://", "wss://", "ws://:8080/play",
                          "ws://host:/play", "ws://host:0/play", "ws://host:65536/", "ws://host:80x/",
                          "ws://[::1/play", "ws://[::1]x/", "ws://user@host/"};
     for (const char* url : bad) {
@@ -58,10 +65,6 @@ TEST(WebSocketUrlTest, ReadsWhatTheTransportCanOpen) {
         EXPECT_FALSE(ParseWebSocketUrl(url, address, why)) << url;
         EXPECT_FALSE(why.empty()) << url;
     }
-    std::string why;
-    WebSocketAddress address;
-    ParseWebSocketUrl("wss://example.org/play", address, why);
-    EXPECT_NE(why.find("not supported"), std::string::npos) << why;
 }
 
 // An engine with the desktop's transport whose frames run as the network
@@ -161,9 +164,50 @@ TEST_F(BeastLinkTest, AClosedPortIsLost) {
 }
 
 TEST_F(BeastLinkTest, AnAddressItCannotOpenIsLostInTheNextFrame) {
-    connection.Open("wss://127.0.0.1:1/play");
+    connection.Open("http://127.0.0.1:1/play");
     ASSERT_TRUE(WaitForState(ConnectionState::kLost));
-    EXPECT_NE(connection.lastError().find("wss://"), std::string::npos) << connection.lastError();
+    EXPECT_NE(connection.lastError().find("not a ws://"), std::string::npos) << connection.lastError();
+}
+
+// A secure link to the game server behind a TLS front, as a deployed server
+// runs: it greets the server when the certificate is trusted and names the
+// address's host, and is lost, with the reason, when it is not trusted or
+// names another host.
+TEST_F(BeastLinkTest, ASecureLinkTrustsOnlyACertificateForItsHost) {
+    testing::ServerProcess server;
+    const testing::TestCertificate ours = testing::MakeTestCertificate("IP:127.0.0.1");
+    const testing::TestCertificate stranger = testing::MakeTestCertificate("IP:127.0.0.1");
+    const testing::TestCertificate elsewhere = testing::MakeTestCertificate("DNS:example.org");
+    ASSERT_FALSE(ours.certificate.empty());
+    ASSERT_FALSE(stranger.certificate.empty());
+    ASSERT_FALSE(elsewhere.certificate.empty());
+    // The link trusts what SSL_CERT_FILE holds: ours, and the one for another host.
+    std::filesystem::create_directories(FACEFOLD_TEST_WORK);
+    const std::string trusted = std::string(FACEFOLD_TEST_WORK) + "/trusted.pem";
+    std::ofstream(trusted) << ours.certificate << elsewhere.certificate;
+    ::setenv("SSL_CERT_FILE", trusted.c_str(), 1);
+    ::unsetenv("SSL_CERT_DIR");
+    const auto url = [](std::uint16_t port) { return "wss://127.0.0.1:" + std::to_string(port) + "/play"; };
+
+    {
+        testing::TlsFront front(ours, server.port());
+        connection.Open(url(front.port()));
+        ASSERT_TRUE(WaitForState(ConnectionState::kOpen)) << connection.lastError();
+        ASSERT_TRUE(connection.Send(R"({"t":"hello","v":2})"));
+        EXPECT_EQ(WaitForMessage("welcome"), R"({"t":"welcome","v":2})");
+        connection.Close();
+    }
+    for (const testing::TestCertificate* refused : {&stranger, &elsewhere}) {
+        testing::TlsFront front(*refused, server.port());
+        states.clear();
+        connection.Open(url(front.port()));
+        ASSERT_TRUE(WaitForState(ConnectionState::kLost));
+        EXPECT_EQ(states, std::vector{ConnectionState::kLost}) << "it never opened";
+        EXPECT_NE(connection.lastError().find("the secure handshake"), std::string::npos) << connection.lastError();
+        EXPECT_NE(connection.lastError().find("certificate"), std::string::npos) << connection.lastError();
+        connection.Close();
+    }
+    ::unsetenv("SSL_CERT_FILE");
 }
 
 TEST_F(BeastLinkTest, AServerKilledMidLinkIsLost) {
