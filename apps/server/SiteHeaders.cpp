@@ -39,7 +39,8 @@ bool SameName(std::string_view a, std::string_view b) {
 }
 
 bool Matches(std::string_view pattern, std::string_view path) {
-    if (!pattern.empty() && pattern.back() == '*') return path.substr(0, pattern.size() - 1) == pattern.substr(0, pattern.size() - 1);
+    if (!pattern.empty() && pattern.back() == '*')
+        return path.substr(0, pattern.size() - 1) == pattern.substr(0, pattern.size() - 1);
     return path == pattern;
 }
 
@@ -81,10 +82,8 @@ std::vector<SiteHeaders::Header> SiteHeaders::For(std::string_view path) const {
         for (const Header& header : rule.headers) {
             const auto same = std::find_if(found.begin(), found.end(),
                                            [&](const Header& h) { return SameName(h.first, header.first); });
-            if (same != found.end())
-                same->second = header.second;
-            else
-                found.push_back(header);
+            if (same != found.end()) same->second = header.second;
+            else found.push_back(header);
         }
     }
     return found;

@@ -52,11 +52,11 @@ TEST(SiteHeaders, EveryMatchingRuleAddsItsHeadersAndALaterOneReplacesAnEarlierOn
         {"/", with("no-cache")},
         {"/page.js", all},
         {"/sw.js", with("no-cache")},
-        {"/sw.jsx", all},  // a pattern without a star is its own path alone
+        {"/sw.jsx", all}, // a pattern without a star is its own path alone
         {"/fonts/a.ttf", with("max-age=31536000, immutable")},
-        {"/fonts/zh.ttf", with("no-store")},  // the later rule's value, in the earlier one's place
+        {"/fonts/zh.ttf", with("no-store")}, // the later rule's value, in the earlier one's place
         {"/fontsx", all},
-        {"/_headers", all},  // the rules say nothing of what is served: the server refuses this one
+        {"/_headers", all}, // the rules say nothing of what is served: the server refuses this one
     };
     for (const Case& c : cases) EXPECT_EQ(site.For(c.path), c.expected) << c.path;
 }
