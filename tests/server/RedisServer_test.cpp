@@ -265,8 +265,10 @@ TEST(OnlineServerOnRedis, PicksAtOnceOnTwoProcessesAreNeverLost) {
     for (int i = 0; i < kRooms; ++i)
         for (int s = 0; s < 2; ++s) seat[s][i]->Send(R"({"t":"pick","card":)" + std::to_string(s + 1) + "}");
     for (int i = 0; i < kRooms; ++i) {
-        const std::int64_t first = *seat[0][i]->WaitFor("toss").Int("first");
-        EXPECT_EQ(*seat[1][i]->WaitFor("toss").Int("first"), first) << i;
+        // A pick lost, and not made again, leaves its room waiting for ever: no toss.
+        const online::Message toss[2] = {seat[0][i]->WaitFor("toss"), seat[1][i]->WaitFor("toss")};
+        ASSERT_TRUE(toss[0].Int("first") && toss[1].Int("first")) << i;
+        EXPECT_EQ(*toss[1].Int("first"), *toss[0].Int("first")) << i;
         // A pick made again although it had been kept would have been refused: no error came before the pong.
         for (int s = 0; s < 2; ++s) {
             seat[s][i]->Send(R"({"t":"ping"})");
