@@ -16,7 +16,7 @@ namespace {
 constexpr std::string_view kRoomPrefix = "ff:room:";
 
 // Writes the revision only when it is still the one read: of two writers of
-// one room, the later finds a newer revision and writes nothing (0).
+// one room, the later finds another revision and writes nothing (0).
 // KEYS[1] the room; ARGV: revision read ("0": the room must not exist yet),
 // the next revision, the record, its lifetime in ms.
 constexpr std::string_view kCheckAndSet =
@@ -62,7 +62,8 @@ RedisLink::~RedisLink() {
 bool RedisLink::Connect() {
     if (context_ && !context_->err) return true;
     if (context_) redisFree(context_);
-    queued_ = 0;
+    // What was in flight on the broken connection gets no answer, but keeps its place in Collect.
+    for (; queued_ > 0; --queued_) early_.emplace_back(nullptr);
     context_ = redisConnectWithTimeout(address_.host.c_str(), address_.port, Timeout(kTimeoutMs));
     if (!context_) return false;
     if (context_->err) {
@@ -85,23 +86,39 @@ void RedisLink::Append(std::initializer_list<std::string_view> words) {
         argv.push_back(w.data());
         sizes.push_back(w.size());
     }
-    if (redisAppendCommandArgv(context_, static_cast<int>(argv.size()), argv.data(), sizes.data()) == REDIS_OK) ++queued_;
+    if (redisAppendCommandArgv(context_, static_cast<int>(argv.size()), argv.data(), sizes.data()) == REDIS_OK) {
+        ++queued_;
+        return;
+    }
+    // Not even queued (out of memory): its empty answer comes after those of the commands before it.
+    for (Reply& r : ReadQueued()) early_.push_back(std::move(r));
+    early_.emplace_back(nullptr);
 }
 
 RedisLink::Reply RedisLink::Command(std::initializer_list<std::string_view> words) {
     if (!Connect()) return nullptr;
-    // Whatever was queued is answered first.
-    for (Reply& r : Collect()) r.reset();
+    // Whatever was queued is answered first, and its answers wait for Collect.
+    for (Reply& r : ReadQueued()) early_.push_back(std::move(r));
     Append(words);
-    std::vector<Reply> replies = Collect();
+    std::vector<Reply> replies = ReadQueued();
     return replies.empty() ? nullptr : std::move(replies.back());
 }
 
 void RedisLink::Queue(std::initializer_list<std::string_view> words) {
-    if (Connect()) Append(words);
+    if (Connect())
+        Append(words);
+    else
+        early_.emplace_back(nullptr);
 }
 
 std::vector<RedisLink::Reply> RedisLink::Collect() {
+    std::vector<Reply> replies = std::move(early_);
+    early_.clear();
+    for (Reply& r : ReadQueued()) replies.push_back(std::move(r));
+    return replies;
+}
+
+std::vector<RedisLink::Reply> RedisLink::ReadQueued() {
     std::vector<Reply> replies;
     replies.reserve(static_cast<std::size_t>(queued_));
     for (; queued_ > 0; --queued_) {
@@ -129,6 +146,8 @@ RedisRoomStore::RedisRoomStore(RedisAddress address, const online::Clock& clock,
         if (r->type == REDIS_REPLY_STATUS) process_ = candidate;
     }
     if (process_ == 0) throw std::runtime_error("no free process number in Redis");
+    std::seed_seq seed{entropy.Next(), entropy.Next(), entropy.Next(), entropy.Next()};
+    revisions_.seed(seed);
     // Sent once: every write then names the script by its hash instead of sending it (and Redis hashing it) again.
     const RedisLink::Reply sha = link_.Command({"SCRIPT", "LOAD", kCheckAndSet});
     if (sha && sha->type == REDIS_REPLY_STRING) script_.assign(sha->str, sha->len);
@@ -156,12 +175,21 @@ bool RedisRoomStore::Load(const std::string& code, const RedisLink::Reply& reply
 
 online::Room* RedisRoomStore::Find(std::string_view code) {
     const std::string name(code);
-    if (const auto it = held_.find(name); it != held_.end() && it->second.prefetched) {
-        it->second.prefetched = false;
-        return it->second.room.get();
-    }
+    if (const auto it = held_.find(name); it != held_.end() && it->second.trusted) return it->second.room.get();
     if (!Load(name, link_.Command({"HMGET", RoomKey(code), "r", "b"}))) return nullptr;
     return held_[name].room.get();
+}
+
+void RedisRoomStore::Trust(const std::string& code, Held& held) {
+    if (held.trusted) return;
+    held.trusted = true;
+    trusted_.push_back(code);
+}
+
+std::uint64_t RedisRoomStore::NewRevision() {
+    // 64 random bits: two writes that ever draw the same revision of one room are not to be expected.
+    for (;;)
+        if (const std::uint64_t r = revisions_(); r != 0) return r;
 }
 
 void RedisRoomStore::Prefetch(const std::vector<std::string>& codes) {
@@ -172,15 +200,45 @@ void RedisRoomStore::Prefetch(const std::vector<std::string>& codes) {
     for (std::size_t i = 0; i < codes.size(); ++i) {
         // A room gone, or out of reach, is left to Find to say so.
         if (!replies[i] || !Load(codes[i], replies[i])) continue;
-        held_[codes[i]].prefetched = true;
-        prefetched_.push_back(codes[i]);
+        Trust(codes[i], held_[codes[i]]);
     }
 }
 
 void RedisRoomStore::ForgetPrefetched() {
-    for (const std::string& code : prefetched_)
-        if (const auto it = held_.find(code); it != held_.end()) it->second.prefetched = false;
-    prefetched_.clear();
+    for (const std::string& code : trusted_)
+        if (const auto it = held_.find(code); it != held_.end()) it->second.trusted = false;
+    trusted_.clear();
+}
+
+void RedisRoomStore::BeginWrites() {
+    writing_ = true;
+    writes_.clear();
+}
+
+std::vector<bool> RedisRoomStore::EndWrites() {
+    writing_ = false;
+    std::vector<bool> won(writes_.size(), false);
+    if (writes_.empty()) return won;
+    const std::vector<RedisLink::Reply> replies = link_.Collect();
+    const std::int64_t now = clock_.NowMs();
+    bool told = false;
+    for (std::size_t i = 0; i < writes_.size(); ++i) {
+        const RedisLink::Reply* r = i < replies.size() ? &replies[i] : nullptr;
+        won[i] = r && *r && (*r)->type == REDIS_REPLY_INTEGER && (*r)->integer == 1;
+        if (r && *r && (*r)->type == REDIS_REPLY_ERROR && !told) {
+            // Once a batch: a Redis that forgot the script refuses every write of it alike.
+            std::cerr << "facefold-server: Redis: " << (*r)->str << '\n';
+            told = true;
+        }
+        const auto it = held_.find(writes_[i]);
+        if (it == held_.end()) continue;
+        if (won[i])
+            it->second.livesFromMs = now;
+        else
+            it->second.trusted = false;  // what this copy holds never reached Redis: read it again
+    }
+    writes_.clear();
+    return won;
 }
 
 online::Room& RedisRoomStore::Add(const std::string& code, std::int64_t nowMs) {
@@ -204,22 +262,38 @@ bool RedisRoomStore::Save(const online::Room& room) {
     const auto it = held_.find(room.code());
     if (it == held_.end()) return false;
     Held& held = it->second;
+    const std::uint64_t revision = NewRevision();
     const std::string key = RoomKey(room.code()), read = std::to_string(held.revision),
-                      next = std::to_string(held.revision + 1), record = room.Encode(),
+                      next = std::to_string(revision), record = room.Encode(),
                       lifetime = std::to_string(LifetimeMs(room));
+    if (writing_ && held.revision != 0) {
+        // Sent ahead: the room's next change in this batch follows from this one,
+        // and if this write loses, so does that one, since it checks for `next`.
+        if (!script_.empty())
+            link_.Queue({"EVALSHA", script_, "1", key, read, next, record, lifetime});
+        else
+            link_.Queue({"EVAL", kCheckAndSet, "1", key, read, next, record, lifetime});
+        held.revision = revision;
+        writes_.push_back(room.code());
+        Trust(room.code(), held);
+        return true;
+    }
     RedisLink::Reply r;
     if (!script_.empty()) r = link_.Command({"EVALSHA", script_, "1", key, read, next, record, lifetime});
     // A Redis started again since has forgotten the script: sent whole, it is known again.
     if (!r || r->type == REDIS_REPLY_ERROR)
         r = link_.Command({"EVAL", kCheckAndSet, "1", key, read, next, record, lifetime});
     if (r && r->type == REDIS_REPLY_INTEGER && r->integer == 1) {
-        ++held.revision;
+        held.revision = revision;
         held.livesFromMs = clock_.NowMs();
         return true;
     }
     if (r && r->type == REDIS_REPLY_ERROR) std::cerr << "facefold-server: Redis: " << r->str << '\n';
     // A room never written has nothing to find again: its code was someone else's.
-    if (held.revision == 0) held_.erase(it);
+    if (held.revision == 0)
+        held_.erase(it);
+    else
+        held.trusted = false;  // the caller's next Find must read the newer room
     return false;
 }
 

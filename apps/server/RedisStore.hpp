@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -42,11 +43,13 @@ public:
     using Reply = std::unique_ptr<redisReply, ReplyFree>;
 
     /// Sends one command (its words, binary-safe) and returns the reply; null
-    /// when Redis could not be reached or did not answer in time.
+    /// when Redis could not be reached or did not answer in time. The replies
+    /// of commands queued before it are read first and kept for Collect.
     Reply Command(std::initializer_list<std::string_view> words);
     /// Queues one command without waiting; Collect reads the replies of all queued.
     void Queue(std::initializer_list<std::string_view> words);
-    /// The replies of the queued commands, in order (null ones where it failed).
+    /// The replies of the queued commands, one for each and in order (null ones
+    /// where it failed, the connection broke before it or it was never sent).
     std::vector<Reply> Collect();
     /// Whether a connection is open now.
     bool Connected();
@@ -56,20 +59,31 @@ public:
 private:
     bool Connect();
     void Append(std::initializer_list<std::string_view> words);
+    // The replies of the commands in flight, in order.
+    std::vector<Reply> ReadQueued();
 
     RedisAddress address_;
     redisContext* context_ = nullptr;
     int queued_ = 0;
+    /// Replies of queued commands already read (by a Command between), for Collect.
+    std::vector<Reply> early_;
 };
 
 /// The rooms in Redis, shared by every server process given the same Redis.
 /// A room is one hash, `ff:room:CODE`, of its record (Room::Encode) and a
-/// revision that every write increases; Save writes through a script that
-/// checks the revision first, so of two processes that change one room at
-/// the same moment one wins and the other finds the room again and retries
-/// (Authority does). Each write sets the key's lifetime from the room's
-/// phase, so a room outlives no rule of Limits even when no process is left
-/// to look after it.
+/// revision that every write replaces by a new one, drawn at random so that
+/// no writer ever meets a revision it made again after another's; Save writes
+/// through a script that checks the revision first, so of two processes that
+/// change one room at the same moment one wins and the other finds the room
+/// again and retries (Authority does). Each write sets the key's lifetime
+/// from the room's phase, so a room outlives no rule of Limits even when no
+/// process is left to look after it.
+///
+/// A batch (Prefetch to ForgetPrefetched) may send its writes ahead
+/// (BeginWrites to EndWrites): each Save is then sent without waiting, taken
+/// as won, and its room's next writes follow from it; EndWrites reads every
+/// answer in one round trip and says which lost, for the caller to undo what
+/// it did after them and make those changes again.
 ///
 /// This process looks after (ForEach) the rooms where one of its own
 /// connections has a seat, each every kLookMs, and tells the others it runs by a key
@@ -90,11 +104,23 @@ public:
     std::size_t Size() const override { return held_.size(); }
     bool Reachable(std::uint64_t id) override;
 
-    /// Reads the rooms `codes` at once (one round trip), for the next Find of
-    /// each to take without asking Redis again; ForgetPrefetched drops what no
-    /// Find took. A copy is used once: a Find again asks Redis.
+    /// Reads the rooms `codes` at once (one round trip), for the Finds of the
+    /// batch to take without asking Redis again, as they take a copy the batch
+    /// wrote; ForgetPrefetched ends the batch: its copies are not trusted past
+    /// it, and the next Find asks Redis. A copy whose write lost is not trusted either.
     void Prefetch(const std::vector<std::string>& codes);
     void ForgetPrefetched();
+
+    /// From BeginWrites, a Save of a room already in Redis is queued and
+    /// returns true at once (a room not yet written still waits for its
+    /// answer). Writes() counts the queued ones; EndWrites reads their answers,
+    /// one for each in order: true where the write was made, false where the
+    /// room had changed since (or Redis did not answer). After a lost write
+    /// every later one of the same room loses too, and the room is read again
+    /// at its next Find.
+    void BeginWrites();
+    std::size_t Writes() const { return writes_.size(); }
+    std::vector<bool> EndWrites();
 
     /// This process's number: the high bits of its connection ids.
     std::uint32_t process() const { return process_; }
@@ -119,18 +145,21 @@ public:
 private:
     struct Held {
         std::unique_ptr<online::Room> room;
-        /// The revision this copy was read at; 0 for a room not yet written.
+        /// The revision this copy was read or written at; 0 for a room not yet written.
         std::uint64_t revision = 0;
         /// When ForEach looks at it next, and when its key's lifetime was last set (clock ms).
         std::int64_t lookMs = 0;
         std::int64_t livesFromMs = 0;
-        /// Read by Prefetch and not yet taken by a Find.
-        bool prefetched = false;
+        /// Read by Prefetch or written in this batch: Find takes it as it is.
+        bool trusted = false;
     };
     // Reads a reply of HMGET r b into `held` (made or refreshed); false when the room is gone.
     bool Load(const std::string& code, const RedisLink::Reply& reply);
     bool Mine(const online::Room& room) const;
     std::int64_t LifetimeMs(const online::Room& room) const;
+    void Trust(const std::string& code, Held& held);
+    // A revision for the next write: never 0 (a room not yet written), never one seen before.
+    std::uint64_t NewRevision();
 
     RedisLink link_;
     const online::Clock& clock_;
@@ -139,7 +168,12 @@ private:
     /// The check-and-set script's SHA-1 as Redis knows it (SCRIPT LOAD).
     std::string script_;
     std::unordered_map<std::string, Held> held_;
-    std::vector<std::string> prefetched_;
+    /// The codes whose copies the batch trusts.
+    std::vector<std::string> trusted_;
+    /// Between BeginWrites and EndWrites: the rooms of the queued writes, in order.
+    bool writing_ = false;
+    std::vector<std::string> writes_;
+    std::mt19937_64 revisions_;
     struct Seen {
         bool alive = true;
         std::int64_t checkedMs = 0;

@@ -23,6 +23,7 @@
 #include "online/RoomStore.hpp"
 #include "online/Sources.hpp"
 #include "RedisStore.hpp"
+#include "SiteHeaders.hpp"
 
 namespace ff::server {
 
@@ -73,17 +74,25 @@ const char* ContentType(const std::filesystem::path& path) {
         {".png", "image/png"}, {".jpg", "image/jpeg"}, {".svg", "image/svg+xml"},
         {".ico", "image/x-icon"}, {".wav", "audio/wav"}, {".ogg", "audio/ogg"},
         {".txt", "text/plain; charset=utf-8"}, {".xml", "application/xml"},
-        {".ttf", "font/ttf"}, {".webmanifest", "application/manifest+json"},
+        {".ttf", "font/ttf"}, {".ttc", "font/collection"}, {".webmanifest", "application/manifest+json"},
     };
     for (const auto& [e, type] : kTypes)
         if (ext == e) return type;
     return "application/octet-stream";
 }
 
+// A name the host keeps for itself: "_headers" and the like, and hidden
+// files; the page's own names start with neither.
+bool Unserved(const std::filesystem::path& part) {
+    const std::string name = part.string();
+    return !name.empty() && (name.front() == '_' || name.front() == '.');
+}
+
 // The file under `root` that `target` names, or empty when it names none.
 // Refused outright: anything but a plain absolute path of printable bytes
 // (no "..", no backslash, no percent escapes: the site's own names need none);
-// and whatever resolves, through links, outside the root.
+// a name starting with "_" or "." (the site's _headers is not a page, whichever
+// name leads to it); and whatever resolves, through links, outside the root.
 std::filesystem::path FileFor(const std::filesystem::path& root, std::string_view target) {
     target = target.substr(0, target.find('?'));
     if (target.empty() || target.front() != '/') return {};
@@ -93,12 +102,15 @@ std::filesystem::path FileFor(const std::filesystem::path& root, std::string_vie
     if (relative.empty() || relative.back() == '/') relative += "index.html";
     const std::filesystem::path wanted(relative);
     for (const auto& part : wanted)
-        if (part == ".." || part == ".") return {};
+        if (Unserved(part)) return {};
     std::error_code ec;
     std::filesystem::path file = std::filesystem::canonical(root / wanted, ec);
     if (ec || !std::filesystem::is_regular_file(file, ec)) return {};
-    const auto [end, _] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+    const auto [end, inside] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
     if (end != root.end()) return {};
+    // A link inside the site to one of its kept names is refused like the name itself.
+    for (auto part = inside; part != file.end(); ++part)
+        if (Unserved(*part)) return {};
     return file;
 }
 
@@ -116,6 +128,8 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
     asio::io_context& io;
     Options options;
     std::filesystem::path www;
+    // The headers the site's _headers file asks for, sent with its files.
+    SiteHeaders site;
     tcp::acceptor acceptor;
     asio::steady_timer ticker;
     std::unique_ptr<online::Clock> clock;
@@ -155,11 +169,28 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
     };
     // In memory, each is handled at once. With Redis, what arrives in one turn of
     // the I/O loop is handled together (Drain): the rooms it touches are read in
-    // one round trip and its lines for other processes published in one more,
-    // instead of a round trip of each for every message.
+    // one round trip, its changes written in one more (Ahead) and its lines for
+    // other processes published in a third, instead of a round trip of each for
+    // every message.
     void Take(Said said);
     void Handle(Said& said, std::vector<online::Outgoing>& out);
     void Drain();
+    // Whether `said` may be handled with its writes sent ahead: whatever it
+    // does then is undone by dropping its lines and handling it again, so it
+    // must change nothing of a connection's own (no seat taken, left or lost).
+    bool Ahead(const Said& said) const;
+    // One message handled with its writes sent ahead: its lines, its room, and
+    // the writes it queued ([firstWrite, endWrite) of the store's count).
+    struct Step {
+        Said* said = nullptr;
+        std::string room;
+        std::size_t firstWrite = 0, endWrite = 0;
+        std::vector<online::Outgoing> out;
+    };
+    // Reads the answers of the steps' writes and hands on their lines; a step
+    // of a room whose write lost, and every later step of that room, is
+    // handled again on a fresh copy (each write then waits for its answer).
+    void Settle(std::vector<Step>& steps, std::vector<online::Outgoing>& out);
     std::vector<Said> pending;
     bool draining = false;
 };
@@ -326,20 +357,24 @@ private:
             Reply(std::move(res));
             return;
         }
-        const std::filesystem::path file = state_->www.empty()
-                                               ? std::filesystem::path{}
-                                               : FileFor(state_->www, std::string_view(req.target().data(), req.target().size()));
+        const std::string_view target(req.target().data(), req.target().size());
+        const std::filesystem::path file = state_->www.empty() ? std::filesystem::path{} : FileFor(state_->www, target);
+        const std::vector<SiteHeaders::Header> headers = state_->site.For(target.substr(0, target.find('?')));
         http::file_body::value_type body;
         beast::error_code ec;
         if (!file.empty()) body.open(file.c_str(), beast::file_mode::scan, ec);
         if (file.empty() || ec) {
-            Reply(Plain(http::status::not_found, "Not found.\n", req.version(), req.keep_alive()));
+            auto res = Plain(http::status::not_found, "Not found.\n", req.version(), req.keep_alive());
+            // The page's protections hold on its refusals too; a path's caching rule is for its file.
+            for (const auto& [name, value] : headers)
+                if (!beast::iequals(name, "Cache-Control")) res.set(name, value);
+            Reply(std::move(res));
             return;
         }
         const std::uint64_t size = body.size();
         if (req.method() == http::verb::head) {
             http::response<http::empty_body> res{http::status::ok, req.version()};
-            res.set(http::field::content_type, ContentType(file));
+            FileHeaders(res, file, headers);
             res.content_length(size);
             res.keep_alive(req.keep_alive());
             Reply(std::move(res));
@@ -347,11 +382,19 @@ private:
         }
         http::response<http::file_body> res{std::piecewise_construct, std::make_tuple(std::move(body)),
                                             std::make_tuple(http::status::ok, req.version())};
-        res.set(http::field::content_type, ContentType(file));
-        res.set("X-Content-Type-Options", "nosniff");
+        FileHeaders(res, file, headers);
         res.content_length(size);
         res.keep_alive(req.keep_alive());
         Reply(std::move(res));
+    }
+
+    // The type, and whatever the site's rules add (or replace: a rule may set its own nosniff or type).
+    template <class Body>
+    static void FileHeaders(http::response<Body>& res, const std::filesystem::path& file,
+                            const std::vector<SiteHeaders::Header>& headers) {
+        res.set(http::field::content_type, ContentType(file));
+        res.set("X-Content-Type-Options", "nosniff");
+        for (const auto& [name, value] : headers) res.set(name, value);
     }
 
     template <class Body>
@@ -400,7 +443,10 @@ void Server::State::Start() {
     acceptor.set_option(asio::socket_base::reuse_address(true));
     acceptor.bind(endpoint);
     acceptor.listen(asio::socket_base::max_listen_connections);
-    if (!options.www.empty()) www = std::filesystem::canonical(options.www);
+    if (!options.www.empty()) {
+        www = std::filesystem::canonical(options.www);
+        site = SiteHeaders::Read(www / "_headers");
+    }
     Accept();
     Tick();
 }
@@ -493,10 +539,60 @@ void Server::State::Drain() {
         if (const std::string_view code = authority->RoomOf(said.id); !code.empty()) codes.emplace_back(code);
     redis->Prefetch(codes);
     std::vector<online::Outgoing> out;
-    for (Said& said : batch) Handle(said, out);
+    std::vector<Step> steps;
+    steps.reserve(batch.size());
+    redis->BeginWrites();
+    for (Said& said : batch) {
+        if (!Ahead(said)) {
+            // Joins, resumes, leaves and ends change the authority's own record
+            // of a connection once their write is won: what is ahead is settled
+            // first, and this one's write waits for its answer.
+            Settle(steps, out);
+            Handle(said, out);
+            redis->BeginWrites();
+            continue;
+        }
+        Step& step = steps.emplace_back();
+        step.said = &said;
+        step.room = authority->RoomOf(said.id);
+        step.firstWrite = redis->Writes();
+        Handle(said, step.out);
+        step.endWrite = redis->Writes();
+    }
+    Settle(steps, out);
     // A copy read for this batch is not trusted past it.
     redis->ForgetPrefetched();
     Dispatch(out);
+}
+
+bool Server::State::Ahead(const Said& said) const {
+    if (said.kind == Said::Kind::kClosed) return false;
+    if (said.kind != Said::Kind::kText) return true;
+    online::Message m;
+    // What does not parse is refused without a look at any room.
+    if (online::Parse(said.text, m) != online::ParseError::kOk) return true;
+    return m.type != "create" && m.type != "join" && m.type != "resume" && m.type != "leave";
+}
+
+void Server::State::Settle(std::vector<Step>& steps, std::vector<online::Outgoing>& out) {
+    const std::vector<bool> won = redis->EndWrites();
+    // Per room, the first step whose write lost: from there on, that room's steps are handled again.
+    std::unordered_map<std::string_view, std::size_t> lostFrom;
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        for (std::size_t w = steps[i].firstWrite; w < steps[i].endWrite; ++w)
+            if (w < won.size() && !won[w]) lostFrom.try_emplace(steps[i].room, i);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        Step& step = steps[i];
+        if (!lostFrom.empty()) {
+            const auto lost = lostFrom.find(step.room);
+            if (lost != lostFrom.end() && i >= lost->second) {
+                step.out.clear();
+                Handle(*step.said, step.out);
+            }
+        }
+        for (online::Outgoing& o : step.out) out.push_back(std::move(o));
+    }
+    steps.clear();
 }
 
 void Server::State::Dispatch(std::vector<online::Outgoing>& out) {

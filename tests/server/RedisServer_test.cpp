@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,103 @@ TEST(OnlineServerOnRedis, TwoStoresNeverLoseAnUpdate) {
     // Out of reach of any alive key, a connection's process counts as gone.
     EXPECT_TRUE(a.Reachable(std::uint64_t{b.process()} << 32 | 1));
     EXPECT_FALSE(a.Reachable(std::uint64_t{0x7fffffffu} << 32 | 1));
+}
+
+// A batch's writes sent ahead, while another process changes one of their
+// rooms: every write of that room after the other's change loses (the second
+// checks for a revision the first never wrote, however many the other made),
+// the room's other writes are not held up, and a command between the queued
+// writes takes none of their answers.
+TEST(OnlineServerOnRedis, WritesSentAheadLoseTogetherWhenTheirRoomChangedFirstElsewhere) {
+    RedisProcess redis;
+    SKIP_WITHOUT_REDIS(redis);
+    online::ManualClock clock;
+    online::SystemEntropy entropy;
+    const server::RedisAddress address = server::RedisAddress::Parse(redis.Address());
+    server::RedisRoomStore a(address, clock, entropy, {}), b(address, clock, entropy, {});
+    for (const char* code : {"ABCDEF", "GHJKMN"}) {
+        online::Room& made = a.Add(code, 0);
+        made.TakeSeat("token-0");
+        ASSERT_TRUE(a.Save(made));
+    }
+
+    a.Prefetch({"ABCDEF", "GHJKMN"});
+    a.BeginWrites();
+    online::Room* r = a.Find("ABCDEF");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->TakeSeat("token-1"), 1);
+    EXPECT_TRUE(a.Save(*r));
+    // The batch's next change of the room starts from its queued one.
+    r = a.Find("ABCDEF");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->seat(1).token, "token-1");
+    r->seat(0).awaySinceMs = 5;
+    EXPECT_TRUE(a.Save(*r));
+    online::Room* q = a.Find("GHJKMN");
+    ASSERT_NE(q, nullptr);
+    q->seat(0).awaySinceMs = 7;
+    EXPECT_TRUE(a.Save(*q));
+    EXPECT_EQ(a.Writes(), 3u);
+
+    // Meanwhile the other process changes the first room once.
+    online::Room* other = b.Find("ABCDEF");
+    ASSERT_NE(other, nullptr);
+    other->seat(0).awaySinceMs = 99;
+    ASSERT_TRUE(b.Save(*other));
+
+    // Asked and answered after the queued writes, which it sends on its way.
+    EXPECT_EQ(a.Find("ZZZZZZ"), nullptr);
+    EXPECT_EQ(a.EndWrites(), (std::vector<bool>{false, false, true}));
+    // The lost room is read again: the other's change, none of this batch's.
+    r = a.Find("ABCDEF");
+    ASSERT_NE(r, nullptr);
+    EXPECT_FALSE(r->seat(1).taken);
+    EXPECT_EQ(r->seat(0).awaySinceMs, 99);
+    a.ForgetPrefetched();
+    online::Room* seen = b.Find("GHJKMN");
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->seat(0).awaySinceMs, 7);
+    // A change made again on the fresh copy is written as before.
+    r = a.Find("ABCDEF");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->TakeSeat("token-1"), 1);
+    EXPECT_TRUE(a.Save(*r));
+    EXPECT_EQ(b.Find("ABCDEF")->seat(1).token, "token-1");
+}
+
+// Many rooms on two processes, both seats of each picking at once: the two
+// processes' batches write the same rooms in the same moments, and whichever
+// loses a room makes its pick again, so that every room reaches its toss.
+TEST(OnlineServerOnRedis, PicksAtOnceOnTwoProcessesAreNeverLost) {
+    RedisProcess redis;
+    SKIP_WITHOUT_REDIS(redis);
+    ServerProcess server[2] = {ServerProcess({"--redis", redis.Address()}),
+                               ServerProcess({"--redis", redis.Address()})};
+    constexpr int kRooms = 16;
+    std::vector<std::unique_ptr<WsClient>> seat[2];
+    for (int i = 0; i < kRooms; ++i) {
+        for (int s = 0; s < 2; ++s) seat[s].push_back(Greeted(server[s].port()));
+        seat[0][i]->Send(R"({"t":"create"})");
+        const std::string code = *seat[0][i]->WaitFor("room").String("code");
+        ASSERT_EQ(*seat[0][i]->WaitFor("state").String("phase"), "wait");
+        seat[1][i]->Send(R"({"t":"join","code":")" + code + "\"}");
+        for (int s = 0; s < 2; ++s) ASSERT_EQ(*seat[s][i]->WaitFor("state").String("phase"), "pick") << i;
+    }
+    for (int i = 0; i < kRooms; ++i)
+        for (int s = 0; s < 2; ++s) seat[s][i]->Send(R"({"t":"pick","card":)" + std::to_string(s + 1) + "}");
+    for (int i = 0; i < kRooms; ++i) {
+        // A pick lost, and not made again, leaves its room waiting for ever: no toss.
+        const online::Message toss[2] = {seat[0][i]->WaitFor("toss"), seat[1][i]->WaitFor("toss")};
+        ASSERT_TRUE(toss[0].Int("first") && toss[1].Int("first")) << i;
+        EXPECT_EQ(*toss[1].Int("first"), *toss[0].Int("first")) << i;
+        // A pick made again although it had been kept would have been refused: no error came before the pong.
+        for (int s = 0; s < 2; ++s) {
+            seat[s][i]->Send(R"({"t":"ping"})");
+            std::optional<online::Message> m;
+            while ((m = seat[s][i]->Next()) && m->type != "pong") EXPECT_NE(m->type, "error") << i;
+            EXPECT_TRUE(m) << i;
+        }
+    }
 }
 
 } // namespace

@@ -265,7 +265,15 @@ HttpReply HttpGet(std::uint16_t port, const std::string& target) {
         http::async_read(stream, buffer, res, [&](beast::error_code, std::size_t) { done = true; });
     });
     RunUntil(io, done, 5s);
-    return {static_cast<int>(res.result_int()), std::string(res[http::field::content_type]), res.body()};
+    HttpReply reply{static_cast<int>(res.result_int()), std::string(res[http::field::content_type]), res.body(), {}};
+    for (const auto& field : res) reply.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+    return reply;
+}
+
+std::string HttpReply::Header(std::string_view name) const {
+    for (const auto& [n, value] : headers)
+        if (beast::iequals(n, beast::string_view(name.data(), name.size()))) return value;
+    return "";
 }
 
 std::string RawExchange(std::uint16_t port, const std::string& bytes) {

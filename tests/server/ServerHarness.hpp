@@ -5,6 +5,8 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <boost/asio/io_context.hpp>
@@ -93,6 +95,10 @@ struct HttpReply {
     int status = 0;
     std::string contentType;
     std::string body;
+    /// Every header of the response, as sent.
+    std::vector<std::pair<std::string, std::string>> headers;
+    /// The value of header `name` (any case); "" when it was not sent.
+    std::string Header(std::string_view name) const;
 };
 HttpReply HttpGet(std::uint16_t port, const std::string& target);
 /// Sends `bytes` over a raw TCP connection and returns what came back before the server closed it.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -197,8 +198,11 @@ TEST(OnlineServer, ServesTheSiteFilesOnly) {
     std::ofstream(root / "sub" / "game.wasm") << "wasm";
     std::ofstream(root / "game.js") << "js";
     std::ofstream(root.parent_path() / "private.txt") << "private";
+    std::ofstream(root / "_headers") << "/*\n  X-Frame-Options: DENY\n/\n  Cache-Control: no-cache\n# private\n";
+    std::ofstream(root / ".env") << "private";
     std::error_code ec;
     std::filesystem::create_symlink(root.parent_path() / "private.txt", root / "link.txt", ec);
+    std::filesystem::create_symlink(root / "_headers", root / "rules.txt", ec);
     ServerProcess server({"--www", root.string()});
 
     struct Case {
@@ -218,6 +222,11 @@ TEST(OnlineServer, ServesTheSiteFilesOnly) {
         {"/link.txt", 404, nullptr},  // a link out of the folder
         {"/sub", 404, nullptr},       // a folder is no file
         {"/play", 404, nullptr},      // the socket, asked for without the upgrade
+        {"/_headers", 404, nullptr},  // the host's rules, not a page
+        {"/_headers?x", 404, nullptr},
+        {"/sub/../_headers", 404, nullptr},
+        {"/rules.txt", 404, nullptr},  // a link inside the folder to them
+        {"/.env", 404, nullptr},
     };
     for (const Case& c : cases) {
         const HttpReply reply = HttpGet(server.port(), c.target);
@@ -228,6 +237,50 @@ TEST(OnlineServer, ServesTheSiteFilesOnly) {
         EXPECT_EQ(reply.body.find("private"), std::string::npos) << c.target;
     }
     EXPECT_EQ(HttpGet(server.port(), "/").body, "<p>facefold</p>");
+}
+
+// The headers the site's _headers file gives, on each file and on refusals
+// (less a path's caching rule, which is for its file).
+TEST(OnlineServer, SendsTheSitesOwnHeaders) {
+    const std::filesystem::path root = std::filesystem::path(FACEFOLD_TEST_WORK) / "www-headers";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "fonts");
+    std::ofstream(root / "index.html") << "<p>facefold</p>";
+    std::ofstream(root / "page.js") << "js";
+    std::ofstream(root / "fonts" / "a.ttf") << "ttf";
+    std::ofstream(root / "_headers") << "/*\n"
+                                        "  Content-Security-Policy: default-src 'none'; connect-src 'self'\n"
+                                        "  X-Content-Type-Options: nosniff\n"
+                                        "/\n"
+                                        "  Cache-Control: no-cache\n"
+                                        "/fonts/*\n"
+                                        "  Cache-Control: max-age=600\n";
+    ServerProcess server({"--www", root.string()});
+    struct Case {
+        const char* target;
+        int status;
+        const char* cache;  // "" for none
+    };
+    const Case cases[] = {
+        {"/", 200, "no-cache"},
+        {"/?join=ABCDEF", 200, "no-cache"},  // the query is no part of the path a rule matches
+        {"/index.html", 200, ""},
+        {"/page.js", 200, ""},
+        {"/fonts/a.ttf", 200, "max-age=600"},
+        {"/fonts/missing.ttf", 404, ""},
+        {"/_headers", 404, ""},
+    };
+    for (const Case& c : cases) {
+        const HttpReply reply = HttpGet(server.port(), c.target);
+        EXPECT_EQ(reply.status, c.status) << c.target;
+        EXPECT_EQ(reply.Header("Content-Security-Policy"), "default-src 'none'; connect-src 'self'") << c.target;
+        EXPECT_EQ(reply.Header("Cache-Control"), c.cache) << c.target;
+        // Said once, though the server says it of its own too.
+        EXPECT_EQ(std::count_if(reply.headers.begin(), reply.headers.end(),
+                                [](const auto& h) { return h.first == "X-Content-Type-Options"; }),
+                  1)
+            << c.target;
+    }
 }
 
 } // namespace
