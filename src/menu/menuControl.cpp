@@ -165,6 +165,7 @@ void menuControl::WatchChest() {
     if (toChest <= 0.0) return;
     // A hair after the instant, so that the clock has reached it.
     constexpr double kAfterDue = 1e-3;
+    chestDue_ = *nextChest;
     chestWait_ = StartCoroutine(ChestDueIn(toChest + kAfterDue));
 }
 
@@ -208,6 +209,13 @@ void menuControl::PlayUnlock(const Ref<Unlocking>& effect) {
 
 void menuControl::Update(double) {
     if (storeChanged_) ShowStored();
+    // The wait counts the page's time, which a sleeping phone may not: any
+    // frame after the chest's instant (the page shown again) shows its badge.
+    if (chestWait_ != 0 && engine().time().UtcNow() >= chestDue_) {
+        StopCoroutine(chestWait_);
+        chestWait_ = 0;
+        GiftOrChestAvailable();
+    }
     // Whatever closed the language panel (its close control, the back key,
     // the rating prompt coming up over it), a language stored but not shown
     // sets the whole menu up again in it. Never while the panel is open: the

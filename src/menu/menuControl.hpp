@@ -211,8 +211,9 @@ private:
     std::int32_t balanceHeard_ = 0;
     /// The store changed since ShowStored last ran.
     bool storeChanged_ = false;
-    /// The wait for the locked chest, while one runs.
+    /// The wait for the locked chest, while one runs, and the chest's instant (UTC seconds).
     SequenceId chestWait_{};
+    std::int64_t chestDue_ = 0;
     /// The free-coins videos paid (ADManager::RewardsPaid) when the menu last
     /// looked: a change of the wallet while the count has moved on is a video's.
     int videosPaidSeen_ = 0;

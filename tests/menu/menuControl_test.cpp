@@ -729,6 +729,18 @@ TEST_F(MenuControlTest, AMenuAtRestWaitsForNothingButALockedChest) {
     RunUntil([&] { return AlertShown(); }, 31.0);
     EXPECT_TRUE(AlertShown());
     EXPECT_TRUE(std::isinf(scheduler.SecondsUntilNextDue())) << "nothing left to wait for";
+
+    // A phone asleep: its wall clock moves on while the page's own time
+    // stands still. The first frame past the chest's instant shows the badge.
+    double wall = engine.time().utc;
+    engine.SetWallClock([&wall] { return wall; });
+    FreshStore().SetString("NEXT_CHEST", chestIn(3600));
+    StartMenu();
+    ASSERT_FALSE(AlertShown());
+    wall += 2 * 3600;
+    Tick();
+    EXPECT_TRUE(AlertShown());
+    engine.SetWallClock({});
 }
 
 TEST_F(MenuControlTest, GiftsAndShopToggleOnlyTheGiftsClick) {
