@@ -1,6 +1,5 @@
 #include "menu/menuControl.hpp"
 
-#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -106,7 +105,13 @@ void menuControl::Start() {
     if (CoinCounter* counter = coinCounter.get()) counter->Show(Wallet::Balance());
     videosPaidSeen_ = ADManager::RewardsPaid(ADName::FreeCoinVideo);
     coinWatch_ = Wallet::Subscribe([this](std::int32_t balance) { OnBalance(balance); });
-    StartCoroutine(RefreshLoop());
+    // Any other change of the store shows at the next frame: the store may
+    // tell between frames (another tab's write), when no scene may be touched.
+    storeWatch_ = PrefsOf(e).Watch([this] { storeChanged_ = true; });
+    balanceHeard_ = Wallet::Balance();
+    ShowCoins(balanceHeard_);
+    GiftOrChestAvailable();
+    WatchChest();
     // Opened from a friend's link: straight into their room. A match left
     // under way (a reload) is taken up again where the server has it.
     OnlineSession& session = OnlineSession::Of(e);
@@ -121,26 +126,53 @@ void menuControl::Start() {
     }
 }
 
-Sequence menuControl::RefreshLoop() {
-    // One loop for both checks, so that an idle menu wakes once per period
-    // rather than once for each.
-    for (;;) {
-        GiftOrChestAvailable();
-        // The wallet tells the counter of its own changes at once; this
-        // catches those it cannot see (another copy of the game on the same store).
-        ShowCoins(Wallet::Balance());
-        co_await WaitForSecondsRealtime{SecondsToNextRefresh()};
+void menuControl::ShowStored() {
+    using namespace pref_keys;
+    storeChanged_ = false;
+    // The wallet tells every counter of its own changes at once; this
+    // catches those it cannot see (another copy of the game, the host, a
+    // driver), and has the wallet tell them all.
+    if (Wallet::Balance() != balanceHeard_) Wallet::Changed();
+    GiftOrChestAvailable();
+    WatchChest();
+    // The selection as a match started now would take it: another copy may
+    // have moved it, or bought what was locked.
+    P1ColorIdx = PlayerPrefs::GetInRange(PlayerColor(1), 0, kColorCount - 1, P1ColorIdx);
+    P2ColorIdx = PlayerPrefs::GetInRange(PlayerColor(2), 0, kColorCount - 1, P2ColorIdx);
+    RefreshPlayerColors();
+    if (const int board = PlayerPrefs::GetInRange(kBoard, 0, kBoardCount - 1, boardIdx); board != boardIdx) {
+        boardIdx = board;
+        RefreshBoard();
     }
+    Show(BoardLocked, Locked(BoardOwned(boardIdx)));
+    EvaluateIfCanStart();
+    if (const int level = PlayerPrefs::GetInRange(kLevel, 0, kLevelCount - 1, levelIdx); level != levelIdx) {
+        levelIdx = level;
+        SetText(C_LevelName, Diccionario::LevelName(levelIdx));
+    }
+    Show(Child(buttonMusic.get(), "isOff"), PlayerPrefs::GetInt(kMusic) == 0);
+    Show(Child(buttonSfx.get(), "isOff"), PlayerPrefs::GetInt(kSfx) == 0);
+    options::LoadMusicStatus();
 }
 
-double menuControl::SecondsToNextRefresh() const {
-    // A locked chest falling due before the next look shows its badge at that
-    // instant, a hair after it so that the clock has reached it.
-    constexpr double kAfterDue = 1e-3;
+void menuControl::WatchChest() {
+    if (chestWait_ != 0) StopCoroutine(chestWait_);
+    chestWait_ = 0;
     const auto nextChest = date_time_text::Parse(PlayerPrefs::GetString(pref_keys::kNextChest));
-    if (!nextChest) return kRefreshSeconds;
+    if (!nextChest) return;
     const double toChest = static_cast<double>(*nextChest) - engine().time().utc;
-    return toChest > 0.0 ? std::min(kRefreshSeconds, toChest + kAfterDue) : kRefreshSeconds;
+    // Shown already, or shown when the chest is reset and the store tells.
+    if (toChest <= 0.0) return;
+    // A hair after the instant, so that the clock has reached it.
+    constexpr double kAfterDue = 1e-3;
+    chestDue_ = *nextChest;
+    chestWait_ = StartCoroutine(ChestDueIn(toChest + kAfterDue));
+}
+
+Sequence menuControl::ChestDueIn(double seconds) {
+    co_await WaitForSecondsRealtime{seconds};
+    chestWait_ = 0;
+    GiftOrChestAvailable();
 }
 
 void menuControl::ShowCoins(std::int32_t balance) {
@@ -160,6 +192,7 @@ void menuControl::OnBalance(std::int32_t balance) {
     const int videosPaid = ADManager::RewardsPaid(ADName::FreeCoinVideo);
     const bool videoPaid = videosPaid != videosPaidSeen_;
     videosPaidSeen_ = videosPaid;
+    balanceHeard_ = balance;
     // A gift of the gifts panel holds the counter itself, for its own coins.
     if (videoPaid && counter && flight && from && !counter->held()) {
         counter->Hold();
@@ -175,6 +208,14 @@ void menuControl::PlayUnlock(const Ref<Unlocking>& effect) {
 }
 
 void menuControl::Update(double) {
+    if (storeChanged_) ShowStored();
+    // The wait counts the page's time, which a sleeping phone may not: any
+    // frame after the chest's instant (the page shown again) shows its badge.
+    if (chestWait_ != 0 && engine().time().UtcNow() >= chestDue_) {
+        StopCoroutine(chestWait_);
+        chestWait_ = 0;
+        GiftOrChestAvailable();
+    }
     // Whatever closed the language panel (its close control, the back key,
     // the rating prompt coming up over it), a language stored but not shown
     // sets the whole menu up again in it. Never while the panel is open: the

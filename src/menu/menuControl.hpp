@@ -6,6 +6,7 @@
 #include "platform/scene/Component.hpp"
 #include "platform/scene/Ref.hpp"
 #include "platform/schedule/Sequence.hpp"
+#include "platform/store/PreferenceStore.hpp"
 #include "platform/system/Resources.hpp"
 #include "progress/Wallet.hpp"
 
@@ -22,10 +23,13 @@ class Object;
 
 /// The controller of the menu scene. At every start it brings the stored
 /// progress up to date (first-start defaults, install date, language, sound
-/// switches, "WHOSTARTS" = 0), draws the labels and switch markers, and starts
-/// two loops that run while the scene lives: the gift alert and the coin
-/// counter, each every 2.5 s; the counter also follows every change of the
-/// Wallet at once. Prices and rewards are the Wallet's table (kCoinTable). Its operations are bound to the menu's buttons:
+/// switches, "WHOSTARTS" = 0) and draws the labels and switch markers. The
+/// counter follows every change of the Wallet at once; every other change of
+/// the store (this game's own writes, and another copy's once the store takes
+/// them in) is shown at the next frame: the coins, the gift alert, the
+/// selected colours, board and level with their locks, the sound switches.
+/// A locked chest shows the alert at the instant it falls due. Nothing else
+/// is timed: a menu at rest runs no frame. Prices and rewards are the Wallet's table (kCoinTable). Its operations are bound to the menu's buttons:
 /// players and start, the configuration panel (two colour selectors and the
 /// board selector, with their purchase for coins), the language, gifts and
 /// shop panels, the exit confirmation, the rating prompt and the free-coins
@@ -174,15 +178,16 @@ public:
 
     /// The menu's free-coins video pays this, coins (the Wallet's table).
     static constexpr int kFreeCoinsReward = kCoinTable.freeCoinsReward;
-    /// Real seconds between two looks of the menu at the gift badge and the
-    /// coins; a locked chest falling due sooner is looked at when it does.
-    static constexpr double kRefreshSeconds = 2.5;
 
 private:
-    /// The gift badge and the coin counter, looked at every kRefreshSeconds.
-    Sequence RefreshLoop();
-    /// Real seconds until RefreshLoop's next look.
-    double SecondsToNextRefresh() const;
+    /// Shows what the store holds now, wherever it was written: the coins,
+    /// the gift alert, the selection with its locks, the sound switches.
+    /// Touches only what differs, so a look that finds nothing new draws nothing.
+    void ShowStored();
+    /// Looks at the gift alert again when a locked chest falls due, and only then.
+    void WatchChest();
+    /// Waits `seconds` of real time, then looks at the gift alert.
+    Sequence ChestDueIn(double seconds);
     /// Loads the match once the pictures on their way (a browser fetches
     /// the table's after the first frame) have come or been given up.
     Sequence StartMatchOnceHere();
@@ -201,6 +206,14 @@ private:
     void WantBoardPictures();
 
     Wallet::Subscription coinWatch_;
+    PreferenceWatch storeWatch_;
+    /// The balance the wallet last told, coins.
+    std::int32_t balanceHeard_ = 0;
+    /// The store changed since ShowStored last ran.
+    bool storeChanged_ = false;
+    /// The wait for the locked chest, while one runs, and the chest's instant (UTC seconds).
+    SequenceId chestWait_{};
+    std::int64_t chestDue_ = 0;
     /// The free-coins videos paid (ADManager::RewardsPaid) when the menu last
     /// looked: a change of the wallet while the count has moved on is a video's.
     int videosPaidSeen_ = 0;

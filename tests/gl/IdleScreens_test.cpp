@@ -4,14 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <limits>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "ScriptDriver.hpp"
-#include "menu/menuControl.hpp"
 #include "presentation/Celebration.hpp"
 #include "presentation/CoinCounter.hpp"
 #include "platform/gl/FontSet.hpp"
@@ -66,19 +64,16 @@ struct Loop {
 TEST(IdleScreens, TheMenuAndTheWaitingTableDrawNothingOnceSettled) {
     const FontSet fonts(FontFiles::SystemDefault());
     const FontSetStyles styles(fonts);
-    constexpr double kNever = std::numeric_limits<double>::infinity();
     struct Case {
         const char* what;
         const char* script;
         double settle;
-        double wakeEvery; // seconds between the screen's own timed checks
     };
     const Case cases[] = {
-        // The menu looks at the coins and the gifts every few seconds: it
-        // wakes for them, and draws nothing while they stay the same.
-        {"the menu", "start\n", 3.0, menuControl::kRefreshSeconds},
-        {"the table, one player", "pref-int PLAYERS 1\nstart room1\n", 8.0, kNever},
-        {"the table, two players", "pref-int PLAYERS 2\nstart room1\n", 8.0, kNever},
+        // The menu hears of every change of the store: it has nothing to look at on a timer.
+        {"the menu", "start\n", 3.0},
+        {"the table, one player", "pref-int PLAYERS 1\nstart room1\n", 8.0},
+        {"the table, two players", "pref-int PLAYERS 2\nstart room1\n", 8.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,22 +89,13 @@ TEST(IdleScreens, TheMenuAndTheWaitingTableDrawNothingOnceSettled) {
         constexpr double kIdle = 20.0;
         loop.Run(kIdle);
         EXPECT_EQ(loop.draws, 0);
-        if (std::isinf(c.wakeEvery)) {
-            EXPECT_TRUE(std::isinf(loop.wait)) << "waits " << loop.wait << " s";
-            EXPECT_EQ(loop.ticks, 0);
-        } else {
-            EXPECT_GT(loop.wait, 0.0) << "asleep between its checks";
-            EXPECT_LE(loop.wait, c.wakeEvery);
-            // Each wake-up runs the settle ticks, then sleeps again.
-            const int wakes = static_cast<int>(std::ceil(kIdle / c.wakeEvery));
-            EXPECT_LE(loop.ticks, wakes * (FrameChange::kSettleTicks + 1));
-        }
+        EXPECT_TRUE(std::isinf(loop.wait)) << "waits " << loop.wait << " s";
+        EXPECT_EQ(loop.ticks, 0);
     }
 }
 
 // The gifts panel with a chest locked for hours: its countdown is the only
-// change, and the loop wakes for it once a second, when the text changes,
-// besides the menu's own looks at its coins and badge.
+// change, and the loop wakes for it once a second, when the text changes.
 TEST(IdleScreens, TheGiftsCountdownWakesOnlyWhenItsTextChanges) {
     const FontSet fonts(FontFiles::SystemDefault());
     const FontSetStyles styles(fonts);
@@ -128,10 +114,8 @@ TEST(IdleScreens, TheGiftsCountdownWakesOnlyWhenItsTextChanges) {
     constexpr int kSeconds = 10;
     loop.Run(kSeconds);
     EXPECT_EQ(loop.draws, kSeconds) << "one new text a second";
-    // Each wake-up runs its few ticks and sleeps again: one a second for the
-    // countdown, one per period for the menu's looks.
-    const int wakes = kSeconds + static_cast<int>(std::ceil(kSeconds / menuControl::kRefreshSeconds));
-    EXPECT_LE(loop.ticks, wakes * FrameChange::kWakeTicks);
+    // Each wake-up runs its few ticks and sleeps again, one a second.
+    EXPECT_LE(loop.ticks, kSeconds * FrameChange::kWakeTicks);
 }
 
 // The result screen moves while it comes in (the celebration, the coins

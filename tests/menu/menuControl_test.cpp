@@ -1,12 +1,15 @@
 // The menu controller on a small menu of its own: start-up, the selectors and
 // their locks, purchases, the free-coins video, the language panel, the gift
-// alert, the back key and the rating prompt.
+// alert, changes stored by another copy of the game, the menu at rest, the
+// back key and the rating prompt.
 #include "menu/menuControl.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,6 +21,8 @@
 #include "platform/audio/AudioSource.hpp"
 #include "platform/host/ScriptHost.hpp"
 #include "platform/services/GameServices.hpp"
+#include "platform/scene/EngineInternal.hpp"
+#include "platform/store/KeyValuePreferenceStore.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
 #include "platform/text/DateTimeText.hpp"
 #include "presentation/CoinCounter.hpp"
@@ -631,7 +636,8 @@ TEST_F(MenuControlTest, TheGiftAlertShowsWhileTheChestOrTheRouletteIsReady) {
     StartMenu();
     ASSERT_FALSE(AlertShown());
     store.SetInt("GAMES_DONE", 5);
-    EXPECT_LE(RunUntil([&] { return AlertShown(); }, 2.6), 2.5) << "the loop looks again every 2.5 s";
+    Tick();
+    EXPECT_TRUE(AlertShown()) << "a change of the store shows at the next frame";
 
     // A chest falling due between two looks shows its badge at its instant.
     const std::int64_t due = engine.time().UtcNow() + 2;
@@ -641,6 +647,100 @@ TEST_F(MenuControlTest, TheGiftAlertShowsWhileTheChestOrTheRouletteIsReady) {
     RunUntil([&] { return AlertShown(); }, 2.6);
     EXPECT_GE(engine.time().utc, static_cast<double>(due)) << "not before it is due";
     EXPECT_LT(engine.time().utc, static_cast<double>(due) + 0.1) << "at the chest's instant, not at the next look";
+}
+
+// --- changes from elsewhere, and the menu at rest ----------------------------------------------
+
+// Two tabs of the page on one browser storage: the other tab earns, buys a
+// colour and picks it and a board; this one is told as the browser's storage
+// event does (the store reads the record again).
+TEST_F(MenuControlTest, WhatAnotherTabStoresReachesTheMenuAtTheNextFrame) {
+    MemoryKeyValueBacking storage;
+    KeyValuePreferenceStore mine(storage);
+    SetPrefs(engine, &mine);
+    menuControl& m = StartMenu();
+    Label& shop = *engine.Find("coinLabel")->GetComponent<Label>();
+    ASSERT_EQ(m.userCoins->text, "x0");
+    ASSERT_FALSE(Shown(m.P1ColorLocked));
+
+    KeyValuePreferenceStore other(storage);
+    other.Apply({PreferenceWrite::AddInt("COINS", 75), PreferenceWrite::SetInt("BOARD_COLOR_6", 1),
+                 PreferenceWrite::SetInt("P1C", 6), PreferenceWrite::SetInt("P2C", 7),
+                 PreferenceWrite::SetInt("BOARD", 1), PreferenceWrite::SetInt("MUSIC", 0)});
+    Tick();
+    EXPECT_EQ(m.userCoins->text, "x0") << "nothing is read before the page is told";
+
+    const int clicks = Played("click");
+    ASSERT_TRUE(mine.ReadAgain());
+    Tick();
+    EXPECT_EQ(m.userCoins->text, "x75");
+    EXPECT_EQ(shop.text, "x75") << "the shop's balance";
+    EXPECT_EQ(m.P1ColorIdx, 6);
+    EXPECT_EQ(m.P1Color->color, options::BoardColors(6));
+    EXPECT_FALSE(Shown(m.P1ColorLocked)) << "bought in the other tab";
+    EXPECT_TRUE(Shown(m.P2ColorLocked)) << "picked there, owned by neither";
+    EXPECT_EQ(m.boardIdx, 1);
+    EXPECT_EQ(m.BoardChar1->sprite, &kPreviews[4]);
+    EXPECT_TRUE(Shown(m.BoardLocked));
+    EXPECT_FALSE(m.startGameButton->interactable);
+    EXPECT_TRUE(m.buttonMusic->FindChild("isOff")->activeSelf());
+    EXPECT_EQ(Played("click"), clicks) << "a change from elsewhere makes no sound";
+}
+
+// A menu at rest has nothing timed to wake for but a locked chest falling
+// due: a loop sleeping until input or the scheduler's next due call runs no
+// frame meanwhile.
+TEST_F(MenuControlTest, AMenuAtRestWaitsForNothingButALockedChest) {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    // The chest's time is written in whole seconds: a wait may be up to one shorter.
+    constexpr double kWholeSecond = 1.0;
+    const auto chestIn = [&](std::int64_t seconds) { return date_time_text::Format(engine.time().UtcNow() + seconds); };
+    const struct {
+        const char* name;
+        std::int64_t chestIn; // seconds from now; 0: no chest time written
+        double wakesIn;       // seconds after a second at rest
+    } cases[] = {
+        {"no chest time yet", 0, kNever},
+        {"chest ready", -3600, kNever},
+        {"chest locked for an hour", 3600, 3599.0},
+    };
+    const Scheduler& scheduler = EngineInternal::scheduler(engine);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryPreferenceStore& store = FreshStore();
+        if (c.chestIn != 0) store.SetString("NEXT_CHEST", chestIn(c.chestIn));
+        StartMenu();
+        Wait(1.0);
+        const double due = scheduler.SecondsUntilNextDue();
+        if (std::isinf(c.wakesIn)) EXPECT_TRUE(std::isinf(due)) << "wakes in " << due << " s";
+        else EXPECT_NEAR(due, c.wakesIn - kWholeSecond / 2, kWholeSecond / 2 + 0.01);
+    }
+
+    // The chest opened and locked again (the gifts panel writes its new
+    // time): the wait follows the new time.
+    MemoryPreferenceStore& store = FreshStore();
+    store.SetString("NEXT_CHEST", chestIn(-3600));
+    StartMenu();
+    ASSERT_TRUE(AlertShown());
+    store.SetString("NEXT_CHEST", chestIn(30));
+    Tick();
+    EXPECT_FALSE(AlertShown());
+    EXPECT_NEAR(scheduler.SecondsUntilNextDue(), 30.0 - kWholeSecond / 2, kWholeSecond / 2 + 0.02);
+    RunUntil([&] { return AlertShown(); }, 31.0);
+    EXPECT_TRUE(AlertShown());
+    EXPECT_TRUE(std::isinf(scheduler.SecondsUntilNextDue())) << "nothing left to wait for";
+
+    // A phone asleep: its wall clock moves on while the page's own time
+    // stands still. The first frame past the chest's instant shows the badge.
+    double wall = engine.time().utc;
+    engine.SetWallClock([&wall] { return wall; });
+    FreshStore().SetString("NEXT_CHEST", chestIn(3600));
+    StartMenu();
+    ASSERT_FALSE(AlertShown());
+    wall += 2 * 3600;
+    Tick();
+    EXPECT_TRUE(AlertShown());
+    engine.SetWallClock({});
 }
 
 TEST_F(MenuControlTest, GiftsAndShopToggleOnlyTheGiftsClick) {

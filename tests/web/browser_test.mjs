@@ -27,11 +27,12 @@
 //   as scripts/deps does). FACEFOLD_SERVER is the game server for the online
 //   match between two pages (build/default/facefold-server by default; its
 //   steps are skipped when there is none). Exit 0 when every test passed, 1 otherwise.
+//        node tests/web/browser_test.mjs SITE_DIR SHOTS_DIR --idle S
 //   --first-frames N only times N first visits of the game's page and of the
 //   bare page, each in a fresh browser context, and a second visit of the
 //   game's in the same context (through its service worker), and prints
 //   their medians, the idle page's CPU beside the bare page's, and the
-//   downloads.
+//   downloads. --idle S only measures the idle page, over S seconds.
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
@@ -335,10 +336,10 @@ function browserCpuSeconds(browser) {
 }
 
 // The idle page's cost: the menu at rest (its later packages come), then the
-// whole browser's CPU time over 10 s, as a share of one core; the bare page
-// the same way in a browser of its own.
-async function idleCpu(_, base, problems) {
-  const windowS = 10;
+// whole browser's CPU time over `windowS` seconds, as a share of one core,
+// and the frames the game's loop ran and drew meanwhile; the bare page the
+// same way in a browser of its own.
+async function idleCpu(_, base, problems, windowS = 10) {
   const measure = async (url, ready) => {
     const browser = await launch();
     try {
@@ -346,9 +347,14 @@ async function idleCpu(_, base, problems) {
       await tab.go(url);
       if (ready) await ready(tab);
       await tab.eval("new Promise((r) => setTimeout(r, 2000))"); // what the start left running ends
+      const game = ready !== undefined; // the bare page counts no frames
+      const framesNow = async () => game ? [await tab.frames(), await tab.frames(true)] : [0, 0];
+      const [ran, drawn] = await framesNow();
       const before = browserCpuSeconds(browser);
       await tab.eval(`new Promise((r) => setTimeout(r, ${windowS * 1000}))`);
-      return (browserCpuSeconds(browser) - before) / windowS * 100;
+      const cpu = (browserCpuSeconds(browser) - before) / windowS * 100;
+      const [ranAfter, drawnAfter] = await framesNow();
+      return { cpu, frames: `${ranAfter - ran} frames run, ${drawnAfter - drawn} drawn` };
     } finally {
       await browser.close();
     }
@@ -369,12 +375,26 @@ async function idleCpu(_, base, problems) {
   const music = await measure(base + "/index.html?idle-music", atRest(false));
   const silent = await measure(base + "/index.html?idle", atRest(true));
   const floor = await measure(base + "/bench/floor.html?idle");
-  return `idle page over ${windowS} s (the whole browser's CPU, in % of a core): game, music off ${silent.toFixed(2)}, ` +
-    `with its music ${music.toFixed(2)}; bare page ${floor.toFixed(2)}; the game's own (music off) ${(silent - floor).toFixed(2)}`;
+  return `idle page over ${windowS} s (the whole browser's CPU, in % of a core): game, music off ${silent.cpu.toFixed(2)} ` +
+    `(${silent.frames}), with its music ${music.cpu.toFixed(2)} (${music.frames}); bare page ${floor.cpu.toFixed(2)}; ` +
+    `the game's own (music off) ${(silent.cpu - floor.cpu).toFixed(2)}`;
+}
+
+// The idle page alone, over a window of `seconds` (scripts/bench's figure is
+// the timing mode's 10 s).
+async function timeIdle(seconds) {
+  const problems = [];
+  const server = await serve();
+  console.log(await idleCpu(undefined, `http://127.0.0.1:${server.address().port}`, problems, seconds));
+  server.close();
+  for (const p of problems) console.log("problem: " + p);
+  process.exit(problems.length === 0 ? 0 : 1);
 }
 
 if (args[2] === "--first-frames") {
   await timeFirstFrames(Number(args[3]));
+} else if (args[2] === "--idle") {
+  await timeIdle(Number(args[3]));
 } else {
   await defineTests();
 }

@@ -14,8 +14,9 @@ BackedPreferenceStore::BackedPreferenceStore(std::unique_ptr<PreferenceBacking> 
 }
 
 BackedPreferenceStore::~BackedPreferenceStore() {
-    // The sink may point into an engine that is already gone.
+    // The sink and the watchers may point into an engine that is already gone.
     sink_ = nullptr;
+    ForgetWatchers();
     // Nothing is drawn any more, and what the last save holds would be lost.
     backing_->Closing();
     Flush();
@@ -49,6 +50,7 @@ void BackedPreferenceStore::AddInt(const std::string& key, std::int32_t delta) {
 void BackedPreferenceStore::Apply(const std::vector<PreferenceWrite>& writes) {
     for (const PreferenceWrite& write : writes) Keep(write);
     Flush();
+    TellChanged();
 }
 
 void BackedPreferenceStore::Keep(const PreferenceWrite& write) {
@@ -84,9 +86,38 @@ void BackedPreferenceStore::ClearAll() {
     known_ = true;
     clearPending_ = true;
     Flush();
+    TellChanged();
 }
 
 bool BackedPreferenceStore::SaveNow() { return Flush(); }
+
+bool BackedPreferenceStore::ReadAgain() {
+    // A save reads the backing first and takes in the other copies' values
+    // on the way: so does a store never read, or with anything to save.
+    if (!read_ || Pending() || mustSave_) {
+        const PreferenceEntries before = values_;
+        Flush();
+        return values_ != before;
+    }
+
+    bool nothingStored = false;
+    if (!backing_->Reach(*this, nothingStored)) return false;
+    StoredState stored;
+    bool mustSave = false;
+    if (!backing_->Read(stored, mustSave, *this)) return false;
+    if (mustSave) {
+        // What another copy left there could not be read and was put aside:
+        // this copy's values, all saved a moment ago, take its place.
+        for (const auto& [key, entry] : values_) unsaved_.insert(key);
+        mustSave_ = true;
+        Flush(true);
+        return false;
+    }
+    // Nothing of this copy's is unsaved: the backing's records stand as they are.
+    for (auto& [board, record] : stored.boards) boards_.insert_or_assign(board, std::move(record));
+    if (stored.values == synced_) return false;
+    return TakeIn(std::move(stored.values), true);
+}
 
 std::optional<LeaderboardRecord> BackedPreferenceStore::FindLeaderboard(const std::string& board) const {
     return FindIn(boards_, board);
@@ -111,6 +142,7 @@ bool BackedPreferenceStore::ReadBacking() {
     bool mustSave = false;
     if (!backing_->Read(stored, mustSave, *this)) return false;
     mustSave_ = mustSave_ || mustSave;
+    const PreferenceEntries before = values_;
     synced_ = stored.values;
     // Values the player asked to clear are not taken back.
     if (clearPending_) stored.values.clear();
@@ -135,6 +167,7 @@ bool BackedPreferenceStore::ReadBacking() {
     writtenBlind_.clear();
     read_ = true;
     known_ = true;
+    if (values_ != before) TellChanged();
     return true;
 }
 
@@ -161,8 +194,7 @@ StoreChange BackedPreferenceStore::Merge(StoredState& now) {
     return change;
 }
 
-bool BackedPreferenceStore::Flush() {
-    bool justRead = false;
+bool BackedPreferenceStore::Flush(bool justRead) {
     if (!read_) {
         bool nothingStored = false;
         if (!backing_->Reach(*this, nothingStored)) {
@@ -181,26 +213,33 @@ bool BackedPreferenceStore::Flush() {
         return Merge(stored);
     };
     if (!backing_->Save(justRead, now, merge, *this)) return false;
-    // Another copy's keys show from now on; this copy's own writes are in
-    // `now` as saved.
-    values_ = now.values;
-    synced_ = std::move(now.values);
-    for (auto& [board, record] : now.boards) boards_.insert_or_assign(board, std::move(record));
     unsaved_.clear();
     deltas_.clear();
     unsavedBoards_.clear();
     clearPending_ = false;
     mustSave_ = false;
-    if (otherCopy && !toldOtherCopy_) {
-        toldOtherCopy_ = true;
-        Tell("another copy of the game is using " + backing_->Where() + "; the progress of both is kept",
-             {StoreNotice::Kind::kOtherCopy, {}});
-    }
+    // Another copy's keys show from now on; this copy's own writes are in
+    // `now` as saved.
+    for (auto& [board, record] : now.boards) boards_.insert_or_assign(board, std::move(record));
+    TakeIn(std::move(now.values), otherCopy);
     if (!status_.empty() && backing_->Writable()) {
         status_.clear();
         Tell("progress is saved again in " + backing_->Where(), {StoreNotice::Kind::kSavedAgain, backing_->Where()});
     }
     return status_.empty();
+}
+
+bool BackedPreferenceStore::TakeIn(PreferenceEntries stored, bool otherCopy) {
+    const bool changed = stored != values_;
+    values_ = stored;
+    synced_ = std::move(stored);
+    if (otherCopy && !toldOtherCopy_) {
+        toldOtherCopy_ = true;
+        Tell("another copy of the game is using " + backing_->Where() + "; the progress of both is kept",
+             {StoreNotice::Kind::kOtherCopy, {}});
+    }
+    if (changed) TellChanged();
+    return changed;
 }
 
 void BackedPreferenceStore::Stopped(const std::string& reason) {

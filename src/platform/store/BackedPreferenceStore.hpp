@@ -80,6 +80,12 @@ public:
     /// Tries now to reach the backing, read it if it never was, and save
     /// everything not saved yet. True when nothing is left unsaved.
     bool SaveNow() override;
+    /// Reads the backing again (nothing is written unless something of this
+    /// copy's waits to be saved, or what another copy left there could not
+    /// be read and this copy's values must replace it); the other copies'
+    /// values replace this copy's saved ones, and their leaderboard records
+    /// show. The player is told once that another copy is at work.
+    bool ReadAgain() override;
     /// True while something written is not in the backing yet.
     bool Pending() const { return clearPending_ || !unsaved_.empty() || !unsavedBoards_.empty(); }
     std::vector<StoreNotice> TakeNotices() override { return std::exchange(screenNotices_, {}); }
@@ -97,8 +103,13 @@ public:
 private:
     void Keep(const PreferenceWrite& write);
     bool ReadBacking();
-    bool Flush();
+    /// Saves what is unsaved; `justRead`: the backing was read a moment ago.
+    bool Flush(bool justRead = false);
     StoreChange Merge(StoredState& now);
+    /// Makes `stored`, as the backing now holds it, the values of this run:
+    /// true, with the watchers told, when that changed any. `otherCopy`: the
+    /// backing held another copy's writes (the player is told once).
+    bool TakeIn(PreferenceEntries stored, bool otherCopy);
     void Tell(const std::string& line, StoreNotice notice) override;
     void Stopped(const std::string& reason) override;
 

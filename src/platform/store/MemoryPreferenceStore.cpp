@@ -15,6 +15,7 @@ std::int32_t MemoryPreferenceStore::GetInt(const std::string& key, std::int32_t 
 
 void MemoryPreferenceStore::SetInt(const std::string& key, std::int32_t value) {
     values_.insert_or_assign(key, value);
+    TellChanged();
 }
 
 std::string MemoryPreferenceStore::GetString(const std::string& key) const {
@@ -28,6 +29,7 @@ std::string MemoryPreferenceStore::GetString(const std::string& key) const {
 
 void MemoryPreferenceStore::SetString(const std::string& key, const std::string& value) {
     values_.insert_or_assign(key, value);
+    TellChanged();
 }
 
 KeyState MemoryPreferenceStore::FindKey(const std::string& key) const {
@@ -51,6 +53,9 @@ std::vector<PreferenceEntry> MemoryPreferenceStore::Entries() const {
     return entries;
 }
 
-void MemoryPreferenceStore::ClearAll() { values_.clear(); }
+void MemoryPreferenceStore::ClearAll() {
+    values_.clear();
+    TellChanged();
+}
 
 } // namespace ff

@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,11 @@ struct StoreNotice {
 /// because the value could not be read (the file is busy or unreadable).
 enum class KeyState { kMissing, kPresent, kUnknown };
 
+/// Keeps a listener of a store's changes (PreferenceStore::Watch) while it
+/// lives; dropping it ends the calls. The store and the watch may end in
+/// either order.
+using PreferenceWatch = std::shared_ptr<const std::function<void()>>;
+
 /// The persistent map from a text key to a 32-bit integer or a text that holds
 /// everything the game keeps between runs. The game uses exactly six
 /// operations: there is no removal of single keys, no floating-point value and
@@ -146,6 +152,39 @@ public:
 
     /// The notices raised since the last call, oldest first, for the screen.
     virtual std::vector<StoreNotice> TakeNotices() { return {}; }
+
+    /// Takes in what other copies of the game sharing the backing (another
+    /// tab of the page) stored since this store last read or saved, writing
+    /// nothing of its own; true when a value changed, after the watchers have
+    /// heard. For the app's backend, when it learns the backing changed; a
+    /// store no other copy can write answers false.
+    virtual bool ReadAgain() { return false; }
+
+    /// Calls `listener` after every later change of the stored values, once
+    /// the change is in memory: this game's writes, a clear, and the values
+    /// of another copy of the game once this store takes them in (ReadAgain,
+    /// a save). On the game's thread; a listener may read and write the store.
+    /// The calls go on while the returned watch is kept.
+    [[nodiscard]] PreferenceWatch Watch(std::function<void()> listener) {
+        auto watch = std::make_shared<const std::function<void()>>(std::move(listener));
+        watchers_.push_back(watch);
+        return watch;
+    }
+
+protected:
+    /// Tells every watcher that the values changed. Stores call it after each change.
+    void TellChanged() {
+        std::erase_if(watchers_, [](const auto& w) { return w.expired(); });
+        // A listener may watch anew or drop a watch: call those there were.
+        const auto watchers = watchers_;
+        for (const auto& w : watchers)
+            if (const auto listener = w.lock()) (*listener)();
+    }
+    /// No watcher hears of changes from now on (a store closing).
+    void ForgetWatchers() { watchers_.clear(); }
+
+private:
+    std::vector<std::weak_ptr<const std::function<void()>>> watchers_;
 };
 
 } // namespace ff

@@ -734,11 +734,11 @@ KeyState SqlitePreferenceStore::FindKey(const std::string& key) const {
 }
 
 void SqlitePreferenceStore::SetInt(const std::string& key, std::int32_t value) {
-    Put({key, false, value, {}});
+    if (Put({key, false, value, {}})) TellChanged();
 }
 
 void SqlitePreferenceStore::SetString(const std::string& key, const std::string& value) {
-    Put({key, true, 0, value});
+    if (Put({key, true, 0, value})) TellChanged();
 }
 
 bool SqlitePreferenceStore::Put(const PreferenceEntry& entry) {
@@ -761,7 +761,9 @@ bool SqlitePreferenceStore::Put(const PreferenceEntry& entry) {
     return true;
 }
 
-void SqlitePreferenceStore::ClearAll() { RemoveAll(); }
+void SqlitePreferenceStore::ClearAll() {
+    if (RemoveAll()) TellChanged();
+}
 
 bool SqlitePreferenceStore::Begin() {
     // IMMEDIATE takes the write lock now, so the reads inside the

@@ -21,6 +21,7 @@
 #include "platform/net/Connection.hpp"
 #include "platform/openal/AudioOutput.hpp"
 #include "platform/scene/Engine.hpp"
+#include "platform/store/PlayerPrefs.hpp"
 #include "platform/system/Resources.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Label.hpp"
@@ -50,6 +51,12 @@ EM_JS(void, ff_page_set_hand, (int hand), { Module.canvas.style.cursor = hand ? 
 EM_JS(void, ff_page_watch_network, (), {
     window.addEventListener("online", function() { Module._ff_web_wake(); });
     window.addEventListener("offline", function() { Module._ff_web_wake(); });
+});
+
+// Another tab of the site wrote the browser's storage (the page keeps the
+// game's progress in local storage, which tells every other tab).
+EM_JS(void, ff_page_watch_storage, (), {
+    window.addEventListener("storage", function() { Module._ff_web_stored_elsewhere(); });
 });
 
 EM_JS(void, ff_page_watch_history, (), {
@@ -266,11 +273,20 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* arg) {
     return EM_TRUE; // Backspace must not take the page back
 }
 
+// What another tab stored since this page last looked reaches the game; a
+// look that finds nothing new runs no frame.
+void TakeStoredElsewhere(Page& page) {
+    if (PrefsOf(page.engine).ReadAgain()) WakeUp(page);
+}
+
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* arg) {
     auto& page = *static_cast<Page*>(arg);
     if (e->hidden) {
         page.touches.ReleaseAll();
         page.mouse.ReleaseAll();
+    } else {
+        // The browser may not have told a hidden tab of every write.
+        TakeStoredElsewhere(page);
     }
     SetAudioRunning(page, !e->hidden && page.audio && page.audio->Heard());
     // Whatever was on screen may be gone when the page comes back.
@@ -583,6 +599,7 @@ int PlayInPage(Engine& engine, PageOptions options) {
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, page, EM_TRUE, OnResize);
     ff_page_watch_history();
     ff_page_watch_network();
+    ff_page_watch_storage();
 
     // The first frame runs at once, one frame long (FrameStep).
     emscripten_set_main_loop_arg(Frame, page, 0, EM_FALSE);
@@ -595,6 +612,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ff_web_wake() {
     if (ff::web::g_page == nullptr) return;
     ff::web::g_page->nextNetworkCheckMs = 0.0;
     ff::web::WakeUp(*ff::web::g_page);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void ff_web_stored_elsewhere() {
+    if (ff::web::g_page == nullptr || ff::web::g_page->left) return;
+    ff::web::TakeStoredElsewhere(*ff::web::g_page);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void ff_web_package_failed(const char* script) {

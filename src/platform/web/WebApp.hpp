@@ -63,7 +63,10 @@ struct PageOptions {
 /// differs from the one on screen, and stops asking for frames while nothing
 /// moves until input comes or the scheduler's next call falls due. Touches
 /// and the mouse are the game's fingers, Escape, Backspace and the browser's
-/// back gesture its back key. The audio output runs only while a sound is
+/// back gesture its back key. What another tab of the site stores, the
+/// engine's preference store takes in (PreferenceStore::ReadAgain) as the
+/// browser tells of it and when the page comes back into view; frames run
+/// for it only when a value changed. The audio output runs only while a sound is
 /// heard (a muted track counts as silence). When the game quits, the loop and the sounds
 /// stop and the page shows PageOptions::leavingTexts. Returns at once: the browser runs the loop
 /// (the engine must outlive the page, so it is never destroyed). Returns 2

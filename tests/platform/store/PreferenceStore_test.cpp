@@ -398,6 +398,40 @@ TYPED_TEST(PreferenceStoreTest, ClearAllRemovesEveryKeyAndLaterWritesStay) {
     });
 }
 
+TYPED_TEST(PreferenceStoreTest, WatchersHearEveryWriteAndClearWhileTheyKeepTheirWatch) {
+    PreferenceStore& store = this->Store();
+    int heard = 0;
+    std::int32_t coinsSeen = -1;
+    PreferenceWatch watch = store.Watch([&] {
+        ++heard;
+        coinsSeen = store.GetInt("COINS");
+    });
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        std::int32_t coins; // as the listener reads them
+    } writes[] = {
+        {"SetInt", [&] { store.SetInt("COINS", 5); }, 5},
+        {"AddInt", [&] { store.AddInt("COINS", 2); }, 7},
+        {"Apply", [&] { store.Apply({PreferenceWrite::AddInt("COINS", 3), PreferenceWrite::SetInt("BOARD_1", 1)}); }, 10},
+        {"SetString", [&] { store.SetString("LANGUAGE", "FR"); }, 10},
+        {"ClearAll", [&] { store.ClearAll(); }, 0},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.what);
+        heard = 0;
+        w.write();
+        EXPECT_GE(heard, 1);
+        EXPECT_EQ(coinsSeen, w.coins) << "told once the change is in";
+    }
+    EXPECT_FALSE(store.ReadAgain()) << "no other copy wrote";
+
+    watch.reset();
+    heard = 0;
+    store.SetInt("COINS", 1);
+    EXPECT_EQ(heard, 0) << "a dropped watch hears nothing more";
+}
+
 // ---------------------------------------------------------------------------
 // The file behind the SQLite store.
 

@@ -93,6 +93,45 @@ TEST(StoreCopies, TwoTabsOnOneRecordKeepEveryGainAndPurchase) {
     EXPECT_TRUE(Told(first, StoreNotice::Kind::kOtherCopy));
 }
 
+// What a tab does when the browser tells it that another tab wrote: it reads
+// the record again and writes nothing back, or the other tab would be told
+// of a write in turn, and so on for ever.
+TEST(StoreCopies, ATabToldOfTheOthersWritesTakesThemInAndWritesNothing) {
+    MemoryKeyValueBacking backing;
+    KeyValuePreferenceStore first(backing);
+    KeyValuePreferenceStore second(backing);
+    int heard = 0;
+    const PreferenceWatch watch = second.Watch([&] { ++heard; });
+    first.Apply({PreferenceWrite::AddInt("COINS", 40), PreferenceWrite::SetInt("BOARD_COLOR_5", 1)});
+    ASSERT_EQ(second.GetInt("COINS"), 0) << "nothing is read again before the tab is told";
+
+    const auto bytes = backing.values;
+    EXPECT_TRUE(second.ReadAgain());
+    EXPECT_EQ(second.GetInt("COINS"), 40);
+    EXPECT_EQ(second.GetInt("BOARD_COLOR_5"), 1);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(backing.values, bytes) << "reading again wrote something";
+    EXPECT_TRUE(Told(second, StoreNotice::Kind::kOtherCopy));
+    EXPECT_FALSE(second.ReadAgain()) << "told again with nothing new";
+    EXPECT_EQ(heard, 1);
+
+    first.ClearAll(); // the other tab's host cleared the data
+    EXPECT_TRUE(second.ReadAgain());
+    EXPECT_EQ(second.FindKey("COINS"), KeyState::kMissing);
+    EXPECT_EQ(heard, 2);
+
+    // Bytes that are no record of the game's: put aside, and this tab's
+    // values take their place rather than the nothing they decode to.
+    second.SetInt("COINS", 12);
+    backing.values[KeyValuePreferenceStore::kDefaultName] = "not a record";
+    EXPECT_FALSE(second.ReadAgain());
+    EXPECT_EQ(second.GetInt("COINS"), 12);
+    EXPECT_EQ(backing.values.count(std::string(KeyValuePreferenceStore::kDefaultName) + ".damaged-1"), 1u);
+    EXPECT_EQ(backing.values.count(std::string(KeyValuePreferenceStore::kDefaultName) + ".damaged-2"), 0u)
+        << "put aside once";
+    EXPECT_EQ(KeyValuePreferenceStore(backing).GetInt("COINS"), 12);
+}
+
 TEST(StoreBusy, WritesWhileAnotherProcessHoldsTheFileStayPendingAndAreSavedOnceItLetsGo) {
     TempDir dir;
     const fs::path file = dir.path() / "prefs.db";
