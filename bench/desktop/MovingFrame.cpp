@@ -5,6 +5,10 @@
 // CPU of the whole process (the software renderer draws on threads of its own).
 #include <time.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +19,7 @@
 #include "platform/gl/FrameRenderer.hpp"
 #include "platform/desktop/GameWindow.hpp"
 #include "platform/gl/GlHeaders.hpp"
+#include "platform/gl/PngFile.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/FrameChange.hpp"
 #include "platform/scene/Engine.hpp"
@@ -110,6 +115,29 @@ struct CameraPath {
     std::vector<glm::quat> rotations;
 };
 
+// With FACEFOLD_BENCH_FRAMES=DIR in the environment, a row writes the frame it
+// drew at `frame` (in motion, as it went on screen) to DIR/NAME.png, to be
+// looked at beside a still screenshot.
+void KeepFrameIfAsked(long long frame, long long wanted, glm::ivec2 size, const std::string& name) {
+    const char* dir = std::getenv("FACEFOLD_BENCH_FRAMES");
+    if (!dir || frame != wanted) return;
+    ff::gl::RgbaImage image;
+    image.width = size.x;
+    image.height = size.y;
+    image.pixels.resize(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) * 4);
+    std::vector<std::uint8_t> rows(image.pixels.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // GL's rows run bottom up; the picture's top down.
+    const std::size_t row = static_cast<std::size_t>(size.x) * 4;
+    for (int y = 0; y < size.y; ++y)
+        std::copy_n(rows.data() + static_cast<std::size_t>(size.y - 1 - y) * row, row,
+                    image.pixels.data() + static_cast<std::size_t>(y) * row);
+    ff::gl::WritePng(std::filesystem::path(dir) / (name + ".png"), image);
+}
+
 CameraPath RecordOpeningTravel(ff::ScriptDriver& driver) {
     CameraPath path;
     const auto record = [&](double seconds) {
@@ -202,6 +230,7 @@ void BM_MovingTableFrame(benchmark::State& state) {
             renderer->Draw();
             change.MarkShown(renderer->preparedUi(), renderer->preparedScene());
         }
+        KeepFrameIfAsked(frames, 45, size, what == 1 ? "travel" : what == 2 ? "folds" : "roulette");
         window->SwapBuffers();
         ++frames;
     }

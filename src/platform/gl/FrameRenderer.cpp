@@ -93,12 +93,17 @@ void FrameRenderer::Draw() {
         const bool shapes = !covered && sceneView_.hasCamera && sceneView_.AnyVisible();
         GLint samples = 0;
         if (keepFrames_ && shapes) glGetIntegerv(GL_SAMPLES, &samples);
-        // A frame in motion is drawn rough, a sample a pixel: straight into
-        // the target, which spares the samples' memory traffic and the resolve.
-        const bool resolve = keepFrames_ && shapes && samples == 0 && !scene_.WouldDrawRough(sceneView_) &&
-                             multisampled_.Make(viewport, kSamples);
+        // A frame in motion is drawn rough, a sample a pixel, which spares the
+        // samples' memory traffic and the resolve; its scene over fewer
+        // pixels, scaled up (a software renderer pays by the pixel shaded),
+        // and the UI, which does not move with it, sharp over that.
+        const bool rough = keepFrames_ && shapes && scene_.WouldDrawRough(sceneView_);
+        const bool resolve = keepFrames_ && shapes && samples == 0 && !rough && multisampled_.Make(viewport, kSamples);
+        const bool reduce = rough && samples == 0 && reduced_.Make(viewport);
         if (resolve) multisampled_.Bind();
-        scene_.Render(sceneView_, textures_, covered);
+        else if (reduce) reduced_.Bind();
+        scene_.Render(sceneView_, textures_, covered, reduce ? reduced_.size() : glm::ivec2(0));
+        if (reduce) reduced_.ScaleInto(static_cast<unsigned>(target));
         ui_.Render(*uiListBuilt_, viewport, textures_);
         if (resolve) multisampled_.ResolveInto(static_cast<unsigned>(target));
         return;

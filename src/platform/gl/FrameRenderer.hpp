@@ -9,6 +9,7 @@
 #include "platform/gl/FontSet.hpp"
 #include "platform/gl/KeptFrame.hpp"
 #include "platform/gl/MultisampledFrame.hpp"
+#include "platform/gl/ReducedFrame.hpp"
 #include "platform/gl/SceneRenderer.hpp"
 #include "platform/gl/TextureCache.hpp"
 #include "platform/gl/UiRenderer.hpp"
@@ -57,7 +58,10 @@ public:
     /// desktop dialect a frame of the UI alone is drawn over a kept copy of
     /// the last such frame, only where the two differ, and copied out whole;
     /// a frame with 3D shapes in view bound for a single-sampled framebuffer
-    /// is drawn with kSamples samples a pixel and resolved into it.
+    /// is drawn with kSamples samples a pixel and resolved into it, unless its
+    /// scene moved since the last frame: then the scene is drawn a sample a
+    /// pixel at ReducedFrame's size, scaled up into it, and the UI drawn over
+    /// it at full size.
     void Draw() override;
     /// In the desktop dialect a frame of the UI alone is then drawn into the
     /// bound framebuffer itself, where it changed since the last one drawn
@@ -93,6 +97,7 @@ private:
     bool keepFrames_ = true;
     KeptFrame kept_;
     MultisampledFrame multisampled_;
+    ReducedFrame reduced_;
     UiDrawList keptList_; // what kept_ holds, while it holds anything; or the target, drawn in place
     bool inPlace_ = false, targetHoldsLast_ = false; // asked for the next Draw
     std::optional<Rect> drawnPart_;
