@@ -13,6 +13,7 @@
 #include "platform/gl/SceneRenderer.hpp"
 #include "platform/gl/TextureCache.hpp"
 #include "platform/gl/UiRenderer.hpp"
+#include "platform/gl/UnderLayer.hpp"
 #include "platform/render/FrameDrawer.hpp"
 
 namespace ff {
@@ -82,6 +83,12 @@ private:
     FrameRenderer(const FontFiles& fonts, Log* log)
         : log_(log), fonts_(fonts, log), styles_(fonts_), textures_(log), uiList_(styles_), ui_(fonts_) {}
 
+    /// For a frame of the UI alone drawn over the last one within `damage`:
+    /// puts back what lies under the change from under_ into the bound
+    /// framebuffer and returns the index of the first command still to draw,
+    /// or 0 (all of them) when the change is not a steady one.
+    std::size_t PutBackUnderChange(Rect damage);
+
     Log* log_;
     FontSet fonts_;
     std::optional<GlyphBake> bake_;
@@ -99,6 +106,8 @@ private:
     MultisampledFrame multisampled_;
     ReducedFrame reduced_;
     UiDrawList keptList_; // what kept_ holds, while it holds anything; or the target, drawn in place
+    UnderLayer under_;
+    std::size_t lastFirstChanged_ = 0; // FirstChangedCommand of the last frame of the UI alone drawn in part
     bool inPlace_ = false, targetHoldsLast_ = false; // asked for the next Draw
     std::optional<Rect> drawnPart_;
 };
