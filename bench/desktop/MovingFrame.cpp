@@ -5,16 +5,24 @@
 // CPU of the whole process (the software renderer draws on threads of its own).
 #include <time.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <glm/common.hpp>
 
 #include "ScriptDriver.hpp"
 #include "platform/gl/FrameRenderer.hpp"
 #include "platform/desktop/GameWindow.hpp"
+#include "platform/desktop/PartPresenter.hpp"
 #include "platform/gl/GlHeaders.hpp"
+#include "platform/gl/PngFile.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/FrameChange.hpp"
 #include "platform/scene/Engine.hpp"
@@ -110,6 +118,29 @@ struct CameraPath {
     std::vector<glm::quat> rotations;
 };
 
+// With FACEFOLD_BENCH_FRAMES=DIR in the environment, a row writes the frame it
+// drew at `frame` (in motion, as it went on screen) to DIR/NAME.png, to be
+// looked at beside a still screenshot.
+void KeepFrameIfAsked(long long frame, long long wanted, glm::ivec2 size, const std::string& name) {
+    const char* dir = std::getenv("FACEFOLD_BENCH_FRAMES");
+    if (!dir || frame != wanted) return;
+    ff::gl::RgbaImage image;
+    image.width = size.x;
+    image.height = size.y;
+    image.pixels.resize(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) * 4);
+    std::vector<std::uint8_t> rows(image.pixels.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // GL's rows run bottom up; the picture's top down.
+    const std::size_t row = static_cast<std::size_t>(size.x) * 4;
+    for (int y = 0; y < size.y; ++y)
+        std::copy_n(rows.data() + static_cast<std::size_t>(size.y - 1 - y) * row, row,
+                    image.pixels.data() + static_cast<std::size_t>(y) * row);
+    ff::gl::WritePng(std::filesystem::path(dir) / (name + ".png"), image);
+}
+
 CameraPath RecordOpeningTravel(ff::ScriptDriver& driver) {
     CameraPath path;
     const auto record = [&](double seconds) {
@@ -202,6 +233,7 @@ void BM_MovingTableFrame(benchmark::State& state) {
             renderer->Draw();
             change.MarkShown(renderer->preparedUi(), renderer->preparedScene());
         }
+        KeepFrameIfAsked(frames, 45, size, what == 1 ? "travel" : what == 2 ? "folds" : "roulette");
         window->SwapBuffers();
         ++frames;
     }
@@ -209,5 +241,67 @@ void BM_MovingTableFrame(benchmark::State& state) {
     state.counters["cpu_ms_per_frame"] = (ProcessCpu() - cpuStart) * 1000.0 / static_cast<double>(frames);
 }
 BENCHMARK(BM_MovingTableFrame)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
+
+// The roulette spinning as the game's own loop shows it where the system can
+// put part of a frame on screen (PartPresenter): drawn in place in the
+// window's buffer, only where it changed, and only that part shown. Skipped
+// where the system cannot (every frame is then swapped whole, as above).
+void BM_MovingGiftsInPlace(benchmark::State& state) {
+    state.SetLabel("roulette spinning, drawn in place and shown in part");
+    std::string why;
+    auto window = GameWindow::Open(GameLikeWindow(), why);
+    if (!window) {
+        state.SkipWithError(("no window: " + why).c_str());
+        return;
+    }
+    const PartPresenter part = PartPresenter::ForCurrentContext();
+    if (!part.usable()) {
+        state.SkipWithError("the system cannot show part of a frame");
+        return;
+    }
+    ff::MemoryPreferenceStore store;
+    std::ostringstream out, err;
+    ff::ScriptDriver driver(store, out, err);
+    std::istringstream script("seed 7\nnow 2026-12-23T10:00:00Z\npref-int GAMES_DONE 5\n"
+                              "pref-text NEXT_CHEST \"2026-12-23 20:00:00\"\nstart\n"
+                              "tap //ShowPanelGifts\ntap //spinRoulette\nwait 1\n");
+    auto renderer = gl::FrameRenderer::Create(gl::FontFiles::SystemDefault(), why);
+    if (driver.Run(script) != 0 || !renderer) {
+        state.SkipWithError("the roulette did not start");
+        return;
+    }
+    ff::Engine& engine = driver.engine();
+    const glm::ivec2 size = window->framebufferSize();
+    engine.screenSize = glm::vec2(size);
+    ff::FrameChange change;
+    renderer->Render(engine, size); // the first frame loads pictures and glyphs
+    window->SwapBuffers();
+    bool targetHoldsLast = false;
+    long long frames = 0;
+    const double cpuStart = ProcessCpu();
+    for (auto _ : state) {
+        window->PollEvents();
+        engine.Tick(1.0 / 60.0);
+        renderer->Prepare(engine, size);
+        if (change.Differs(renderer->preparedUi(), renderer->preparedScene()) || renderer->WantsStillFrame()) {
+            renderer->DrawNextInPlace(targetHoldsLast);
+            renderer->Draw();
+            if (const std::optional<ff::Rect> drawn = renderer->drawnPart()) {
+                const glm::ivec2 min = glm::clamp(glm::ivec2(glm::floor(drawn->min)), glm::ivec2(0), size);
+                const glm::ivec2 max = glm::clamp(glm::ivec2(glm::ceil(drawn->max)), glm::ivec2(0), size);
+                if (max.x > min.x && max.y > min.y) part.Show(min, max, size.y);
+                targetHoldsLast = true;
+            } else {
+                window->SwapBuffers();
+                targetHoldsLast = false;
+            }
+            change.MarkShown(renderer->preparedUi(), renderer->preparedScene());
+        }
+        ++frames;
+    }
+    glFinish();
+    state.counters["cpu_ms_per_frame"] = (ProcessCpu() - cpuStart) * 1000.0 / static_cast<double>(frames);
+}
+BENCHMARK(BM_MovingGiftsInPlace)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
 
 } // namespace

@@ -120,6 +120,62 @@ TEST(KeptFrame, DamagedMenuFrame) {
     }
 }
 
+// The roulette spinning changes the same commands every frame: from the
+// second such frame on, what lies under the wheel comes from a layer drawn
+// once. Frame after frame, kept aside or drawn in place, the pixels are those
+// of the frame drawn whole.
+TEST(KeptFrame, SteadyChangeOverALayerDrawnOnce) {
+    WindowOptions options;
+    options.visible = false;
+    options.size = {64, 64};
+    options.samples = 0;
+    std::string why;
+    auto window = GameWindow::Open(options, why);
+    if (!window) GTEST_SKIP() << "no display: " << why;
+
+    MemoryPreferenceStore store;
+    std::ostringstream out, err;
+    ScriptDriver driver(store, out, err);
+    std::istringstream script("seed 7\nnow 2026-12-23T10:00:00Z\npref-int GAMES_DONE 5\n"
+                              "pref-text NEXT_CHEST \"2026-12-23 20:00:00\"\nstart\n"
+                              "tap //ShowPanelGifts\ntap //spinRoulette\nwait 1\n");
+    ASSERT_EQ(driver.Run(script), 0) << err.str();
+    Engine& engine = driver.engine();
+    engine.screenSize = glm::vec2(kSize);
+
+    gl::OffscreenTarget kept, own, fresh;
+    ASSERT_TRUE(kept.Create(kSize, 0, why) && own.Create(kSize, 0, why) && fresh.Create(kSize, 0, why)) << why;
+    auto keeping = gl::FrameRenderer::Create(gl::FontFiles::SystemDefault(), why);
+    auto inPlace = gl::FrameRenderer::Create(gl::FontFiles::SystemDefault(), why);
+    ASSERT_TRUE(keeping && inPlace) << why;
+    gl::RgbaImage first;
+    for (int frame = 0; frame < 5; ++frame) {
+        if (frame > 0) engine.Tick(1.0 / 60.0);
+        kept.Bind();
+        keeping->Render(engine, kSize);
+        own.Bind();
+        inPlace->Prepare(engine, kSize);
+        inPlace->DrawNextInPlace(frame > 0);
+        inPlace->Draw();
+        const std::optional<Rect> part = inPlace->drawnPart();
+        auto whole = gl::FrameRenderer::Create(gl::FontFiles::SystemDefault(), why);
+        ASSERT_TRUE(whole) << why;
+        fresh.Bind();
+        whole->Render(engine, kSize);
+        const gl::RgbaImage expected = fresh.Read();
+        ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "frame " << frame;
+        if (frame == 0) first = expected;
+        EXPECT_TRUE(kept.Read().pixels == expected.pixels) << "frame " << frame << ": the kept frame's pixels differ";
+        EXPECT_TRUE(own.Read().pixels == expected.pixels) << "frame " << frame << ": the pixels drawn in place differ";
+        ASSERT_TRUE(part) << "frame " << frame;
+        if (frame > 0) EXPECT_LT(part->size().x * part->size().y, 0.5f * static_cast<float>(kSize.x * kSize.y)) << "frame " << frame;
+    }
+    engine.Tick(1.0 / 60.0);
+    fresh.Bind();
+    gl::FrameRenderer::Create(gl::FontFiles::SystemDefault(), why)->Render(engine, kSize);
+    EXPECT_TRUE(fresh.Read().pixels != first.pixels) << "the wheel did not turn";
+}
+
 TEST(KeptFrame, TableFrameWithoutSamplesOfItsOwn) {
     WindowOptions options;
     options.visible = false;

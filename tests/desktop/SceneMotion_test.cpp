@@ -132,5 +132,55 @@ TEST_F(SceneMotion, AFrameInMotionIsFollowedByTheSmoothStillFrame) {
     EXPECT_LT(far, rough.pixels.size() / 4 / 20) << "over a twentieth of the frame in motion is not the picture";
 }
 
+// The window is single-sampled: there a frame in motion draws its scene over
+// fewer pixels and scales it up. It must still fill the whole screen with the
+// same picture, UI and all, and the still frame after it must be the smooth
+// one a fresh renderer draws.
+TEST_F(SceneMotion, AFrameInMotionInASingleSampledTargetIsTheWholePictureScaledUp) {
+    gl::OffscreenTarget single;
+    std::string why;
+    ASSERT_TRUE(single.Create(kSize, 0, why)) << why;
+    const auto draw = [&](gl::FrameRenderer& renderer) {
+        single.Bind();
+        renderer.Render(engine(), kSize);
+        return single.Read();
+    };
+    auto moved = Renderer();
+    ASSERT_TRUE(moved);
+    draw(*moved);
+    const glm::vec3 seat = camera().position();
+    camera().SetPosition(seat + glm::vec3(0.2f, 0.1f, 0.0f));
+    draw(*moved);
+    camera().SetPosition(seat);
+    const gl::RgbaImage rough = draw(*moved);
+    EXPECT_TRUE(moved->WantsStillFrame());
+    const gl::RgbaImage still = draw(*moved);
+    EXPECT_FALSE(moved->WantsStillFrame());
+
+    auto fresh = Renderer();
+    ASSERT_TRUE(fresh);
+    const gl::RgbaImage smooth = draw(*fresh);
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(still.pixels == smooth.pixels) << "the still frame is not the smooth picture";
+    EXPECT_TRUE(rough.pixels != smooth.pixels) << "the frame in motion was drawn at full size";
+    // Counted by quarter of the screen: a pass drawn into one corner, or not
+    // scaled up, leaves the others far from the picture.
+    std::size_t far[2][2] = {};
+    for (int y = 0; y < kSize.y; ++y)
+        for (int x = 0; x < kSize.x; ++x) {
+            const std::uint8_t* a = rough.At(x, y);
+            const std::uint8_t* b = smooth.At(x, y);
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int{a[c]} - int{b[c]}) > 48) {
+                    ++far[y * 2 / kSize.y][x * 2 / kSize.x];
+                    break;
+                }
+        }
+    const std::size_t quarter = static_cast<std::size_t>(kSize.x) * static_cast<std::size_t>(kSize.y) / 4;
+    for (int qy = 0; qy < 2; ++qy)
+        for (int qx = 0; qx < 2; ++qx)
+            EXPECT_LT(far[qy][qx], quarter / 10) << "quarter " << qx << ", " << qy << " of the frame in motion is not the picture";
+}
+
 } // namespace
 } // namespace ff::desktop

@@ -61,6 +61,20 @@ bool CoversScreen(const UiDrawList& list) {
 
 } // namespace
 
+std::size_t FrameRenderer::PutBackUnderChange(Rect damage) {
+    const UiDrawList& list = *uiListBuilt_;
+    const std::size_t first = FirstChangedCommand(keptList_, list);
+    // Only a change that starts at the same command as the last one did (a
+    // wheel spinning, a countdown ticking) pays for drawing what lies under
+    // it once, on its own: a change seen once would pay for nothing.
+    const bool steady = first > 0 && first < list.commands.size() && first == lastFirstChanged_;
+    lastFirstChanged_ = first;
+    if (!steady) return 0;
+    if (!under_.Holds(list, first) && !under_.Draw(ui_, list, first, sceneView_.viewport, textures_)) return 0;
+    under_.CopyPartIntoBound(damage);
+    return first;
+}
+
 void FrameRenderer::Draw() {
     const bool inPlace = std::exchange(inPlace_, false);
     const bool targetHoldsLast = std::exchange(targetHoldsLast_, false);
@@ -74,8 +88,10 @@ void FrameRenderer::Draw() {
         kept_.Forget();
         const Rect whole{glm::vec2(0.0f), glm::vec2(viewport)};
         const Rect damage = targetHoldsLast ? DamagedArea(keptList_, *uiListBuilt_) : whole;
-        if (damage.max.x > damage.min.x && damage.max.y > damage.min.y)
-            ui_.Render(*uiListBuilt_, viewport, textures_, damage);
+        if (damage.max.x > damage.min.x && damage.max.y > damage.min.y) {
+            const std::size_t from = targetHoldsLast ? PutBackUnderChange(damage) : 0;
+            ui_.Render(*uiListBuilt_, viewport, textures_, damage, from);
+        }
         keptList_ = *uiListBuilt_;
         drawnPart_ = damage;
         return;
@@ -93,12 +109,17 @@ void FrameRenderer::Draw() {
         const bool shapes = !covered && sceneView_.hasCamera && sceneView_.AnyVisible();
         GLint samples = 0;
         if (keepFrames_ && shapes) glGetIntegerv(GL_SAMPLES, &samples);
-        // A frame in motion is drawn rough, a sample a pixel: straight into
-        // the target, which spares the samples' memory traffic and the resolve.
-        const bool resolve = keepFrames_ && shapes && samples == 0 && !scene_.WouldDrawRough(sceneView_) &&
-                             multisampled_.Make(viewport, kSamples);
+        // A frame in motion is drawn rough, a sample a pixel, which spares the
+        // samples' memory traffic and the resolve; its scene over fewer
+        // pixels, scaled up (a software renderer pays by the pixel shaded),
+        // and the UI, which does not move with it, sharp over that.
+        const bool rough = keepFrames_ && shapes && scene_.WouldDrawRough(sceneView_);
+        const bool resolve = keepFrames_ && shapes && samples == 0 && !rough && multisampled_.Make(viewport, kSamples);
+        const bool reduce = rough && samples == 0 && reduced_.Make(viewport);
         if (resolve) multisampled_.Bind();
-        scene_.Render(sceneView_, textures_, covered);
+        else if (reduce) reduced_.Bind();
+        scene_.Render(sceneView_, textures_, covered, reduce ? reduced_.size() : glm::ivec2(0));
+        if (reduce) reduced_.ScaleInto(static_cast<unsigned>(target));
         ui_.Render(*uiListBuilt_, viewport, textures_);
         if (resolve) multisampled_.ResolveInto(static_cast<unsigned>(target));
         return;
@@ -108,7 +129,8 @@ void FrameRenderer::Draw() {
     const Rect damage = kept ? DamagedArea(keptList_, *uiListBuilt_) : Rect{glm::vec2(0.0f), glm::vec2(viewport)};
     if (damage.max.x > damage.min.x && damage.max.y > damage.min.y) {
         kept_.Bind();
-        ui_.Render(*uiListBuilt_, viewport, textures_, damage);
+        const std::size_t from = kept ? PutBackUnderChange(damage) : 0;
+        ui_.Render(*uiListBuilt_, viewport, textures_, damage, from);
     }
     kept_.CopyTo(static_cast<unsigned>(target));
     keptList_ = *uiListBuilt_;

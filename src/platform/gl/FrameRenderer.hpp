@@ -9,9 +9,11 @@
 #include "platform/gl/FontSet.hpp"
 #include "platform/gl/KeptFrame.hpp"
 #include "platform/gl/MultisampledFrame.hpp"
+#include "platform/gl/ReducedFrame.hpp"
 #include "platform/gl/SceneRenderer.hpp"
 #include "platform/gl/TextureCache.hpp"
 #include "platform/gl/UiRenderer.hpp"
+#include "platform/gl/UnderLayer.hpp"
 #include "platform/render/FrameDrawer.hpp"
 
 namespace ff {
@@ -57,7 +59,10 @@ public:
     /// desktop dialect a frame of the UI alone is drawn over a kept copy of
     /// the last such frame, only where the two differ, and copied out whole;
     /// a frame with 3D shapes in view bound for a single-sampled framebuffer
-    /// is drawn with kSamples samples a pixel and resolved into it.
+    /// is drawn with kSamples samples a pixel and resolved into it, unless its
+    /// scene moved since the last frame: then the scene is drawn a sample a
+    /// pixel at ReducedFrame's size, scaled up into it, and the UI drawn over
+    /// it at full size.
     void Draw() override;
     /// In the desktop dialect a frame of the UI alone is then drawn into the
     /// bound framebuffer itself, where it changed since the last one drawn
@@ -78,6 +83,12 @@ private:
     FrameRenderer(const FontFiles& fonts, Log* log)
         : log_(log), fonts_(fonts, log), styles_(fonts_), textures_(log), uiList_(styles_), ui_(fonts_) {}
 
+    /// For a frame of the UI alone drawn over the last one within `damage`:
+    /// puts back what lies under the change from under_ into the bound
+    /// framebuffer and returns the index of the first command still to draw,
+    /// or 0 (all of them) when the change is not a steady one.
+    std::size_t PutBackUnderChange(Rect damage);
+
     Log* log_;
     FontSet fonts_;
     std::optional<GlyphBake> bake_;
@@ -93,7 +104,10 @@ private:
     bool keepFrames_ = true;
     KeptFrame kept_;
     MultisampledFrame multisampled_;
+    ReducedFrame reduced_;
     UiDrawList keptList_; // what kept_ holds, while it holds anything; or the target, drawn in place
+    UnderLayer under_;
+    std::size_t lastFirstChanged_ = 0; // FirstChangedCommand of the last frame of the UI alone drawn in part
     bool inPlace_ = false, targetHoldsLast_ = false; // asked for the next Draw
     std::optional<Rect> drawnPart_;
 };

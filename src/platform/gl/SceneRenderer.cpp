@@ -74,6 +74,7 @@ uniform int uGrain;          // wood only: 1 along the object's x, 2 along its z
 // that each compiles to only what its surface needs.
 const int kSurface = SURFACE; // 0 plain, 1 card with a picture, 2 card without one, 3 pictured shape
 uniform sampler2D uPicture;
+uniform float uPictureBias;  // mip levels: below 0 on a reduced pass, for the detail of a full-size one
 uniform sampler2DShadow uShadowMap;
 uniform sampler2D uGrainMap;   // WoodGrain's field, one period along by one unit across
 uniform vec3 uToLight;
@@ -133,7 +134,7 @@ void main() {
     albedo *= 0.93 + 0.14 * Grain(vObject, uGrain);
 #endif
     if (kSurface == 3) {
-        vec4 picture = texture(uPicture, vUv);
+        vec4 picture = texture(uPicture, vUv, uPictureBias);
         albedo *= picture.rgb;
         alpha *= picture.a;
     } else if (kSurface != 0) {
@@ -147,7 +148,7 @@ void main() {
             n = -n;
             albedo *= CardBack(vec2(-p.x, p.y), halfSize);
         } else {
-            vec3 face = kSurface == 1 ? texture(uPicture, vUv).rgb : PlainFront(vUv);
+            vec3 face = kSurface == 1 ? texture(uPicture, vUv, uPictureBias).rgb : PlainFront(vUv);
             // A thin darker rim gives the card an edge against the board.
             float rim = smoothstep(-0.02, -0.005, edge);
             albedo *= mix(face, face * 0.55, rim);
@@ -334,10 +335,10 @@ bool SceneRenderer::MakeShadowMap() {
 
 }
 
-bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool covered) {
+bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool covered, glm::ivec2 pixels) {
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
-    const glm::ivec2 viewport = view.viewport;
+    const glm::ivec2 viewport = pixels.x > 0 && pixels.y > 0 ? pixels : view.viewport;
     const Color bg = view.background;
 
     glViewport(0, 0, viewport.x, viewport.y);
@@ -444,6 +445,12 @@ bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool c
     std::stable_sort(items.begin(), firstClear, [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
     std::sort(firstClear, items.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 
+    // A pass over fewer pixels would pick coarser mip levels of the pictures
+    // than the full-size frame it stands for: the faces would blur more than
+    // the scaling up does.
+    const float pictureBias = viewport.x < view.viewport.x && viewport.x > 0
+                                  ? std::log2(static_cast<float>(viewport.x) / static_cast<float>(view.viewport.x))
+                                  : 0.0f;
     // What every kind of the lit program shares in this frame.
     for (LitProgram& lit : lit_) {
         const GlProgram& program = lit.program;
@@ -454,6 +461,7 @@ bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool c
         glUniform3fv(program.Uniform("uEye"), 1, glm::value_ptr(eye));
         glUniform2f(program.Uniform("uViewport"), static_cast<float>(viewport.x), static_cast<float>(viewport.y));
         glUniform3f(program.Uniform("uFogColor"), bg.r, bg.g, bg.b);
+        glUniform1f(program.Uniform("uPictureBias"), pictureBias);
         glUniform1i(program.Uniform("uPicture"), 0);
         glUniform1i(program.Uniform("uShadowMap"), 1);
         glUniform1i(program.Uniform("uGrainMap"), 2);

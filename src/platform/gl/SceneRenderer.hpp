@@ -33,7 +33,10 @@ public:
     /// with no shadow or lit pass. The shadow map is drawn again only when a
     /// shadow-casting shape or the light moved since it was last drawn.
     /// `covered`: the UI hides the whole screen, so only a clear is needed.
-    bool Render(const SceneView& view, TextureCache& textures, bool covered = false);
+    /// `pixels`, when not zero: the bound framebuffer's size, smaller than the
+    /// view's viewport (a reduced pass to be scaled up); the view is drawn the
+    /// same, over fewer pixels.
+    bool Render(const SceneView& view, TextureCache& textures, bool covered = false, glm::ivec2 pixels = glm::ivec2(0));
     /// How many times the shadow map was drawn.
     long long shadowPasses() const { return shadowPasses_; }
     /// The last frame's shapes were drawn without multisampling, because the

@@ -200,10 +200,13 @@ void UiRenderer::AddGlyphs(const UiGlyphRun& run) {
     }
 }
 
-void UiRenderer::Rasterise(const UiDrawList& list, TextureCache& textures, const std::optional<Rect>& only) {
+void UiRenderer::Rasterise(const UiDrawList& list, TextureCache& textures, const std::optional<Rect>& only, std::size_t first,
+                           std::size_t last) {
     vertices_.clear();
     batches_.clear();
-    for (const UiDrawCommand& c : list.commands) {
+    last = std::min(last, list.commands.size());
+    for (std::size_t i = first; i < last; ++i) {
+        const UiDrawCommand& c = list.commands[i];
         // A command that touches nothing of the part redrawn costs nothing:
         // on a software rasteriser even a triangle cut away by the scissor
         // is set up.
@@ -227,13 +230,14 @@ void UiRenderer::Rasterise(const UiDrawList& list, TextureCache& textures, const
     clip_.reset();
 }
 
-void UiRenderer::Render(const UiDrawList& list, glm::ivec2 viewport, TextureCache& textures, const std::optional<Rect>& only) {
+void UiRenderer::Render(const UiDrawList& list, glm::ivec2 viewport, TextureCache& textures, const std::optional<Rect>& only,
+                        std::size_t first, std::size_t last) {
     viewport_ = viewport;
     const glm::vec2 screen{viewport};
     const int generation = atlas_.generation();
-    Rasterise(list, textures, only);
+    Rasterise(list, textures, only, first, last);
     // A full atlas starts over mid-frame; the glyphs placed before then moved.
-    if (atlas_.generation() != generation) Rasterise(list, textures, only);
+    if (atlas_.generation() != generation) Rasterise(list, textures, only, first, last);
 
     glBindTexture(GL_TEXTURE_2D, atlasTexture_);
     if (int first = 0, last = 0; atlas_.TakeDirtyRows(first, last) || uploadedGeneration_ != atlas_.generation()) {

@@ -35,9 +35,12 @@ public:
     void UseGlyphBake(const GlyphBake* bake) { atlas_.UseBake(bake); }
     /// Draws `list` over the bound framebuffer of `viewport` pixels, which
     /// should be the list's screen size. With `only`, nothing outside that
-    /// rectangle (screen pixels, y down) is touched.
+    /// rectangle (screen pixels, y down) is touched. Only the commands from
+    /// index `first` up to (not including) `last` are drawn: the layers of a
+    /// frame can be drawn apart, in order.
     void Render(const UiDrawList& list, glm::ivec2 viewport, TextureCache& textures,
-                const std::optional<Rect>& only = std::nullopt);
+                const std::optional<Rect>& only = std::nullopt, std::size_t first = 0,
+                std::size_t last = static_cast<std::size_t>(-1));
 
 private:
     ShaderTarget dialect_ = ShaderTarget::Desktop;
@@ -57,7 +60,8 @@ private:
     };
 
     /// With `only`, the commands that touch nothing inside it are left out.
-    void Rasterise(const UiDrawList& list, TextureCache& textures, const std::optional<Rect>& only);
+    void Rasterise(const UiDrawList& list, TextureCache& textures, const std::optional<Rect>& only, std::size_t first,
+                   std::size_t last);
     /// `angle` turns the quad about the centre of `r` (radians, counter-clockwise on screen).
     void AddRect(Rect r, glm::vec4 top, glm::vec4 bottom, float radius, float mode, float soft, unsigned texture,
                  glm::vec2 uv0 = glm::vec2(0.0f), glm::vec2 uv1 = glm::vec2(1.0f), float angle = 0.0f);

@@ -79,4 +79,14 @@ Rect DamagedArea(const UiDrawList& before, const UiDrawList& after) {
     return damage;
 }
 
+std::size_t FirstChangedCommand(const UiDrawList& before, const UiDrawList& after) {
+    if (before.screen != after.screen || before.commands.size() != after.commands.size()) return 0;
+    for (std::size_t i = 0; i < after.commands.size(); ++i) {
+        const UiDrawCommand& was = before.commands[i];
+        const UiDrawCommand& is = after.commands[i];
+        if (!(was.shape == is.shape && was.clip == is.clip)) return i;
+    }
+    return after.commands.size();
+}
+
 } // namespace ff

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+
 #include "platform/render/UiDrawList.hpp"
 
 namespace ff {
@@ -16,5 +18,11 @@ Rect CommandBounds(const UiDrawCommand& command);
 /// smallest rectangle holding every changed command as it was and as it is.
 /// Redrawing only this rectangle over a kept copy of `before` gives `after`.
 Rect DamagedArea(const UiDrawList& before, const UiDrawList& after);
+
+/// The index of the first command of `after` that differs from its match in
+/// `before` (what lies under it is the same in both frames): the number of
+/// commands when none does, 0 when the lists cannot be matched command for
+/// command (as DamagedArea says).
+std::size_t FirstChangedCommand(const UiDrawList& before, const UiDrawList& after);
 
 } // namespace ff
