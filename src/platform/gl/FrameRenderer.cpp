@@ -12,6 +12,9 @@ std::unique_ptr<FrameRenderer> FrameRenderer::Create(const FontFiles& fonts, std
                                                      Log* log) {
     std::unique_ptr<FrameRenderer> r(new FrameRenderer(fonts, log));
     r->keepFrames_ = dialect == ShaderTarget::Desktop;
+    // The page's canvas is made without an alpha channel (the page shows
+    // nothing through it); the window's framebuffer has one.
+    r->targetAlpha_ = dialect == ShaderTarget::Desktop;
     if (!r->scene_.Init(dialect, error) || !r->ui_.Init(dialect, error)) return nullptr;
     if (const GLenum problem = glGetError(); problem != GL_NO_ERROR) {
         error = "OpenGL error " + std::to_string(problem) + " while setting up the renderer";
@@ -87,16 +90,16 @@ void FrameRenderer::Draw() {
         kept_.Forget();
         const bool covered = CoversScreen(*uiListBuilt_);
         // Shapes in view need their edges smoothed by samples; a single-sampled
-        // target (the window's) gets them from a multisampled frame resolved
-        // into it. The UI smooths its own edges, so frames without shapes go
-        // straight to the target.
+        // target (the window's, the page's canvas) gets them from a
+        // multisampled frame resolved into it. The UI smooths its own edges,
+        // so frames without shapes go straight to the target.
         const bool shapes = !covered && sceneView_.hasCamera && sceneView_.AnyVisible();
         GLint samples = 0;
-        if (keepFrames_ && shapes) glGetIntegerv(GL_SAMPLES, &samples);
+        if (shapes) glGetIntegerv(GL_SAMPLES, &samples);
         // A frame in motion is drawn rough, a sample a pixel: straight into
         // the target, which spares the samples' memory traffic and the resolve.
-        const bool resolve = keepFrames_ && shapes && samples == 0 && !scene_.WouldDrawRough(sceneView_) &&
-                             multisampled_.Make(viewport, kSamples);
+        const bool resolve = shapes && samples == 0 && !scene_.WouldDrawRough(sceneView_) &&
+                             multisampled_.Make(viewport, kSamples, targetAlpha_);
         if (resolve) multisampled_.Bind();
         scene_.Render(sceneView_, textures_, covered);
         ui_.Render(*uiListBuilt_, viewport, textures_);
