@@ -309,7 +309,7 @@ async function timeFirstFrames(runs) {
   const fps = travel.map((t) => t.fps);
   console.log(`camera travel to the table over ${travel.length} matches: ${median(fps).toFixed(1)} frames a second ` +
               `(${Math.min(...fps).toFixed(1)}–${Math.max(...fps).toFixed(1)}; ` +
-              travel.map((t) => `${t.frames} frames in ${t.seconds.toFixed(2)} s`).join(", ") + ")");
+              travel.map((t) => `${t.frames} frames in ${t.seconds.toFixed(2)} s, ${t.moves} moves seen`).join("; ") + ")");
   console.log(await idleCpu(browser, base, problems));
   console.log(downloads());
   await browser.close();
@@ -320,9 +320,10 @@ async function timeFirstFrames(runs) {
 
 // The camera's travel to the table at the start of a one-player match, in a
 // fresh context: the frames the page drew while the main camera moved, over
-// the page's own clock. The page watches the camera at every animation frame
-// (a scene change moves it in one jump, which is not the travel): the
-// longest run of frames in which it moved is the travel.
+// the page's own clock. The page looks at the camera at every animation
+// frame. The first move it sees is the match's camera taking the menu's
+// place, which is no travel; after it, moves less than 0.4 s apart are one
+// run (a slow frame spans several looks), and the longest run is the travel.
 async function cameraTravel(browser, base, problems) {
   const context = await browser.createBrowserContext();
   try {
@@ -330,24 +331,30 @@ async function cameraTravel(browser, base, problems) {
     await tab.go(base + "/index.html?travel");
     await tab.tap("//SetGamePlayers_1");
     await tab.eval(`(() => {
-      const seen = { done: false, best: null };
+      const seen = { done: false, best: null, swapped: false };
       const drawn = () => ${call("ff_web_frames", "number", 1)};
       const where = () => ${call("ff_web_position", "string", "//MainCamera")};
+      const kGapMs = 400;
       let last = null, run = null;
       const look = (now) => {
-        const at = where();
-        if (last !== null && at && at !== last) {
-          if (!run) run = { start: now, startFrames: drawn(), looks: 0 };
-          run.end = now;
-          run.endFrames = drawn();
-          ++run.looks;
-        } else if (run) {
-          if (!seen.best || run.looks > seen.best.looks) seen.best = run;
+        if (run && now - run.end > kGapMs) {
+          if (!seen.best || run.moves > seen.best.moves) seen.best = run;
           run = null;
         }
+        const at = where();
+        if (last !== null && at && at !== last) {
+          if (!seen.swapped) {
+            seen.swapped = true;
+          } else {
+            if (!run) run = { start: now, startFrames: drawn(), moves: 0 };
+            run.end = now;
+            run.endFrames = drawn();
+            ++run.moves;
+          }
+        }
         last = at || last;
-        // Done once a run of some length has been followed by a still half second.
-        if (seen.best && seen.best.looks >= 10 && !run && now - seen.best.end > 500) {
+        // Done once a run of some length has been followed by a still second.
+        if (seen.best && seen.best.moves >= 10 && !run && now - seen.best.end > 1000) {
           seen.done = true;
           return;
         }
@@ -360,7 +367,7 @@ async function cameraTravel(browser, base, problems) {
     const run = await tab.until("the camera's travel to the table", "window.facefoldTravel.done && window.facefoldTravel.best");
     const seconds = (run.end - run.start) / 1000;
     const frames = run.endFrames - run.startFrames;
-    return { frames, seconds, fps: frames / seconds };
+    return { frames, seconds, fps: frames / seconds, moves: run.moves };
   } finally {
     await context.close();
   }
