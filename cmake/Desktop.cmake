@@ -172,7 +172,8 @@ if(FACEFOLD_TESTS)
   add_dependencies(screenshot_tests facefold)
   # A frame drawn over the kept one where it changed, against the whole frame;
   # the game's quit closing the window.
-  foreach(_case Menu Board WebDialect DamagedMenuFrame TableFrameWithoutSamplesOfItsOwn Quit)
+  foreach(_case Menu Board WebDialect DamagedMenuFrame TableFrameWithoutSamplesOfItsOwn WebTableFrameOnATargetWithoutAlpha
+                Quit)
     if(FACEFOLD_XVFB_RUN)
       add_test(NAME desktop.screenshot.${_case}
                COMMAND ${FACEFOLD_XVFB_RUN} ${FACEFOLD_XVFB_ARGS}

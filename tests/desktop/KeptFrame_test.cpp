@@ -2,8 +2,9 @@
 // same pixels as the frame drawn whole by a renderer that never saw the last
 // one, whether the last one is kept aside or is still in the target (drawn in
 // place); a table frame drawn for a target without samples is smoothed as
-// one drawn with them. Needs a display (run under Xvfb); without one it is
-// skipped.
+// one drawn with them, also in OpenGL ES for a target without an alpha
+// channel (the page's canvas). Needs a display (run under Xvfb); without one
+// it is skipped.
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "platform/gl/FrameRenderer.hpp"
 #include "platform/desktop/GameWindow.hpp"
 #include "platform/gl/GlHeaders.hpp"
+#include "platform/gl/MultisampledFrame.hpp"
 #include "platform/gl/OffscreenTarget.hpp"
 #include "platform/scene/Engine.hpp"
 #include "platform/store/MemoryPreferenceStore.hpp"
@@ -214,6 +216,66 @@ TEST(KeptFrame, TableFrameWithoutSamplesOfItsOwn) {
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     ASSERT_FALSE(single.pixels.empty());
     EXPECT_TRUE(single.pixels == sampled.pixels) << "the edges of the shapes are not smoothed alike";
+}
+
+// The page's canvas has no alpha channel, and OpenGL ES resolves samples only
+// into a target of the same colour format: the frame must still land on it.
+TEST(KeptFrame, WebTableFrameOnATargetWithoutAlpha) {
+    WindowOptions options;
+    options.es3 = true;
+    options.visible = false;
+    options.size = {64, 64};
+    options.samples = 0;
+    std::string why;
+    auto window = GameWindow::Open(options, why);
+    if (!window) GTEST_SKIP() << "no display: " << why;
+
+    MemoryPreferenceStore store;
+    std::ostringstream out, err;
+    ScriptDriver driver(store, out, err);
+    std::istringstream script("pref-int PLAYERS 1\nstart room1\nwait 8\n");
+    ASSERT_EQ(driver.Run(script), 0) << err.str();
+    Engine& engine = driver.engine();
+    engine.screenSize = glm::vec2(kSize);
+    const auto renderer = [&] {
+        auto r = gl::FrameRenderer::Create(gl::FontFiles::SystemDefault(), why, gl::ShaderTarget::Web);
+        EXPECT_TRUE(r) << why;
+        return r;
+    };
+
+    // Into a target with samples of its own, as screenshots are.
+    gl::OffscreenTarget sampledTarget;
+    ASSERT_TRUE(sampledTarget.Create(kSize, gl::FrameRenderer::kSamples, why)) << why;
+    auto first = renderer();
+    ASSERT_TRUE(first);
+    sampledTarget.Bind();
+    first->Render(engine, kSize);
+    const gl::RgbaImage sampled = sampledTarget.Read();
+
+    // Into a single-sampled RGB target, as the canvas is.
+    unsigned fbo = 0, colour = 0, depth = 0;
+    ASSERT_TRUE(gl::MakeSampledFramebuffer(kSize, 0, fbo, colour, depth, false));
+    auto second = renderer();
+    ASSERT_TRUE(second);
+    second->Render(engine, kSize);
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    std::vector<std::uint8_t> canvas(static_cast<std::size_t>(kSize.x) * kSize.y * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kSize.x, kSize.y, GL_RGBA, GL_UNSIGNED_BYTE, canvas.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &colour);
+    glDeleteRenderbuffers(1, &depth);
+
+    // The same colours (rows bottom-up here, top-down in the picture).
+    std::size_t differing = 0;
+    for (int y = 0; y < kSize.y; ++y)
+        for (int x = 0; x < kSize.x; ++x)
+            for (int c = 0; c < 3; ++c)
+                if (canvas[(static_cast<std::size_t>(kSize.y - 1 - y) * kSize.x + x) * 4 + c] != sampled.At(x, y)[c])
+                    ++differing;
+    EXPECT_EQ(differing, 0u) << "the frame did not reach the target as a sampled one";
 }
 
 } // namespace

@@ -31,7 +31,8 @@
 //   --first-frames N only times N first visits of the game's page and of the
 //   bare page, each in a fresh browser context, and a second visit of the
 //   game's in the same context (through its service worker), and prints
-//   their medians, the idle page's CPU beside the bare page's, and the
+//   their medians, the frame rate of the camera's travel to the table in a
+//   one-player match, the idle page's CPU beside the bare page's, and the
 //   downloads. --idle S only measures the idle page, over S seconds.
 import { spawn } from "node:child_process";
 import fs from "node:fs";
@@ -304,12 +305,73 @@ async function timeFirstFrames(runs) {
               `ratio ${(median(times.game) / floorMs).toFixed(2)}`);
   console.log(`first frame of a second visit (service worker): game ${median(warm.game).toFixed(0)} ms ` +
               `(${spread(warm.game)}), ratio to the bare page's first visit ${(median(warm.game) / floorMs).toFixed(2)}`);
+  const travel = [];
+  for (let run = 0; run < Math.min(runs, 3); ++run) travel.push(await cameraTravel(browser, base, problems));
+  const fps = travel.map((t) => t.fps);
+  console.log(`camera travel to the table over ${travel.length} matches: ${median(fps).toFixed(1)} frames a second ` +
+              `(${Math.min(...fps).toFixed(1)}–${Math.max(...fps).toFixed(1)}; ` +
+              travel.map((t) => `${t.frames} frames in ${t.seconds.toFixed(2)} s, ${t.moves} moves seen`).join("; ") + ")");
   console.log(await idleCpu(browser, base, problems));
   console.log(downloads());
   await browser.close();
   server.close();
   for (const p of problems) console.log("problem: " + p);
   process.exit(problems.length === 0 ? 0 : 1);
+}
+
+// The camera's travel to the table at the start of a one-player match, in a
+// fresh context: the frames the page drew while the main camera moved, over
+// the page's own clock. The page looks at the camera at every animation
+// frame. The first move it sees is the match's camera taking the menu's
+// place, which is no travel; after it, moves less than 0.4 s apart are one
+// run (a slow frame spans several looks), and the longest run is the travel.
+async function cameraTravel(browser, base, problems) {
+  const context = await browser.createBrowserContext();
+  try {
+    const tab = await Tab.open(browser, problems, context);
+    await tab.go(base + "/index.html?travel");
+    await tab.tap("//SetGamePlayers_1");
+    await tab.eval(`(() => {
+      const seen = { done: false, best: null, swapped: false };
+      const drawn = () => ${call("ff_web_frames", "number", 1)};
+      const where = () => ${call("ff_web_position", "string", "//MainCamera")};
+      const kGapMs = 400;
+      let last = null, run = null;
+      const look = (now) => {
+        if (run && now - run.end > kGapMs) {
+          if (!seen.best || run.moves > seen.best.moves) seen.best = run;
+          run = null;
+        }
+        const at = where();
+        if (last !== null && at && at !== last) {
+          if (!seen.swapped) {
+            seen.swapped = true;
+          } else {
+            if (!run) run = { start: now, startFrames: drawn(), moves: 0 };
+            run.end = now;
+            run.endFrames = drawn();
+            ++run.moves;
+          }
+        }
+        last = at || last;
+        // Done once a run of some length has been followed by a still second.
+        if (seen.best && seen.best.moves >= 10 && !run && now - seen.best.end > 1000) {
+          seen.done = true;
+          return;
+        }
+        requestAnimationFrame(look);
+      };
+      requestAnimationFrame(look);
+      window.facefoldTravel = seen;
+    })()`);
+    await tab.tap("//initGame");
+    const run = await tab.until("the camera's travel to the table", "window.facefoldTravel.done && window.facefoldTravel.best");
+    const seconds = (run.end - run.start) / 1000;
+    const frames = run.endFrames - run.startFrames;
+    return { frames, seconds, fps: frames / seconds, moves: run.moves };
+  } finally {
+    await context.close();
+  }
 }
 
 // The CPU time of the browser and all its processes (renderer, GPU, audio),

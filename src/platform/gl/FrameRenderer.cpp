@@ -12,6 +12,9 @@ std::unique_ptr<FrameRenderer> FrameRenderer::Create(const FontFiles& fonts, std
                                                      Log* log) {
     std::unique_ptr<FrameRenderer> r(new FrameRenderer(fonts, log));
     r->keepFrames_ = dialect == ShaderTarget::Desktop;
+    // The page's canvas is made without an alpha channel (the page shows
+    // nothing through it); the window's framebuffer has one.
+    r->targetAlpha_ = dialect == ShaderTarget::Desktop;
     if (!r->scene_.Init(dialect, error) || !r->ui_.Init(dialect, error)) return nullptr;
     if (const GLenum problem = glGetError(); problem != GL_NO_ERROR) {
         error = "OpenGL error " + std::to_string(problem) + " while setting up the renderer";
@@ -103,19 +106,19 @@ void FrameRenderer::Draw() {
         kept_.Forget();
         const bool covered = CoversScreen(*uiListBuilt_);
         // Shapes in view need their edges smoothed by samples; a single-sampled
-        // target (the window's) gets them from a multisampled frame resolved
-        // into it. The UI smooths its own edges, so frames without shapes go
-        // straight to the target.
+        // target (the window's, the page's canvas) gets them from a
+        // multisampled frame resolved into it. The UI smooths its own edges,
+        // so frames without shapes go straight to the target.
         const bool shapes = !covered && sceneView_.hasCamera && sceneView_.AnyVisible();
         GLint samples = 0;
-        if (keepFrames_ && shapes) glGetIntegerv(GL_SAMPLES, &samples);
+        if (shapes) glGetIntegerv(GL_SAMPLES, &samples);
         // A frame in motion is drawn rough, a sample a pixel, which spares the
-        // samples' memory traffic and the resolve; its scene over fewer
-        // pixels, scaled up (a software renderer pays by the pixel shaded),
-        // and the UI, which does not move with it, sharp over that.
-        const bool rough = keepFrames_ && shapes && scene_.WouldDrawRough(sceneView_);
-        const bool resolve = keepFrames_ && shapes && samples == 0 && !rough && multisampled_.Make(viewport, kSamples);
-        const bool reduce = rough && samples == 0 && reduced_.Make(viewport);
+        // samples' memory traffic and the resolve; on the desktop its scene
+        // over fewer pixels, scaled up (a software renderer pays by the pixel
+        // shaded), and the UI, which does not move with it, sharp over that.
+        const bool rough = shapes && scene_.WouldDrawRough(sceneView_);
+        const bool resolve = shapes && samples == 0 && !rough && multisampled_.Make(viewport, kSamples, targetAlpha_);
+        const bool reduce = keepFrames_ && rough && samples == 0 && reduced_.Make(viewport);
         if (resolve) multisampled_.Bind();
         else if (reduce) reduced_.Bind();
         scene_.Render(sceneView_, textures_, covered, reduce ? reduced_.size() : glm::ivec2(0));

@@ -30,7 +30,8 @@ namespace ff::gl {
 class FrameRenderer final : public FrameDrawer {
 public:
     /// Samples a pixel of the frames with 3D shapes in view, where the bound
-    /// framebuffer has none of its own (the window's).
+    /// framebuffer has none of its own (the window's, the page's canvas); at
+    /// most what the driver offers.
     static constexpr int kSamples = 4;
 
     /// Builds the renderer for a context of the given shader dialect, or
@@ -102,6 +103,7 @@ private:
     // OpenGL ES cannot copy into a multisampled framebuffer: there every
     // frame is drawn whole.
     bool keepFrames_ = true;
+    bool targetAlpha_ = true; // whether the target has an alpha channel, which a resolve must match
     KeptFrame kept_;
     MultisampledFrame multisampled_;
     ReducedFrame reduced_;

@@ -6,10 +6,11 @@
 
 namespace ff::gl {
 
-bool MakeSampledFramebuffer(glm::ivec2 size, int samples, unsigned& fbo, unsigned& colour, unsigned& depth) {
+bool MakeSampledFramebuffer(glm::ivec2 size, int samples, unsigned& fbo, unsigned& colour, unsigned& depth,
+                            bool alpha) {
     glGenRenderbuffers(1, &colour);
     glBindRenderbuffer(GL_RENDERBUFFER, colour);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, alpha ? GL_RGBA8 : GL_RGB8, size.x, size.y);
     glGenRenderbuffers(1, &depth);
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x, size.y);
@@ -31,16 +32,16 @@ void MultisampledFrame::Release() {
     samples_ = 0;
 }
 
-bool MultisampledFrame::Make(glm::ivec2 size, int samples) {
+bool MultisampledFrame::Make(glm::ivec2 size, int samples, bool alpha) {
     GLint most = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &most);
     samples = std::clamp(samples, 0, static_cast<int>(most));
-    if (fbo_ && size == size_ && samples == samples_) return true;
+    if (fbo_ && size == size_ && samples == samples_ && alpha == alpha_) return true;
     Release();
     if (samples < 2) return false;
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    const bool complete = MakeSampledFramebuffer(size, samples, fbo_, colour_, depth_);
+    const bool complete = MakeSampledFramebuffer(size, samples, fbo_, colour_, depth_, alpha);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
     if (!complete) {
         Release();
@@ -48,6 +49,7 @@ bool MultisampledFrame::Make(glm::ivec2 size, int samples) {
     }
     size_ = size;
     samples_ = samples;
+    alpha_ = alpha;
     return true;
 }
 

@@ -3,11 +3,12 @@
 
 namespace ff::gl {
 
-/// Makes a framebuffer drawing into a colour (RGBA8) and a depth (24-bit)
-/// renderbuffer of `size` pixels with `samples` samples a pixel (0: one),
-/// their names written to the three out-parameters. Leaves the framebuffer
-/// bound; whether it is complete.
-bool MakeSampledFramebuffer(glm::ivec2 size, int samples, unsigned& fbo, unsigned& colour, unsigned& depth);
+/// Makes a framebuffer drawing into a colour (RGBA8, or RGB8 without `alpha`)
+/// and a depth (24-bit) renderbuffer of `size` pixels with `samples` samples
+/// a pixel (0: one), their names written to the three out-parameters. Leaves
+/// the framebuffer bound; whether it is complete.
+bool MakeSampledFramebuffer(glm::ivec2 size, int samples, unsigned& fbo, unsigned& colour, unsigned& depth,
+                            bool alpha = true);
 
 /// A multisampled colour and depth buffer of the screen's size for frames
 /// with 3D shapes in them, resolved into a single-sampled target once drawn.
@@ -23,10 +24,12 @@ public:
     MultisampledFrame& operator=(const MultisampledFrame&) = delete;
 
     /// Makes (or remakes) the buffers at `size` pixels with up to `samples`
-    /// samples a pixel (4 is typical), leaving the bound framebuffer as it
-    /// was; false when the driver cannot, and the frame is then drawn into
-    /// its target directly.
-    bool Make(glm::ivec2 size, int samples);
+    /// samples a pixel (4 is typical; at most the driver's MAX_SAMPLES),
+    /// leaving the bound framebuffer as it was; false when the driver cannot,
+    /// and the frame is then drawn into its target directly. `alpha` says
+    /// whether the target it is resolved into has an alpha channel: a resolve
+    /// needs the two colour formats to be the same (OpenGL ES, WebGL 2).
+    bool Make(glm::ivec2 size, int samples, bool alpha = true);
     /// Binds it as the framebuffer to draw into.
     void Bind() const;
     /// Resolves all of it into framebuffer `target` (0 for the window's) and
@@ -38,6 +41,7 @@ private:
 
     glm::ivec2 size_{0};
     int samples_ = 0;
+    bool alpha_ = true;
     unsigned fbo_ = 0, colour_ = 0, depth_ = 0;
 };
 

@@ -347,7 +347,10 @@ bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool c
     // move do not show their steps. The first frame after the motion draws
     // them smooth again (wantsStillFrame).
     const bool moving = drawnBefore_ && !(view == lastDrawn_);
-    const bool rough = moving && dialect_ == ShaderTarget::Desktop;
+    const bool rough = moving;
+    // WebGL has no switch for multisampling: there a rough frame is one the
+    // FrameRenderer draws straight into the single-sampled canvas.
+    const bool switchSamples = rough && dialect_ == ShaderTarget::Desktop;
     drawnBefore_ = true;
     lastDrawn_ = view;
     drewRough_ = false;
@@ -391,7 +394,7 @@ bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool c
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
 #ifdef GL_MULTISAMPLE
-    if (rough) glDisable(GL_MULTISAMPLE);
+    if (switchSamples) glDisable(GL_MULTISAMPLE);
 #endif
     drewRough_ = rough;
 
@@ -402,7 +405,7 @@ bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool c
         if (item.color.a >= 0.5f) shadowCasters_.push_back({item.model, item.mesh});
     if (!MakeShadowMap()) {
 #ifdef GL_MULTISAMPLE
-        if (rough) glEnable(GL_MULTISAMPLE);
+        if (switchSamples) glEnable(GL_MULTISAMPLE);
 #endif
         glDisable(GL_DEPTH_TEST);
         drawBackdrop();
@@ -527,7 +530,7 @@ bool SceneRenderer::Render(const SceneView& view, TextureCache& textures, bool c
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
 #ifdef GL_MULTISAMPLE
-    if (rough) glEnable(GL_MULTISAMPLE);
+    if (switchSamples) glEnable(GL_MULTISAMPLE);
 #endif
     glBindVertexArray(0);
     return true;

@@ -40,15 +40,13 @@ public:
     /// How many times the shadow map was drawn.
     long long shadowPasses() const { return shadowPasses_; }
     /// The last frame's shapes were drawn without multisampling, because the
-    /// scene had changed since the frame before (desktop dialect only): once
-    /// the scene holds still, one more frame should be drawn to smooth them.
+    /// scene had changed since the frame before: once the scene holds still,
+    /// one more frame should be drawn to smooth them.
     bool wantsStillFrame() const { return drewRough_; }
     /// Whether Render would draw `view` in the rough form kept for motion
-    /// (it differs from the frame drawn last, desktop dialect): such a frame
-    /// needs no multisampled target.
-    bool WouldDrawRough(const SceneView& view) const {
-        return drawnBefore_ && !(view == lastDrawn_) && dialect_ == ShaderTarget::Desktop;
-    }
+    /// (it differs from the frame drawn last): such a frame needs no
+    /// multisampled target.
+    bool WouldDrawRough(const SceneView& view) const { return drawnBefore_ && !(view == lastDrawn_); }
 
 private:
     struct GpuMesh {

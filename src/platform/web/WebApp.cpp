@@ -505,8 +505,8 @@ FrameBackend PageBackend(Page& page) {
 int PlayInPage(Engine& engine, PageOptions options) {
     const char* canvas = options.canvas.c_str();
     // The canvas takes its size on the page before the context is made: a
-    // canvas resized afterwards has its drawing buffers made again (with
-    // multisampling and a kept buffer, the slowest step of the start).
+    // canvas resized afterwards has its drawing buffers made again (with a
+    // kept buffer, a slow step of the start).
     glm::ivec2 pixels{kSafeWidth, kSafeHeight};
     double cssWidth = 0.0, cssHeight = 0.0;
     emscripten_get_element_css_size(canvas, &cssWidth, &cssHeight);
@@ -516,7 +516,12 @@ int PlayInPage(Engine& engine, PageOptions options) {
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;
     attributes.minorVersion = 0;
-    attributes.antialias = EM_TRUE;
+    // A single-sampled canvas: the renderer draws the frames with 3D shapes
+    // in view into a multisampled frame of its own and resolves it onto the
+    // canvas, so that the menu and the first frame (the UI alone, which
+    // smooths its own edges) pay for no samples, nor a resolve at each frame
+    // the browser composites.
+    attributes.antialias = EM_FALSE;
     attributes.alpha = EM_FALSE;
     attributes.depth = EM_TRUE;
     attributes.stencil = EM_FALSE;
