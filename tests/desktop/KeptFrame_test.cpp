@@ -170,7 +170,9 @@ TEST(KeptFrame, SteadyChangeOverALayerDrawnOnce) {
         EXPECT_TRUE(kept.Read().pixels == expected.pixels) << "frame " << frame << ": the kept frame's pixels differ";
         EXPECT_TRUE(own.Read().pixels == expected.pixels) << "frame " << frame << ": the pixels drawn in place differ";
         ASSERT_TRUE(part) << "frame " << frame;
-        if (frame > 0) EXPECT_LT(part->size().x * part->size().y, 0.5f * static_cast<float>(kSize.x * kSize.y)) << "frame " << frame;
+        if (frame > 0) {
+            EXPECT_LT(part->size().x * part->size().y, 0.5f * static_cast<float>(kSize.x * kSize.y)) << "frame " << frame;
+        }
     }
     engine.Tick(1.0 / 60.0);
     fresh.Bind();
