@@ -113,12 +113,12 @@ void FrameRenderer::Draw() {
         GLint samples = 0;
         if (shapes) glGetIntegerv(GL_SAMPLES, &samples);
         // A frame in motion is drawn rough, a sample a pixel, which spares the
-        // samples' memory traffic and the resolve; on the desktop its scene
-        // over fewer pixels, scaled up (a software renderer pays by the pixel
-        // shaded), and the UI, which does not move with it, sharp over that.
+        // samples' memory traffic and the resolve; its scene over fewer
+        // pixels, scaled up (a software renderer or a phone's GPU pays by the
+        // pixel shaded), and the UI, which does not move with it, sharp over that.
         const bool rough = shapes && scene_.WouldDrawRough(sceneView_);
         const bool resolve = shapes && samples == 0 && !rough && multisampled_.Make(viewport, kSamples, targetAlpha_);
-        const bool reduce = keepFrames_ && rough && samples == 0 && reduced_.Make(viewport);
+        const bool reduce = rough && samples == 0 && reduced_.Make(viewport);
         if (resolve) multisampled_.Bind();
         else if (reduce) reduced_.Bind();
         scene_.Render(sceneView_, textures_, covered, reduce ? reduced_.size() : glm::ivec2(0));
