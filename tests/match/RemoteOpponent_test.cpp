@@ -78,6 +78,20 @@ protected:
         ASSERT_GT(RunUntil([&] { return ChoiceStartedFor() == 1; }, 5.0), 0.0);
     }
 
+    /// A device back in room K7QX9M at `seat` after a reload: the server
+    /// resends `state`, then the scene loads and reaches the table.
+    void ReloadedInto(int seat, const std::string& state) {
+        prefs.SetString("ONLINE_CODE", "K7QX9M");
+        prefs.SetString("ONLINE_TOKEN", kToken);
+        prefs.SetInt("ONLINE_SEAT", seat);
+        ASSERT_TRUE(OnlineSession::Of(engine).Resume());
+        Greet();
+        Say(state);
+        prefs.SetInt("PLAYERS", 3);
+        Start("room1");
+        ASSERT_GT(RunUntil([&] { return Match().partidaIniciada; }, 20.0), 0.0);
+    }
+
     Wire wire;
 };
 
@@ -207,16 +221,9 @@ TEST_F(RemoteMatch, AFriendGoneForGoodLosesTheMatch) {
 }
 
 TEST_F(RemoteMatch, AMatchLoadedAgainMidPlayTakesTheTableUpWhereTheServerHasIt) {
-    prefs.SetString("ONLINE_CODE", "K7QX9M");
-    prefs.SetString("ONLINE_TOKEN", kToken);
-    prefs.SetInt("ONLINE_SEAT", 0);
-    ASSERT_TRUE(OnlineSession::Of(engine).Resume());
-    Greet();
-    Say(R"({"t":"state","code":"K7QX9M","seat":0,"phase":"play","secret":16,"theyPicked":true,"theyHere":true,)"
-        R"("turn":1,"step":"ask","mine":[2,4],"theirs":[1,3,5],"q":"","yes":false})");
-    prefs.SetInt("PLAYERS", 3);
-    Start("room1");
-    ASSERT_GT(RunUntil([&] { return Match().partidaIniciada; }, 20.0), 0.0);
+    ReloadedInto(0, R"({"t":"state","code":"K7QX9M","seat":0,"phase":"play","secret":16,"theyPicked":true,)"
+                    R"("theyHere":true,"turn":1,"step":"ask","mine":[2,4],"theirs":[1,3,5],"q":"","yes":false})");
+    if (HasFatalFailure()) return;
     EXPECT_EQ(ChoiceStartedFor(), 0) << "the secret is already chosen";
     EXPECT_EQ(Match().player1CharId, 16);
     ASSERT_NE(Match().personajePlayer.get(), nullptr);
@@ -231,18 +238,12 @@ TEST_F(RemoteMatch, AMatchLoadedAgainMidPlayTakesTheTableUpWhereTheServerHasIt) 
 // Reloaded mid-match, the log shows what it showed before: each question with
 // its asker and answer, oldest first, this side's own kept for the assistant.
 TEST_F(RemoteMatch, AMatchLoadedAgainMidPlayShowsTheSameLog) {
-    prefs.SetString("ONLINE_CODE", "K7QX9M");
-    prefs.SetString("ONLINE_TOKEN", kToken);
-    prefs.SetInt("ONLINE_SEAT", 1);
-    ASSERT_TRUE(OnlineSession::Of(engine).Resume());
-    Greet();
     // Seat 0 (the friend) asked otherBeard (14), yes: 57; this seat accGlasses (10), no: 42;
     // then the friend hairLong (0), no: 0.
-    Say(R"({"t":"state","code":"K7QX9M","seat":1,"phase":"play","secret":16,"theyPicked":true,"theyHere":true,)"
-        R"("turn":1,"step":"ask","mine":[2],"theirs":[1],"board":0,"myColor":1,"theirColor":0,"log":[57,42,0]})");
-    prefs.SetInt("PLAYERS", 3);
-    Start("room1");
-    ASSERT_GT(RunUntil([&] { return Match().partidaIniciada; }, 20.0), 0.0);
+    ReloadedInto(1, R"({"t":"state","code":"K7QX9M","seat":1,"phase":"play","secret":16,"theyPicked":true,)"
+                    R"("theyHere":true,"turn":1,"step":"ask","mine":[2],"theirs":[1],"board":0,"myColor":1,)"
+                    R"("theirColor":0,"log":[57,42,0]})");
+    if (HasFatalFailure()) return;
     EXPECT_EQ(Match().logPreguntas, (std::vector<std::string>{"Opponent: Has beard?", "Yes", "You: Is wearing glasses?",
                                                               "No", "Opponent: Has long hair?", "No"}));
     EXPECT_EQ(Match().lastLogSaved, 2);

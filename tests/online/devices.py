@@ -352,6 +352,25 @@ def ask(asker, other, key, secret_of_other):
     same_boards(asker, other, fold(asker))
 
 
+def play_turns(creator, joiner, first, turn=None):
+    """Turns alternate from seat `first` (0: the creator): each asks its
+    questions in order, the creator two and the joiner three, until the
+    creator's turn comes with none left (it names the joiner's card next).
+    `turn(asker, other, key, secret_of_other)` may play a turn its own way and
+    return True; every other turn is `ask`."""
+    plans = {creator.name: ["accGlasses", "accHat"], joiner.name: ["accGlasses", "accHat", "otherBeard"]}
+    seat = first
+    while True:
+        asker, other = (creator, joiner) if seat == 0 else (joiner, creator)
+        if asker is creator and not plans[creator.name]:
+            return
+        key = plans[asker.name].pop(0)
+        secret = JOINER_CARD if asker is creator else CREATOR_CARD
+        if not (turn and turn(asker, other, key, secret)):
+            ask(asker, other, key, secret)
+        seat = 1 - seat
+
+
 def name_elske(creator, games):
     """The creator names the joiner's card; both see the creator win by it."""
     creator("await 20 expect interactable //panelJuego/resolver")

@@ -21,7 +21,7 @@ usage: faults.py cut|silent|gone FACEFOLD FACEFOLD_SERVER
 import sys
 
 from devices import (CREATOR_CARD, JOINER_CARD, Failed, Game, Relay, Server, answer_text, ask, band_says, fold,
-                     into_match, name_elske, put_question, question, run, same_boards)
+                     into_match, name_elske, play_turns, put_question, question, run, same_boards)
 
 # The server's away time in the test of a friend gone for good (seconds).
 AWAY_SECONDS = 3
@@ -51,6 +51,17 @@ def reconnect(game, other, relay, links_before, seat):
         raise Failed("%s never opened a new link" % game.name)
 
 
+def resumes_at_fold(joiner, creator, relay, links_before, seat, key, secret):
+    """The joiner, cut after it asked and before it folded, comes back with
+    the answer still up, and its fold ends the turn as usual."""
+    reconnect(joiner, creator, relay, links_before, seat)
+    joiner("expect online turn " + seat)
+    joiner("expect online step fold")
+    joiner("expect active //panelRespuesta")
+    joiner('expect text //panelRespuesta/Panel/respuesta "%s"' % answer_text(key, secret))
+    same_boards(joiner, creator, fold(joiner))
+
+
 def play_with_cuts(facefold, server, games):
     relay = Relay(server.port)
     try:
@@ -58,36 +69,25 @@ def play_with_cuts(facefold, server, games):
         games.append(creator)
         joiner = Game("joiner", facefold, Server.url(relay.port))
         games.append(joiner)
-        turn = into_match(creator, joiner)
+        first = into_match(creator, joiner)
         joiner_seat = joiner.get("online seat")
+        cuts = {"folding": False, "waiting": False}
 
-        plans = {creator.name: ["accGlasses", "accHat"], joiner.name: ["accGlasses", "accHat", "otherBeard"]}
-        cut_while_folding = cut_while_waiting = False
-        while True:
-            asker, other = (creator, joiner) if turn == 0 else (joiner, creator)
-            if asker is creator and not plans[creator.name]:
-                break
-            key = plans[asker.name].pop(0)
-            secret = JOINER_CARD if asker is creator else CREATOR_CARD
-            if asker is joiner and not cut_while_folding:
-                # Cut after the joiner asked, before it folds: back, it still
-                # shows the answer, and its fold ends the turn as usual.
-                cut_while_folding = True
+        def cut_turn(asker, other, key, secret):
+            if asker is joiner and not cuts["folding"]:
+                # Cut after the joiner asked, before it folds.
+                cuts["folding"] = True
                 question(joiner, creator, key, secret)
                 links = relay.accepted
                 cut_off(joiner, relay)
                 band_says(creator, "Your friend is away")
                 creator("expect online theyHere false")
-                reconnect(joiner, creator, relay, links, joiner_seat)
-                joiner("expect online turn " + joiner_seat)
-                joiner("expect online step fold")
-                joiner("expect active //panelRespuesta")
-                joiner('expect text //panelRespuesta/Panel/respuesta "%s"' % answer_text(key, secret))
-                same_boards(joiner, creator, fold(joiner))
-            elif asker is creator and cut_while_folding and not cut_while_waiting:
+                resumes_at_fold(joiner, creator, relay, links, joiner_seat, key, secret)
+                return True
+            if asker is creator and cuts["folding"] and not cuts["waiting"]:
                 # Cut while the creator plays a whole turn: the state resent on
                 # the joiner's return brings the creator's folds and the turn.
-                cut_while_waiting = True
+                cuts["waiting"] = True
                 links = relay.accepted
                 cut_off(joiner, relay)
                 put_question(creator, key)
@@ -100,10 +100,11 @@ def play_with_cuts(facefold, server, games):
                 reconnect(joiner, creator, relay, links, joiner_seat)
                 same_boards(creator, joiner, folded)
                 joiner("await 20 expect interactable //panelJuego/newQuestion")
-            else:
-                ask(asker, other, key, secret)
-            turn = 1 - turn
-        if not (cut_while_folding and cut_while_waiting):
+                return True
+            return False
+
+        play_turns(creator, joiner, first, cut_turn)
+        if not (cuts["folding"] and cuts["waiting"]):
             raise Failed("the match ended before both cuts")
 
         name_elske(creator, games)
@@ -125,43 +126,33 @@ def play_through_silence(facefold, server, games):
         games.append(creator)
         joiner = Game("joiner", facefold, Server.url(relay.port))
         games.append(joiner)
-        turn = into_match(creator, joiner)
+        first = into_match(creator, joiner)
         joiner_seat = joiner.get("online seat")
+        silenced = []
 
-        plans = {creator.name: ["accGlasses", "accHat"], joiner.name: ["accGlasses", "accHat", "otherBeard"]}
-        silenced = False
-        while True:
-            asker, other = (creator, joiner) if turn == 0 else (joiner, creator)
-            if asker is creator and not plans[creator.name]:
-                break
-            key = plans[asker.name].pop(0)
-            secret = JOINER_CARD if asker is creator else CREATOR_CARD
-            if asker is joiner and not silenced:
-                silenced = True
-                question(joiner, creator, key, secret)
-                links = relay.accepted
-                relay.silence()
-                # No socket closes: each end has only its own pings to go by,
-                # the game's within about 12 s, the server's within 15 s.
-                joiner("await 40 expect active //estadoOnline")
-                band_says(joiner, "Connection lost, reconnecting...")
-                still_cut(joiner)
-                # Found by the game's own rule, not by its transport's far longer timeout.
-                if "no reply from the server; the link is given up" not in joiner.stderr():
-                    raise Failed("the joiner's link went down, but not for its unanswered ping")
-                creator("await 40 expect online theyHere false")
-                band_says(creator, "Your friend is away")
-                # Still dead: the server's word of it cannot have come from the joiner.
-                still_cut(joiner)
-                reconnect(joiner, creator, relay, links, joiner_seat)
-                joiner("expect online turn " + joiner_seat)
-                joiner("expect online step fold")
-                joiner("expect active //panelRespuesta")
-                joiner('expect text //panelRespuesta/Panel/respuesta "%s"' % answer_text(key, secret))
-                same_boards(joiner, creator, fold(joiner))
-            else:
-                ask(asker, other, key, secret)
-            turn = 1 - turn
+        def silent_turn(asker, other, key, secret):
+            if asker is not joiner or silenced:
+                return False
+            silenced.append(True)
+            question(joiner, creator, key, secret)
+            links = relay.accepted
+            relay.silence()
+            # No socket closes: each end has only its own pings to go by,
+            # the game's within about 12 s, the server's within 15 s.
+            joiner("await 40 expect active //estadoOnline")
+            band_says(joiner, "Connection lost, reconnecting...")
+            still_cut(joiner)
+            # Found by the game's own rule, not by its transport's far longer timeout.
+            if "no reply from the server; the link is given up" not in joiner.stderr():
+                raise Failed("the joiner's link went down, but not for its unanswered ping")
+            creator("await 40 expect online theyHere false")
+            band_says(creator, "Your friend is away")
+            # Still dead: the server's word of it cannot have come from the joiner.
+            still_cut(joiner)
+            resumes_at_fold(joiner, creator, relay, links, joiner_seat, key, secret)
+            return True
+
+        play_turns(creator, joiner, first, silent_turn)
         if not silenced:
             raise Failed("the match ended before the link went silent")
 

@@ -9,7 +9,7 @@ usage: two_devices.py FACEFOLD FACEFOLD_SERVER
 """
 import sys
 
-from devices import CREATOR_CARD, JOINER_CARD, Failed, Game, Server, ask, into_match, name_elske, run
+from devices import CREATOR_CARD, JOINER_CARD, Failed, Game, Server, into_match, name_elske, play_turns, run
 
 
 def main():
@@ -51,15 +51,7 @@ def play(facefold, server, games):
 
     # Turns alternate from the toss: each asks its questions in order; the
     # creator names the joiner's card on its third turn.
-    plans = {creator.name: ["accGlasses", "accHat"], joiner.name: ["accGlasses", "accHat", "otherBeard"]}
-    turn = first
-    while True:
-        asker, other = (creator, joiner) if turn == 0 else (joiner, creator)
-        if asker is creator and not plans[creator.name]:
-            break
-        key = plans[asker.name].pop(0)
-        ask(asker, other, key, JOINER_CARD if asker is creator else CREATOR_CARD)
-        turn = 1 - turn
+    play_turns(creator, joiner, first)
 
     name_elske(creator, games)
     creator('expect text //panelGameResult/title "VICTORY!"')

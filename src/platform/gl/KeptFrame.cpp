@@ -1,6 +1,7 @@
 #include "platform/gl/KeptFrame.hpp"
 
 #include "platform/gl/GlHeaders.hpp"
+#include "platform/gl/MultisampledFrame.hpp"
 
 namespace ff::gl {
 
@@ -19,13 +20,7 @@ bool KeptFrame::Keep(glm::ivec2 size) {
     Release();
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    glGenRenderbuffers(1, &colour_);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
-    glGenFramebuffers(1, &fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    const bool complete = MakeColourFramebuffer(size, fbo_, colour_);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
     if (!complete) Release();
     else size_ = size;

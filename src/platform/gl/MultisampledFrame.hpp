@@ -10,6 +10,11 @@ namespace ff::gl {
 bool MakeSampledFramebuffer(glm::ivec2 size, int samples, unsigned& fbo, unsigned& colour, unsigned& depth,
                             bool alpha = true);
 
+/// Makes a framebuffer drawing into one single-sampled RGBA8 colour
+/// renderbuffer of `size` pixels (no depth), their names written to the two
+/// out-parameters. Leaves the framebuffer bound; whether it is complete.
+bool MakeColourFramebuffer(glm::ivec2 size, unsigned& fbo, unsigned& colour);
+
 /// A multisampled colour and depth buffer of the screen's size for frames
 /// with 3D shapes in them, resolved into a single-sampled target once drawn.
 /// The window itself is single-sampled, so that the frames of the UI alone

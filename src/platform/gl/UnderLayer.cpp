@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/gl/GlHeaders.hpp"
+#include "platform/gl/MultisampledFrame.hpp"
 #include "platform/gl/UiRenderer.hpp"
 
 namespace ff::gl {
@@ -29,13 +30,7 @@ bool UnderLayer::Draw(UiRenderer& ui, const UiDrawList& list, std::size_t count,
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     if (size != size_ || !fbo_) {
         Release();
-        glGenRenderbuffers(1, &colour_);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
-        glGenFramebuffers(1, &fbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        if (!MakeColourFramebuffer(size, fbo_, colour_)) {
             Release();
             glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
             return false;

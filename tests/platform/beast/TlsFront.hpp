@@ -115,32 +115,25 @@ private:
                 self->plain.async_connect({boost::asio::ip::make_address("127.0.0.1"), backendPort},
                                           [self](boost::system::error_code connected) {
                                               if (connected) return;
-                                              self->Up();
-                                              self->Down();
+                                              self->Pump(self->secure, self->plain, self->up, sizeof self->up);
+                                              self->Pump(self->plain, self->secure, self->down, sizeof self->down);
                                           });
             });
         }
-        void Up() {
+        // Bytes read from `from` are written to `to`, until either side ends.
+        template <typename From, typename To>
+        void Pump(From& from, To& to, char* buffer, std::size_t size) {
             auto self = shared_from_this();
-            secure.async_read_some(boost::asio::buffer(up), [self](boost::system::error_code ec, std::size_t n) {
-                if (ec) return self->End();
-                boost::asio::async_write(self->plain, boost::asio::buffer(self->up, n),
-                                         [self](boost::system::error_code written, std::size_t) {
-                                             if (written) return self->End();
-                                             self->Up();
-                                         });
-            });
-        }
-        void Down() {
-            auto self = shared_from_this();
-            plain.async_read_some(boost::asio::buffer(down), [self](boost::system::error_code ec, std::size_t n) {
-                if (ec) return self->End();
-                boost::asio::async_write(self->secure, boost::asio::buffer(self->down, n),
-                                         [self](boost::system::error_code written, std::size_t) {
-                                             if (written) return self->End();
-                                             self->Down();
-                                         });
-            });
+            from.async_read_some(boost::asio::buffer(buffer, size),
+                                 [self, &from, &to, buffer, size](boost::system::error_code ec, std::size_t n) {
+                                     if (ec) return self->End();
+                                     boost::asio::async_write(to, boost::asio::buffer(buffer, n),
+                                                              [self, &from, &to, buffer, size](boost::system::error_code written,
+                                                                                               std::size_t) {
+                                                                  if (written) return self->End();
+                                                                  self->Pump(from, to, buffer, size);
+                                                              });
+                                 });
         }
         void End() {
             boost::system::error_code ignored;
